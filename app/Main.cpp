@@ -1,0 +1,3 @@
+#include "app/QuenlithApp.h"
+
+CQuenlithApp theApp;

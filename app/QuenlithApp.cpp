@@ -1,0 +1,28 @@
+#include "app/QuenlithApp.h"
+
+#include "platform/MsgBox.h"
+#include "platform/Socket.h"
+#include "ui/QuenlithDlg.h"
+
+CQuenlithApp::CQuenlithApp() = default;
+
+const MessageMap* CQuenlithApp::GetMessageMap() const {
+    static const MessageMap map =
+        MessageMapBuilder<CWinApp>(CWinApp::GetMessageMap()).OnCommand(ID_HELP, &CWinApp::OnHelp);
+    return &map;
+}
+
+BOOL CQuenlithApp::InitInstance() {
+    if (!AfxSocketInit()) {
+        AfxMessageBox(IDP_SOCKETS_INIT_FAILED);
+        return FALSE;
+    }
+    AfxEnableControlContainer();
+
+    CQuenlithDlg dlg;
+    m_pMainWnd = &dlg;
+    dlg.DoModal();
+    m_pMainWnd = nullptr;
+    // The dialog has closed, so end the program rather than run a message loop of our own.
+    return FALSE;
+}

@@ -1,0 +1,36 @@
+#include "app/AboutDlg.h"
+#include "platform/Effects.h"
+#include "ui/QuenlithDlg.h"
+
+void CQuenlithDlg::OnSysCommand(UINT id, LPARAM lParam) {
+    if ((id & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg about;
+        about.DoModal();
+    } else {
+        CDialog::OnSysCommand(id, lParam);
+    }
+}
+
+void CQuenlithDlg::OnPaint() {
+    if (IsIconic()) {
+        CPaintDC dc(this);
+        CRect rect;
+        GetClientRect(&rect);
+        dc.FillSolidRect(rect, 0xF0F0F0);
+        const int x = (rect.Width() - GetSystemMetrics(SM_CXICON) + 1) / 2;
+        const int y = (rect.Height() - GetSystemMetrics(SM_CYICON) + 1) / 2;
+        dc.DrawIcon(x, y, m_hIcon);
+    } else {
+        CDialog::OnPaint();
+    }
+}
+
+HCURSOR CQuenlithDlg::OnQueryDragIcon() { return m_hIcon; }
+
+void CQuenlithDlg::OnHelpButton() {
+    // The desktop's opener shows the help file with whatever reads it; nothing is said when it cannot.
+    STARTUPINFOA si;
+    PROCESS_INFORMATION pi;
+    CreateProcessA(nullptr, "xdg-open quenlith.hlp", nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr,
+                   nullptr, &si, &pi);
+}

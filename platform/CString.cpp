@@ -1,0 +1,88 @@
+#include "platform/CString.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "res/DialogTemplate.h"
+
+namespace {
+
+unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+
+// C-string comparison: both sides end at their first zero byte.
+int CompareC(const char* a, const char* b, bool foldCase) {
+    for (;; ++a, ++b) {
+        unsigned char x = static_cast<unsigned char>(*a);
+        unsigned char y = static_cast<unsigned char>(*b);
+        if (foldCase) {
+            x = Fold(x);
+            y = Fold(y);
+        }
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x == 0)
+            return 0;
+    }
+}
+
+}  // namespace
+
+int CString::Compare(const char* other) const { return CompareC(m_s.c_str(), other ? other : "", false); }
+
+int CString::CompareNoCase(const char* other) const {
+    return CompareC(m_s.c_str(), other ? other : "", true);
+}
+
+int CString::Replace(const char* old, const char* replacement) {
+    const std::string_view from(old ? old : "");
+    if (from.empty())
+        return 0;
+    const std::string_view to(replacement ? replacement : "");
+    size_t pos = m_s.find(from);
+    if (pos == std::string::npos)
+        return 0;
+    std::string out;
+    out.reserve(m_s.size());
+    size_t start = 0;
+    int count = 0;
+    for (; pos != std::string::npos; pos = m_s.find(from, start)) {
+        out.append(m_s, start, pos - start);
+        out.append(to);
+        start = pos + from.size();
+        ++count;
+    }
+    out.append(m_s, start, std::string::npos);
+    m_s.swap(out);
+    return count;
+}
+
+int CString::Find(char ch, int start) const {
+    if (start < 0 || start >= GetLength())
+        return -1;
+    const size_t pos = m_s.find(ch, static_cast<size_t>(start));
+    return pos == std::string::npos ? -1 : static_cast<int>(pos);
+}
+
+int CString::Find(const char* sub, int start) const {
+    if (start < 0 || start > GetLength())
+        return -1;
+    const size_t pos = m_s.find(sub ? sub : "", static_cast<size_t>(start));
+    return pos == std::string::npos ? -1 : static_cast<int>(pos);
+}
+
+CString CString::Left(int count) const {
+    return CString(m_s.substr(0, static_cast<size_t>(std::clamp(count, 0, GetLength()))));
+}
+
+CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+
+CString CString::Mid(int first, int count) const {
+    first = std::clamp(first, 0, GetLength());
+    count = std::clamp(count, 0, GetLength() - first);
+    return CString(m_s.substr(static_cast<size_t>(first), static_cast<size_t>(count)));
+}
+
+BOOL CString::LoadString(unsigned id) {
+    m_s = res::FindString(id);
+    return !m_s.empty();
+}

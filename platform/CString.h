@@ -1,0 +1,71 @@
+// An 8-bit text string. Every byte is a character (0x00 and 0xFF included); conversion to a C string
+// ends at the first zero byte, as every consumer of the text expects.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/Afx.h"
+
+class CString {
+public:
+    CString() = default;
+    CString(const char* text) : m_s(text ? text : "") {}  // NOLINT: implicit, as text literals are
+    CString(const char* text, int length) : m_s(text, static_cast<size_t>(length)) {}
+    CString(char ch, int repeat = 1) : m_s(static_cast<size_t>(repeat), ch) {}
+    explicit CString(std::string text) : m_s(std::move(text)) {}
+
+    int GetLength() const { return static_cast<int>(m_s.size()); }
+    bool IsEmpty() const { return m_s.empty(); }
+    void Empty() { m_s.clear(); }
+    char GetAt(int index) const { return m_s[static_cast<size_t>(index)]; }
+    char operator[](int index) const { return GetAt(index); }
+
+    operator const char*() const { return m_s.c_str(); }  // NOLINT: the framework's implicit conversion
+    const std::string& str() const { return m_s; }
+
+    CString& operator=(const char* text) {
+        m_s = text ? text : "";
+        return *this;
+    }
+    CString& operator+=(const CString& other) {
+        m_s += other.m_s;
+        return *this;
+    }
+    CString& operator+=(const char* text) {
+        if (text)
+            m_s += text;
+        return *this;
+    }
+    CString& operator+=(char ch) {
+        m_s += ch;
+        return *this;
+    }
+    friend CString operator+(const CString& a, const CString& b) { return CString(a.m_s + b.m_s); }
+    friend CString operator+(const CString& a, const char* b) { return CString(a.m_s + (b ? b : "")); }
+    friend CString operator+(const char* a, const CString& b) { return CString((a ? a : "") + b.m_s); }
+
+    // Byte-wise comparison, <0, 0 or >0.
+    int Compare(const char* other) const;
+    // Comparison with A-Z folded to a-z; other bytes compare as they are.
+    int CompareNoCase(const char* other) const;
+
+    friend bool operator==(const CString& a, const CString& b) { return a.m_s == b.m_s; }
+    friend bool operator==(const CString& a, const char* b) { return a.m_s == (b ? b : ""); }
+
+    // Replaces every non-overlapping occurrence of `old`, scanning left to right, respecting case.
+    // Returns the number of replacements.
+    int Replace(const char* old, const char* replacement);
+
+    // Loads string resource `id`; FALSE (and empty) when there is none.
+    BOOL LoadString(unsigned id);
+
+    int Find(char ch, int start = 0) const;
+    int Find(const char* sub, int start = 0) const;
+    CString Left(int count) const;
+    CString Mid(int first) const;
+    CString Mid(int first, int count) const;
+
+private:
+    std::string m_s;
+};

@@ -1,0 +1,555 @@
+#include "platform/Dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <charconv>
+#include <unordered_map>
+
+#include "platform/App.h"
+#include "platform/Gdi.h"
+#include "platform/MsgBox.h"
+#include "platform/QtInternals.h"
+#include "platform/TextView.h"
+#include "platform/Seams.h"
+#include "res/DialogTemplate.h"
+#include <optional>
+#include <vector>
+
+using qtl::H;
+using qtl::W;
+
+const char* const kBadUnsignedMessage = "Please enter a whole number from 0 to 4294967295.";
+
+namespace qtl {
+QPainter* BeginPaint(QWidget* w);
+}
+
+// The toolkit side of a dialog: its window, its controls by number and its dialog font.
+struct DialogData {
+    const res::DialogTemplate* tmpl = nullptr;
+    QDialog* widget = nullptr;
+    std::unordered_map<int, QWidget*> controls;
+    CFont font;  // the dialog font, for GetFont
+    bool ended = false;
+    int result = -1;
+};
+
+namespace {
+
+class DialogWidget : public QDialog {
+public:
+    DialogWidget(CDialog* owner, QWidget* parent) : QDialog(parent), m_owner(owner) {}
+
+    void Disown() { m_owner = nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!m_owner)
+            return;
+        m_painting = true;
+        m_owner->OnWndMsg(WM_PAINT, 0, 0);
+        m_painting = false;
+    }
+    // Escape.
+    void reject() override {
+        if (m_owner)
+            m_owner->OnWndMsg(WM_COMMAND, IDCANCEL, 0);
+    }
+    // The title bar's close box is the system menu's Close.
+    void closeEvent(QCloseEvent* e) override {
+        if (!m_owner || m_closing || m_owner->HasEnded()) {
+            e->accept();
+            return;
+        }
+        e->ignore();
+        m_closing = true;
+        m_owner->OnWndMsg(WM_SYSCOMMAND, SC_CLOSE, 0);
+        m_closing = false;
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_F1 && m_owner) {
+            m_owner->OnWndMsg(WM_COMMAND, ID_HELP, 0);
+            return;
+        }
+        QDialog::keyPressEvent(e);
+    }
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::WindowStateChange)
+            update();
+        QDialog::changeEvent(e);
+    }
+
+private:
+    friend QPainter* qtl::BeginPaint(QWidget* w);
+    CDialog* m_owner;
+    bool m_painting = false;
+    bool m_closing = false;
+};
+
+// The window's system menu, offered on the dialog's background since the window manager owns the
+// title bar's menu.
+void DialogWidget::contextMenuEvent(QContextMenuEvent* e) {
+    if (!m_owner || childAt(e->pos()))
+        return;
+    CMenu* sys = m_owner->GetSystemMenu(FALSE);
+    if (!sys)
+        return;
+    QMenu menu(this);
+    for (const CMenu::Item& item : sys->Items()) {
+        if (item.flags & MF_SEPARATOR) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* a = menu.addAction(qtl::ToQ(item.text));
+        a->setData(item.id);
+    }
+    QAction* chosen = menu.exec(e->globalPos());
+    if (chosen && m_owner)
+        m_owner->OnWndMsg(WM_SYSCOMMAND, chosen->data().toUInt(), 0);
+}
+
+QFont FontFor(const char* face, int points) {
+    QFont f(qtl::SubstituteFace(qtl::ToQ(face)));
+    f.setPointSize(points);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+// Dialog units to pixels, from the dialog font's average character size.
+struct Units {
+    int baseX, baseY;
+    explicit Units(const QFont& f) {
+        const QFontMetrics m(f);
+        const int width = m.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+        baseX = (width / 26 + 1) / 2;
+        baseY = m.height();
+    }
+    int X(int du) const { return (du * baseX + 2) / 4; }
+    int Y(int du) const { return (du * baseY + 4) / 8; }
+};
+
+// Breaks a check box label into lines that fit its width, as a wrapping label does.
+QString Wrap(const QString& text, const QFont& font, int width) {
+    const QFontMetrics m(font);
+    const int room = width - m.height() - 4;  // the box and its gap
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && m.horizontalAdvance(candidate) > room) {
+            lines << line;
+            line = word;
+        } else {
+            line = candidate;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Eats Enter in a box that takes it itself, so it does not click the dialog's default button.
+class KeepEnter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                return true;
+        }
+        return false;
+    }
+};
+
+QWidget* MakeControl(const res::DialogItem& item, QWidget* parent, const QFont& font, const Units& u,
+                     CDialog* owner) {
+    using res::ItemKind;
+    const QString text = qtl::ToQ(item.text);
+    QWidget* w = nullptr;
+    auto clicks = [owner, id = item.id](QAbstractButton* b) {
+        QObject::connect(b, &QAbstractButton::clicked, b, [owner, id] {
+            owner->OnWndMsg(WM_COMMAND, static_cast<WPARAM>(id & 0xFFFF) | (BN_CLICKED << 16), 0);
+        });
+    };
+    switch (item.kind) {
+        case ItemKind::PushButton:
+        case ItemKind::DefPushButton: {
+            auto* b = new QPushButton(text, parent);
+            b->setAutoDefault(false);
+            if (item.kind == ItemKind::DefPushButton)
+                b->setDefault(true);
+            clicks(b);
+            w = b;
+            break;
+        }
+        case ItemKind::AutoCheckBox: {
+            auto* b = new QCheckBox(parent);
+            b->setText((item.style & res::kMultiLine) ? Wrap(text, font, u.X(item.cx)) : text);
+            clicks(b);
+            w = b;
+            break;
+        }
+        case ItemKind::Edit:
+            if ((item.style & res::kMultiLine) && (item.style & (res::kVScroll | res::kWantReturn))) {
+                auto* v = new QPlainTextEdit(parent);
+                textview::Setup(v, item.style & res::kReadOnly, item.style & res::kHScroll);
+                if (item.style & res::kWantReturn)
+                    v->installEventFilter(new KeepEnter(v));
+                w = v;
+            } else {
+                auto* e = new QLineEdit(parent);
+                e->setReadOnly(item.style & res::kReadOnly);
+                e->setFrame(!(item.style & res::kNoBorder));
+                if (item.style & res::kReadOnly) {
+                    // Read-only boxes show on the dialog's own background, as values rather than entries.
+                    QPalette p = e->palette();
+                    p.setColor(QPalette::Base, p.color(QPalette::Window));
+                    e->setPalette(p);
+                    e->setFocusPolicy(Qt::ClickFocus);
+                }
+                w = e;
+            }
+            break;
+        case ItemKind::ComboBox: {
+            auto* c = new QComboBox(parent);
+            c->setEditable(true);
+            c->setInsertPolicy(QComboBox::NoInsert);
+            c->setCompleter(nullptr);  // the edit field keeps exactly what the user types
+            c->setMaxVisibleItems(std::max(1, u.Y(item.cy) / std::max(1, QFontMetrics(font).height()) - 1));
+            w = c;
+            break;
+        }
+        case ItemKind::Static:
+            w = new QLabel(text, parent);
+            break;
+        case ItemKind::Bitmap:
+        case ItemKind::Icon: {
+            auto* l = new QLabel(parent);
+            const QPixmap pixmap = qtl::ResourcePixmap(item.image);
+            l->setPixmap(pixmap);
+            w = l;
+            break;
+        }
+    }
+    w->setFont(font);
+    w->setProperty(qtl::kCtrlIdProperty, item.id);
+    if (item.style & res::kDisabled)
+        w->setEnabled(false);
+    int height = u.Y(item.cy);
+    if (item.kind == res::ItemKind::ComboBox)  // the template gives the height with the list dropped down
+        height = std::max(u.Y(14), w->sizeHint().height());
+    if (item.kind == res::ItemKind::Bitmap || item.kind == res::ItemKind::Icon) {
+        // A picture keeps its own size, as a bitmap control does.
+        const QPixmap pm = static_cast<QLabel*>(w)->pixmap();
+        w->setGeometry(u.X(item.x), u.Y(item.y), std::max(pm.width(), 1), std::max(pm.height(), 1));
+    } else if (item.kind == res::ItemKind::Static) {
+        // A label keeps its whole text when this system's face runs a little wider than the template's.
+        w->setGeometry(u.X(item.x), u.Y(item.y), std::max(u.X(item.cx), w->sizeHint().width()), height);
+    } else {
+        w->setGeometry(u.X(item.x), u.Y(item.y), u.X(item.cx), height);
+    }
+    return w;
+}
+
+UINT CtlColorKind(QWidget* w) {
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->isReadOnly() || !e->isEnabled() ? CTLCOLOR_STATIC : CTLCOLOR_EDIT;
+    if (auto* v = qobject_cast<QPlainTextEdit*>(w))
+        return v->isReadOnly() || !v->isEnabled() ? CTLCOLOR_STATIC : CTLCOLOR_EDIT;
+    if (qobject_cast<QComboBox*>(w))
+        return CTLCOLOR_EDIT;
+    if (qobject_cast<QPushButton*>(w))
+        return CTLCOLOR_BTN;
+    return CTLCOLOR_STATIC;
+}
+
+}  // namespace
+
+namespace qtl {
+
+void RefreshControlColour(QWidget* control) {
+    QWidget* window = control->window();
+    auto* dialog = dynamic_cast<CDialog*>(OwnerOf(window));
+    if (!dialog || window == control)
+        return;
+    CWnd* wrapper = dialog->GetDlgItem(control->property(kCtrlIdProperty).toInt());
+    if (!wrapper || wrapper->m_hWnd != H(control))
+        wrapper = nullptr;
+    CDC dc;
+    CtlColorArgs args{&dc, wrapper, CtlColorKind(control)};
+    dialog->OnWndMsg(WM_CTLCOLOR, 0, reinterpret_cast<LPARAM>(&args));
+    const CFont* chosen = dc.GetSelectedFont();
+    const QFont font = chosen && chosen->IsCreated() ? FontOf(*chosen) : window->font();
+    if (control->font() != font)
+        control->setFont(font);
+}
+
+bool HasSystemMenu(QWidget* window) {
+    auto* dialog = dynamic_cast<CDialog*>(OwnerOf(window));
+    return dialog && dialog->HasSystemMenuStyle();
+}
+
+CFont* DialogFontOf(QWidget* w) {
+    auto* dialog = dynamic_cast<CDialog*>(OwnerOf(w->window()));
+    return dialog ? dialog->DialogFont() : nullptr;
+}
+
+QPainter* BeginPaint(QWidget* w) {
+    auto* d = dynamic_cast<DialogWidget*>(w);
+    return d && d->m_painting ? new QPainter(d) : nullptr;
+}
+
+}  // namespace qtl
+
+// --- CDialog
+
+CDialog::CDialog(UINT templateId, CWnd* parent)
+    : m_templateId(templateId), m_parent(parent), m_data(std::make_unique<DialogData>()) {}
+
+CDialog::~CDialog() {
+    if (m_data->widget) {
+        static_cast<DialogWidget*>(m_data->widget)->Disown();
+        delete m_data->widget;
+    }
+}
+
+bool CDialog::HasSystemMenuStyle() const { return m_data->tmpl && (m_data->tmpl->style & res::kSysMenu); }
+
+CFont* CDialog::DialogFont() { return &m_data->font; }
+
+HWND CDialog::FindChildHandle(int id) const {
+    auto it = m_data->controls.find(id);
+    return it == m_data->controls.end() ? nullptr : H(it->second);
+}
+
+BOOL CDialog::Create() {
+    if (m_data->widget)
+        return TRUE;
+    const res::DialogTemplate* t = res::FindDialogTemplate(m_templateId);
+    if (!t)
+        return FALSE;
+    m_data->tmpl = t;
+    QWidget* parent = m_parent && m_parent->m_hWnd ? W(m_parent->m_hWnd) : nullptr;
+    auto* w = new DialogWidget(this, parent);
+    m_data->widget = w;
+    Qt::WindowFlags flags = (t->style & res::kAppWindow) ? Qt::Window : Qt::Dialog;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (t->style & res::kSysMenu)
+        flags |= Qt::WindowSystemMenuHint;
+    if (t->style & res::kMinimizeBox)
+        flags |= Qt::WindowMinimizeButtonHint;
+    w->setWindowFlags(flags);
+    w->setWindowTitle(qtl::ToQ(t->caption));
+    const QFont font = FontFor(t->fontFace, t->pointSize);
+    w->setFont(font);
+    m_data->font.CreateFont(-QFontMetrics(font).ascent(), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                            t->fontFace);
+    const Units u(font);
+    for (const res::DialogItem& item : t->items) {
+        QWidget* c = MakeControl(item, w, font, u, this);
+        if (item.id != -1)
+            m_data->controls.emplace(item.id, c);
+    }
+    w->setFixedSize(u.X(t->cx), u.Y(t->cy));
+    m_hWnd = H(w);
+    qtl::SetOwner(w, this);
+
+    OnInitDialog();
+    for (auto* child : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        qtl::RefreshControlColour(child);
+    if (auto* first = w->property("quenlithFocus").value<void*>())
+        static_cast<QWidget*>(first)->setFocus();
+    return TRUE;
+}
+
+namespace {
+std::optional<int> g_dialogAnswer;
+std::vector<unsigned> g_dialogsShown;
+}  // namespace
+
+namespace seams {
+void AnswerDialogs(std::optional<int> answer) { g_dialogAnswer = answer; }
+std::vector<unsigned> TakeDialogs() { return std::exchange(g_dialogsShown, {}); }
+}  // namespace seams
+
+int CDialog::DoModal() {
+    if (!Create())
+        return -1;
+    if (g_dialogAnswer) {
+        g_dialogsShown.push_back(m_templateId);
+        if (!m_data->ended)
+            EndDialog(*g_dialogAnswer);
+        return m_data->result;
+    }
+    if (!m_data->ended)
+        m_data->widget->exec();
+    return m_data->result;
+}
+
+void CDialog::EndDialog(int result) {
+    m_data->ended = true;
+    m_data->result = result;
+    if (m_data->widget)
+        m_data->widget->QDialog::done(result);
+}
+
+bool CDialog::HasEnded() const { return m_data->ended; }
+int CDialog::GetEndResult() const { return m_data->result; }
+
+BOOL CDialog::OnInitDialog() {
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::OnOK() {
+    if (!UpdateData(TRUE))
+        return;  // the bad box has been reported; the dialog stays open
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+const MessageMap* CDialog::GetMessageMap() const {
+    static const MessageMap map(CWnd::GetMessageMap());
+    return &map;
+}
+
+LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) {
+        if (LOWORD(wParam) == IDOK) {
+            OnOK();
+        } else if (LOWORD(wParam) == IDCANCEL) {
+            OnCancel();
+        } else if (CWinApp* app = AfxGetApp()) {
+            // Commands no window handles go to the application.
+            if (const MessageMapEntry* e = app->GetMessageMap()->Find(WM_COMMAND, LOWORD(wParam)))
+                e->handler(app, wParam, lParam);
+        }
+        return 0;
+    }
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
+        OnCancel();
+        return 0;
+    }
+    return CWnd::DefWindowProc(message, wParam, lParam);
+}
+
+// --- data exchange
+
+CWnd* CDataExchange::Control(int id) {
+    CWnd* c = m_pDlgWnd->GetDlgItem(id);
+    if (!c)
+        m_bFailed = true;
+    return c;
+}
+
+void CDataExchange::Fail(int id, LPCTSTR message) {
+    m_bFailed = true;
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    if (CWnd* c = m_pDlgWnd->GetDlgItem(id)) {
+        c->SetFocus();
+        if (auto* e = qobject_cast<QLineEdit*>(W(c->m_hWnd)))
+            e->selectAll();
+    }
+}
+
+void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
+    if (control.m_hWnd || dx->m_bFailed)
+        return;
+    if (CWnd* c = dx->Control(id))
+        control.Attach(c->m_hWnd);
+}
+
+namespace {
+
+// An unsigned 32-bit decimal number, with blanks allowed around it; anything else does not read.
+bool ReadUnsigned(const CString& text, UINT& value) {
+    const char* p = text;
+    const char* end = p + std::char_traits<char>::length(p);
+    while (p < end && (*p == ' ' || *p == '\t'))
+        ++p;
+    while (end > p && (end[-1] == ' ' || end[-1] == '\t'))
+        --end;
+    if (p == end)
+        return false;
+    std::uint32_t v = 0;
+    const auto [last, ec] = std::from_chars(p, end, v, 10);
+    if (ec != std::errc() || last != end)
+        return false;
+    value = v;
+    return true;
+}
+
+}  // namespace
+
+void DDX_Text(CDataExchange* dx, int id, UINT& value) {
+    if (dx->m_bFailed)
+        return;
+    CWnd* c = dx->Control(id);
+    if (!c)
+        return;
+    QWidget* w = W(c->m_hWnd);
+    if (dx->m_bSaveAndValidate) {
+        UINT v = 0;
+        if (!ReadUnsigned(qtl::GetWidgetText(w), v)) {
+            dx->Fail(id, kBadUnsignedMessage);
+            return;
+        }
+        value = v;
+    } else {
+        qtl::SetWidgetText(w, QString::number(value));
+    }
+}
+
+void DDX_Text(CDataExchange* dx, int id, CString& value) {
+    if (dx->m_bFailed)
+        return;
+    CWnd* c = dx->Control(id);
+    if (!c)
+        return;
+    if (dx->m_bSaveAndValidate)
+        value = qtl::GetWidgetText(W(c->m_hWnd));
+    else
+        qtl::SetWidgetText(W(c->m_hWnd), qtl::ToQ(value));
+}
+
+void DDX_Check(CDataExchange* dx, int id, int& value) {
+    if (dx->m_bFailed)
+        return;
+    auto* b = static_cast<CButton*>(dx->Control(id));
+    if (!b)
+        return;
+    if (dx->m_bSaveAndValidate)
+        value = b->GetCheck();
+    else
+        b->SetCheck(value);
+}
+
+void DDX_CBString(CDataExchange* dx, int id, CString& value) {
+    if (dx->m_bFailed)
+        return;
+    auto* c = static_cast<CComboBox*>(dx->Control(id));
+    if (!c)
+        return;
+    if (dx->m_bSaveAndValidate) {
+        value = qtl::GetWidgetText(W(c->m_hWnd));
+        return;
+    }
+    if (c->SelectString(-1, value) == CB_ERR)
+        c->SetWindowText(value);
+}

@@ -1,0 +1,132 @@
+#include "platform/Effects.h"
+
+#include <canberra.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/Seams.h"
+
+extern char** environ;
+
+namespace {
+
+bool g_recordSounds = false;
+std::vector<std::string> g_sounds;
+bool g_recordProcesses = false;
+std::vector<std::string> g_processes;
+
+ca_context* Canberra() {
+    static ca_context* context = [] {
+        ca_context* c = nullptr;
+        if (ca_context_create(&c) != CA_SUCCESS)
+            return static_cast<ca_context*>(nullptr);
+        ca_context_change_props(c, CA_PROP_APPLICATION_NAME, "Quenlith", CA_PROP_APPLICATION_ID, "quenlith",
+                                nullptr);
+        return c;
+    }();
+    return context;
+}
+
+// Command-line words: split at blanks, with double quotes grouping.
+std::vector<std::string> SplitCommandLine(const char* line) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false, quoted = false;
+    for (const char* p = line; *p; ++p) {
+        if (*p == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if ((*p == ' ' || *p == '\t') && !quoted) {
+            if (inWord)
+                words.push_back(std::move(word));
+            word.clear();
+            inWord = false;
+        } else {
+            word += *p;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words.push_back(std::move(word));
+    return words;
+}
+
+}  // namespace
+
+namespace seams {
+void RecordSounds(bool on) { g_recordSounds = on; }
+std::vector<std::string> TakeSounds() { return std::exchange(g_sounds, {}); }
+void RecordProcesses(bool on) { g_recordProcesses = on; }
+std::vector<std::string> TakeProcesses() { return std::exchange(g_processes, {}); }
+}  // namespace seams
+
+BOOL PlaySoundA(LPCSTR sound, void*, DWORD flags) {
+    if (g_recordSounds) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(flags));
+        g_sounds.push_back(std::string(sound ? sound : "") + "|" + hex);
+        return TRUE;
+    }
+    ca_context* c = Canberra();
+    if (!c)
+        return FALSE;
+    // The sound is looked for by plain name, so relative to the current directory.
+    char path[PATH_MAX];
+    const bool found = sound && (flags & SND_FILENAME) && ::realpath(sound, path) && ::access(path, R_OK) == 0;
+    int result = CA_ERROR_NOTFOUND;
+    if (found)
+        result = ca_context_play(c, 0, CA_PROP_MEDIA_FILENAME, path, CA_PROP_CANBERRA_CACHE_CONTROL, "volatile",
+                                 nullptr);
+    if (result != CA_SUCCESS)
+        result = ca_context_play(c, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION, "Alert", nullptr);
+    return result == CA_SUCCESS;
+}
+
+BOOL CreateProcessA(LPCSTR applicationName, LPCSTR commandLine, void*, void*, BOOL, DWORD, void*,
+                    LPCSTR currentDirectory, STARTUPINFOA*, PROCESS_INFORMATION* info) {
+    const std::string line = commandLine ? commandLine : "";
+    if (g_recordProcesses) {
+        g_processes.push_back(line);
+        return TRUE;
+    }
+    std::vector<std::string> words = SplitCommandLine(line.c_str());
+    if (words.empty())
+        return FALSE;
+    const std::string program = applicationName ? applicationName : words.front();
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The program's own output would only be noise here.
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (currentDirectory && *currentDirectory)
+        posix_spawn_file_actions_addchdir_np(&actions, currentDirectory);
+    pid_t pid = 0;
+    const int error = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        return FALSE;
+    if (info)
+        info->dwProcessId = pid;
+    // Nobody waits for the program; reap it when it ends so it leaves no zombie behind.
+    std::thread([pid] {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }).detach();
+    return TRUE;
+}

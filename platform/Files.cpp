@@ -1,0 +1,124 @@
+#include "platform/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/QtInternals.h"
+#include "platform/Seams.h"
+
+BOOL CStdioFile::Open(LPCTSTR fileName, UINT) {
+    Close();
+    if (!fileName || !*fileName)
+        return FALSE;
+    const int fd = ::open(fileName, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return FALSE;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return FALSE;
+    }
+    m_file = ::fdopen(fd, "r");
+    if (!m_file) {
+        ::close(fd);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CStdioFile::Close() {
+    if (m_file) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+}
+
+int CStdioFile::Get() {
+    const int c = std::getc(m_file);
+    if (c != '\r')
+        return c;
+    const int next = std::getc(m_file);
+    if (next == '\n')
+        return '\n';
+    if (next != EOF)
+        std::ungetc(next, m_file);
+    return '\r';
+}
+
+BOOL CStdioFile::ReadString(CString& line) {
+    line.Empty();
+    if (!m_file)
+        return FALSE;
+    std::string text;
+    int c = Get();
+    if (c == EOF)
+        return FALSE;
+    for (; c != EOF && c != '\n'; c = Get())
+        text += static_cast<char>(c);
+    line = CString(std::move(text));
+    return TRUE;
+}
+
+LPTSTR CStdioFile::ReadString(LPTSTR buffer, UINT max) {
+    if (!m_file || !buffer || max == 0)
+        return nullptr;
+    UINT n = 0;
+    int c = Get();
+    if (c == EOF)
+        return nullptr;
+    for (; c != EOF && c != '\n'; c = Get()) {
+        if (n + 1 >= max) {
+            buffer[0] = '\0';
+            return nullptr;  // the line does not fit
+        }
+        buffer[n++] = static_cast<char>(c);
+    }
+    buffer[n] = '\0';
+    return buffer;
+}
+
+namespace {
+enum class FileAnswerMode { Show, Answer };
+FileAnswerMode g_fileMode = FileAnswerMode::Show;
+std::optional<std::string> g_fileAnswer;
+int g_fileDialogs = 0;
+}  // namespace
+
+namespace seams {
+void AnswerFileDialogs(std::optional<std::string> pathOrCancel) {
+    g_fileMode = FileAnswerMode::Answer;
+    g_fileAnswer = std::move(pathOrCancel);
+}
+void ShowFileDialogs() { g_fileMode = FileAnswerMode::Show; }
+int TakeFileDialogCount() { return std::exchange(g_fileDialogs, 0); }
+}  // namespace seams
+
+CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defExt, LPCTSTR fileName, DWORD, LPCTSTR filter,
+                         CWnd* parent)
+    : m_open(openFileDialog), m_defExt(defExt), m_fileName(fileName), m_filter(filter), m_parent(parent) {}
+
+int CFileDialog::DoModal() {
+    ++g_fileDialogs;
+    if (g_fileMode == FileAnswerMode::Answer) {
+        if (!g_fileAnswer)
+            return IDCANCEL;
+        m_path = CString(g_fileAnswer->c_str());
+        return IDOK;
+    }
+    qtl::HoldNotifications hold;
+    QWidget* parent = m_parent && m_parent->m_hWnd ? qtl::W(m_parent->m_hWnd) : QApplication::activeWindow();
+    const QString caption = m_open ? QStringLiteral("Open") : QStringLiteral("Save As");
+    const QString chosen = m_open ? QFileDialog::getOpenFileName(parent, caption, qtl::ToQ(m_fileName))
+                                  : QFileDialog::getSaveFileName(parent, caption, qtl::ToQ(m_fileName));
+    if (chosen.isEmpty())
+        return IDCANCEL;
+    m_path = CString(QFile::encodeName(chosen).constData());
+    return IDOK;
+}

@@ -1,0 +1,156 @@
+#include "platform/Gdi.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QPainter>
+#include <QStyle>
+#include <map>
+
+#include "platform/QtInternals.h"
+#include "platform/Wnd.h"
+#include "res/DialogTemplate.h"
+
+struct FontData {
+    QFont font;
+    int weight = FW_NORMAL;
+    int cellHeight = 0;
+};
+
+struct PainterData {
+    QPainter* painter;
+};
+
+namespace qtl {
+QPainter* BeginPaint(QWidget* w);
+
+QFont FontOf(const CFont& font) { return font.Data() ? font.Data()->font : QFont(); }
+
+HBRUSH DefaultBrush() {
+    static int brush;
+    return reinterpret_cast<HBRUSH>(&brush);
+}
+
+QPixmap ResourcePixmap(unsigned id) {
+    const char* path = res::FindImage(id);
+    return path ? QPixmap(QString::fromLatin1(path)) : QPixmap();
+}
+
+namespace {
+std::map<unsigned, QIcon>& Icons() {
+    static std::map<unsigned, QIcon> icons;
+    return icons;
+}
+}  // namespace
+
+HICON IconHandle(unsigned id) {
+    auto& icons = Icons();
+    auto it = icons.find(id);
+    if (it == icons.end()) {
+        QIcon icon;
+        for (int size : {16, 32})
+            if (const char* path = res::FindImage(id, size))
+                icon.addFile(QString::fromLatin1(path), QSize(size, size));
+        if (icon.isNull())
+            return nullptr;
+        it = icons.emplace(id, icon).first;
+    }
+    return reinterpret_cast<HICON>(&it->second);
+}
+
+const QIcon* IconOf(HICON icon) { return reinterpret_cast<const QIcon*>(icon); }
+
+HICON SetWindowIcon(QWidget* window, HICON icon, BOOL big) {
+    if (!window)
+        return nullptr;
+    const QVariant key = big ? QStringLiteral("quenlithBigIcon") : QStringLiteral("quenlithSmallIcon");
+    auto previous = static_cast<HICON>(window->property(key.toString().toLatin1()).value<void*>());
+    window->setProperty(key.toString().toLatin1(), QVariant::fromValue(static_cast<void*>(icon)));
+    // The toolkit keeps one icon with every size in it; the big one wins when both are set.
+    if (icon && (big || !window->property("quenlithBigIcon").value<void*>()))
+        window->setWindowIcon(*IconOf(icon));
+    return previous;
+}
+
+}  // namespace qtl
+
+CFont::CFont() = default;
+CFont::~CFont() = default;
+
+BOOL CFont::CreateFont(int height, int, int, int, int weight, BYTE italic, BYTE underline, BYTE strikeOut, BYTE,
+                       BYTE, BYTE, BYTE, BYTE, LPCTSTR faceName) {
+    auto data = std::make_unique<FontData>();
+    QFont f(qtl::SubstituteFace(qtl::ToQ(faceName)));
+    f.setWeight(weight >= 600 ? QFont::Bold : QFont::Normal);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    f.setStrikeOut(strikeOut);
+    if (height < 0) {
+        f.setPixelSize(-height);
+    } else if (height > 0) {
+        // A positive height is the whole character cell: take the largest em size whose cell fits.
+        int px = height;
+        f.setPixelSize(px);
+        while (px > 1 && QFontMetrics(f).height() > height)
+            f.setPixelSize(--px);
+    }
+    data->font = f;
+    data->weight = weight;
+    data->cellHeight = QFontMetrics(f).height();
+    m_data = std::move(data);
+    return TRUE;
+}
+
+bool CFont::IsCreated() const { return m_data != nullptr; }
+
+CString CFont::GetFaceName() const { return m_data ? qtl::FromQ(QFontInfo(m_data->font).family()) : CString(); }
+
+int CFont::GetWeight() const { return m_data ? m_data->weight : 0; }
+
+int CFont::GetCellHeight() const { return m_data ? m_data->cellHeight : 0; }
+
+CFont* CDC::SelectObject(CFont* font) {
+    CFont* previous = m_font;
+    m_font = font;
+    if (m_painter && font && font->IsCreated())
+        m_painter->painter->setFont(font->Data()->font);
+    return previous;
+}
+
+void CDC::DrawIcon(int x, int y, HICON icon) {
+    if (m_painter && icon)
+        qtl::IconOf(icon)->paint(m_painter->painter, x, y, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+}
+
+void CDC::FillSolidRect(const CRect& rect, unsigned rgb) {
+    if (m_painter)
+        m_painter->painter->fillRect(static_cast<int>(rect.left), static_cast<int>(rect.top), rect.Width(),
+                                     rect.Height(), QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+}
+
+CPaintDC::CPaintDC(CWnd* wnd) {
+    if (QPainter* p = wnd && wnd->m_hWnd ? qtl::BeginPaint(qtl::W(wnd->m_hWnd)) : nullptr)
+        m_painter = new PainterData{p};
+}
+
+CPaintDC::~CPaintDC() {
+    if (m_painter) {
+        delete m_painter->painter;
+        delete m_painter;
+    }
+}
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+        case SM_CXICON:
+        case SM_CYICON:
+            return 32;
+        default:
+            return 0;
+    }
+}
+
+BOOL CMenu::AppendMenu(UINT flags, UINT_PTR id, LPCTSTR text) {
+    m_items.push_back({flags, static_cast<UINT>(id), CString(text)});
+    return TRUE;
+}

@@ -1,0 +1,35 @@
+#include <QVariant>
+
+#include "platform/QtInternals.h"
+
+namespace qtl {
+namespace {
+constexpr const char* kOwnerProperty = "quenlithOwner";
+int g_holds = 0;
+}  // namespace
+
+CWnd* OwnerOf(QWidget* widget) {
+    return widget ? static_cast<CWnd*>(widget->property(kOwnerProperty).value<void*>()) : nullptr;
+}
+
+void SetOwner(QWidget* widget, CWnd* owner) {
+    widget->setProperty(kOwnerProperty, QVariant::fromValue(static_cast<void*>(owner)));
+}
+
+QString SubstituteFace(const QString& face) {
+    if (face.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0 ||
+        face.compare(QLatin1String("MS Shell Dlg"), Qt::CaseInsensitive) == 0 ||
+        face.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Sans");
+    if (face.compare(QLatin1String("Times New Roman"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Serif");
+    if (face.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Mono");
+    return face;
+}
+
+HoldNotifications::HoldNotifications() { ++g_holds; }
+HoldNotifications::~HoldNotifications() { --g_holds; }
+bool NotificationsHeld() { return g_holds > 0; }
+
+}  // namespace qtl

@@ -1,0 +1,42 @@
+#include "platform/MsgBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/QtInternals.h"
+#include "platform/Seams.h"
+#include "res/DialogTemplate.h"
+
+namespace {
+std::optional<int> g_answer;
+std::vector<std::string> g_texts;
+}  // namespace
+
+namespace seams {
+void SetMessageBoxAnswer(std::optional<int> answer) { g_answer = answer; }
+std::vector<std::string> TakeMessageBoxTexts() { return std::exchange(g_texts, {}); }
+}  // namespace seams
+
+int AfxMessageBox(LPCTSTR text, UINT type, UINT) {
+    if (g_answer) {
+        g_texts.emplace_back(text ? text : "");
+        return *g_answer;
+    }
+    // Nothing else runs while the box waits, so a timer tick cannot stack a second box on the first.
+    qtl::HoldNotifications hold;
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(QStringLiteral("Quenlith"));
+    box.setText(qtl::ToQ(text));
+    box.setIcon((type & MB_ICONEXCLAMATION) ? QMessageBox::Warning : QMessageBox::NoIcon);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return IDOK;
+}
+
+int AfxMessageBox(UINT stringId, UINT type, UINT helpId) {
+    return AfxMessageBox(res::FindString(stringId), type, helpId);
+}

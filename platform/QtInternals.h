@@ -1,0 +1,72 @@
+// Private to the layer's sources: how handles map to toolkit objects. No program header includes this.
+#pragma once
+
+#include <QByteArray>
+#include <QFont>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include "platform/Afx.h"
+#include "platform/CString.h"
+
+class CWnd;
+
+namespace qtl {
+
+inline QWidget* W(HWND h) { return reinterpret_cast<QWidget*>(h); }
+inline HWND H(QWidget* w) { return reinterpret_cast<HWND>(w); }
+
+// 8-bit text maps byte for byte to the first 256 code points and back; a character the user types
+// beyond that range becomes '?'.
+inline QString ToQ(const char* text) { return QString::fromLatin1(text ? text : ""); }
+inline CString FromQ(const QString& text) {
+    const QByteArray bytes = text.toLatin1();
+    return CString(bytes.constData(), static_cast<int>(bytes.size()));
+}
+
+// The window wrapper that owns the message map of a top-level widget, or nullptr.
+CWnd* OwnerOf(QWidget* widget);
+void SetOwner(QWidget* widget, CWnd* owner);
+
+constexpr const char* kCtrlIdProperty = "quenlithCtrlId";
+
+// Faces the program names, mapped to the metric-compatible faces this system has.
+QString SubstituteFace(const QString& face);
+
+// Notifications (timer ticks, socket events) are held while a blocking call or a layer-owned modal
+// box is running, so that no other handler runs inside it.
+struct HoldNotifications {
+    HoldNotifications();
+    ~HoldNotifications();
+    HoldNotifications(const HoldNotifications&) = delete;
+    HoldNotifications& operator=(const HoldNotifications&) = delete;
+};
+bool NotificationsHeld();
+
+}  // namespace qtl
+
+class CFont;
+class CMenu;
+
+namespace qtl {
+
+CString GetWidgetText(QWidget* w);
+// Sets the text only when it differs from what the widget shows.
+void SetWidgetText(QWidget* w, const QString& text);
+
+// Asks the control's dialog which font the control paints with (the control-colour message) and
+// applies the answer. Runs after the dialog is set up and whenever the control's state changes.
+void RefreshControlColour(QWidget* control);
+HBRUSH DefaultBrush();
+
+bool HasSystemMenu(QWidget* window);
+HICON SetWindowIcon(QWidget* window, HICON icon, BOOL big);
+CFont* DialogFontOf(QWidget* w);
+QFont FontOf(const CFont& font);
+// The picture of bitmap or icon resource `id` (an empty one when there is none).
+QPixmap ResourcePixmap(unsigned id);
+// The icon of resource `id`, loaded once and kept for the life of the process; nullptr if none.
+HICON IconHandle(unsigned id);
+
+}  // namespace qtl

@@ -1,0 +1,42 @@
+// Seams for tests: every modal or noisy effect of the layer can be answered in advance instead of shown
+// or played. Each seam is off until a test turns it on; the program never touches them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace seams {
+
+// Message boxes. With an answer set, a box is not shown: its text is recorded and the answer returned.
+void SetMessageBoxAnswer(std::optional<int> answer);
+std::vector<std::string> TakeMessageBoxTexts();
+
+}  // namespace seams
+
+namespace seams {
+
+// File dialogs. With an answer set, no dialog is shown: a path answers IDOK with that path, nullopt
+// answers IDCANCEL. ShowFileDialogs() goes back to real dialogs. The count is of dialogs asked for.
+void AnswerFileDialogs(std::optional<std::string> pathOrCancel);
+void ShowFileDialogs();
+int TakeFileDialogCount();
+
+// Sounds. While recording, nothing plays; each call is recorded as "name|flags" (flags in hex).
+void RecordSounds(bool on);
+std::vector<std::string> TakeSounds();
+
+// Programs. While recording, nothing starts; each command line is recorded and the start succeeds.
+void RecordProcesses(bool on);
+std::vector<std::string> TakeProcesses();
+
+}  // namespace seams
+
+namespace seams {
+
+// Modal dialogs. With an answer set, DoModal makes the dialog (OnInitDialog runs) but does not wait:
+// it records the template number and ends the dialog with the answer.
+void AnswerDialogs(std::optional<int> answer);
+std::vector<unsigned> TakeDialogs();
+
+}  // namespace seams

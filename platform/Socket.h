@@ -1,0 +1,138 @@
+// Stream sockets with notifications on the window's thread, and the three direct socket calls the
+// program makes. Each socket keeps a receive buffer of its own, so reading one byte at a time costs no
+// system call; the readable test and the count of waiting bytes include what that buffer holds.
+#pragma once
+
+#include "platform/Afx.h"
+
+using SOCKET = UINT_PTR;
+constexpr SOCKET INVALID_SOCKET = ~static_cast<SOCKET>(0);
+constexpr int SOCKET_ERROR = -1;
+
+// Notification events (all of them: read, write, out-of-band, accept, connect, close).
+constexpr long FD_READ = 0x01;
+constexpr long FD_WRITE = 0x02;
+constexpr long FD_OOB = 0x04;
+constexpr long FD_ACCEPT = 0x08;
+constexpr long FD_CONNECT = 0x10;
+constexpr long FD_CLOSE = 0x20;
+
+// These two carry the system's own values, so a source that also sees the system's socket headers
+// (the layer itself, which includes them first) agrees with one that does not.
+#ifndef MSG_PEEK
+constexpr int MSG_PEEK = 0x02;
+#endif
+#ifndef FIONREAD
+constexpr long FIONREAD = 0x541B;
+#endif
+#ifndef SOCK_STREAM
+constexpr int SOCK_STREAM = 1;
+#endif
+
+// Directions for shutdown.
+constexpr int SD_RECEIVE = 0;
+constexpr int SD_SEND = 1;
+constexpr int SD_BOTH = 2;
+
+// Error codes for GetLastError.
+constexpr int WSAEWOULDBLOCK = 10035;
+constexpr int WSAENOTSOCK = 10038;
+constexpr int WSAECONNREFUSED = 10061;
+constexpr int WSAETIMEDOUT = 10060;
+constexpr int WSAEHOSTUNREACH = 10065;
+constexpr int WSAECONNRESET = 10054;
+constexpr int WSAEINVAL = 10022;
+constexpr int WSAHOST_NOT_FOUND = 11001;
+
+// Starts the sockets layer once per process. FALSE when sockets cannot be used.
+BOOL AfxSocketInit();
+
+struct SocketData;
+
+class CAsyncSocket {
+public:
+    CAsyncSocket();
+    virtual ~CAsyncSocket();
+    CAsyncSocket(const CAsyncSocket&) = delete;
+    CAsyncSocket& operator=(const CAsyncSocket&) = delete;
+
+    // Makes a fresh stream socket in this object, in place of any it had (which is closed without a
+    // notification). Port 0 is any local port; a null address any local address.
+    BOOL Create(UINT port = 0, int type = SOCK_STREAM,
+                long events = FD_READ | FD_WRITE | FD_OOB | FD_ACCEPT | FD_CONNECT | FD_CLOSE,
+                LPCTSTR address = nullptr);
+    // Starts connecting to a host name or numeric address (IPv4 or IPv6).
+    virtual BOOL Connect(LPCTSTR host, UINT port);
+    virtual int Send(const void* data, int length, int flags = 0);
+    // Takes up to `length` waiting bytes (MSG_PEEK leaves them waiting). 0 when the peer has closed
+    // and nothing is left; SOCKET_ERROR when nothing is waiting yet or the socket is not open.
+    virtual int Receive(void* buffer, int length, int flags = 0);
+    // Closes the socket; no notification follows. Harmless on a socket that is not open.
+    virtual void Close();
+    BOOL ShutDown(int how = SD_SEND);
+    int GetLastError() const;
+
+    // The handle for the direct calls below; INVALID_SOCKET when not open.
+    SOCKET m_hSocket = INVALID_SOCKET;
+    operator SOCKET() const { return m_hSocket; }  // NOLINT: sockets convert to their handle
+
+    // Notifications, on the window's thread. Data has arrived: OnReceive. The peer has closed and
+    // nothing is left to read: OnClose, once.
+    virtual void OnReceive(int errorCode);
+    virtual void OnClose(int errorCode);
+    virtual void OnSend(int errorCode);
+    virtual void OnConnect(int errorCode);
+    virtual void OnAccept(int errorCode);
+    virtual void OnOutOfBandData(int errorCode);
+
+protected:
+    SocketData* Data() const { return m_data; }
+
+private:
+    friend struct SocketData;
+    SocketData* m_data;
+};
+
+// A socket whose Connect and Send block until done. While they wait the window keeps painting, but no
+// other handler runs: clicks, keys, timer ticks and socket notifications wait until the call returns.
+class CSocket : public CAsyncSocket {
+public:
+    // Gives up after about 20 seconds. A port outside 1 to 65535 fails at once.
+    BOOL Connect(LPCTSTR host, UINT port) override;
+    // Returns `length` once every byte has been handed to the network, or SOCKET_ERROR on an error or
+    // when the peer has taken nothing for about 20 seconds.
+    int Send(const void* data, int length, int flags = 0) override;
+};
+
+// The direct socket calls. They see the sockets of this layer, buffer included.
+namespace winsock {
+
+struct fd_set {
+    unsigned fd_count = 0;
+    SOCKET fd_array[64];
+};
+struct timeval {
+    long tv_sec;
+    long tv_usec;
+};
+inline void FdZero(fd_set* set) { set->fd_count = 0; }
+inline void FdSet(SOCKET s, fd_set* set) {
+    if (set->fd_count < 64)
+        set->fd_array[set->fd_count++] = s;
+}
+inline bool FdIsSet(SOCKET s, const fd_set* set) {
+    for (unsigned i = 0; i < set->fd_count; ++i)
+        if (set->fd_array[i] == s)
+            return true;
+    return false;
+}
+
+// Leaves in each set the sockets that are ready and returns how many are; a null time-out waits. A
+// socket is readable when bytes are waiting (in its buffer or the system's) or the peer has closed.
+// A socket that is not open is never ready.
+int select(int nfds, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const timeval* timeout);
+// FIONREAD: the number of bytes waiting, buffer included; 0 once the peer has closed and all is read.
+int ioctlsocket(SOCKET s, long command, unsigned long* argument);
+int shutdown(SOCKET s, int how);
+
+}  // namespace winsock

@@ -1,0 +1,410 @@
+#include "platform/Wnd.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/Dialog.h"
+#include "platform/Gdi.h"
+#include "platform/QtInternals.h"
+#include "platform/TextView.h"
+
+using qtl::H;
+using qtl::W;
+
+namespace {
+
+const MessageMap kEmptyMap;
+
+QString TextOf(QWidget* w) {
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentText();
+    if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+        return textview::Text(t);
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text();
+    return w->windowTitle();
+}
+
+}  // namespace
+
+namespace qtl {
+
+CString GetWidgetText(QWidget* w) { return FromQ(TextOf(w)); }
+
+void SetWidgetText(QWidget* w, const QString& text) {
+    if (TextOf(w) == text)
+        return;  // a push of an unchanged value costs a comparison, not a repaint
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(text);
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+        c->setEditText(text);
+    else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+        textview::SetText(t, text);
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(text);
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setText(text);
+    else
+        w->setWindowTitle(text);
+}
+
+}  // namespace qtl
+
+CWnd::~CWnd() = default;
+
+HWND CWnd::Detach() {
+    HWND h = m_hWnd;
+    m_hWnd = nullptr;
+    return h;
+}
+
+int CWnd::GetDlgCtrlID() const {
+    if (!m_hWnd)
+        return 0;
+    const QVariant id = W(m_hWnd)->property(qtl::kCtrlIdProperty);
+    return id.isValid() ? id.toInt() : 0;
+}
+
+HWND CWnd::FindChildHandle(int id) const {
+    if (!m_hWnd)
+        return nullptr;
+    for (QObject* o : W(m_hWnd)->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && w->property(qtl::kCtrlIdProperty).toInt() == id)
+            return H(w);
+    }
+    return nullptr;
+}
+
+CWnd* CWnd::ChildWrapper(HWND child) const {
+    auto it = m_children.find(child);
+    if (it != m_children.end())
+        return it->second.get();
+    QWidget* w = W(child);
+    std::unique_ptr<CWnd> wrapper;
+    if (qobject_cast<QAbstractButton*>(w))
+        wrapper = std::make_unique<CButton>();
+    else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
+        wrapper = std::make_unique<CEdit>();
+    else if (qobject_cast<QComboBox*>(w))
+        wrapper = std::make_unique<CComboBox>();
+    else
+        wrapper = std::make_unique<CWnd>();
+    wrapper->m_hWnd = child;
+    return m_children.emplace(child, std::move(wrapper)).first->second.get();
+}
+
+CWnd* CWnd::GetDlgItem(int id) const {
+    HWND child = FindChildHandle(id);
+    return child ? ChildWrapper(child) : nullptr;
+}
+
+BOOL CWnd::EnableWindow(BOOL enable) {
+    if (!m_hWnd)
+        return FALSE;
+    QWidget* w = W(m_hWnd);
+    const BOOL wasDisabled = !w->isEnabled();
+    if (w->isEnabled() != static_cast<bool>(enable)) {
+        w->setEnabled(enable);
+        qtl::RefreshControlColour(w);
+    }
+    return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const { return m_hWnd && W(m_hWnd)->isEnabled(); }
+
+BOOL CWnd::IsWindowVisible() const { return m_hWnd && W(m_hWnd)->isVisible(); }
+
+void CWnd::SetWindowText(LPCTSTR text) {
+    if (m_hWnd)
+        qtl::SetWidgetText(W(m_hWnd), qtl::ToQ(text));
+}
+
+void CWnd::GetWindowText(CString& text) const {
+    text = m_hWnd ? qtl::GetWidgetText(W(m_hWnd)) : CString();
+}
+
+CWnd* CWnd::SetFocus() {
+    CWnd* previous = GetFocus();
+    if (m_hWnd) {
+        QWidget* w = W(m_hWnd);
+        w->setFocus(Qt::OtherFocusReason);
+        // A window that is not on screen yet remembers where its focus goes.
+        if (w->window() != w)
+            w->window()->setProperty("quenlithFocus", QVariant::fromValue(static_cast<void*>(w)));
+    }
+    return previous;
+}
+
+CWnd* CWnd::GetFocus() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return nullptr;
+    CWnd* owner = qtl::OwnerOf(focus->window());
+    if (!owner)
+        return nullptr;
+    // The edit field of a combo box counts as the combo box.
+    for (QWidget* w = focus; w && w != focus->window(); w = w->parentWidget())
+        if (w->property(qtl::kCtrlIdProperty).isValid())
+            return owner->ChildWrapper(H(w));
+    return nullptr;
+}
+
+BOOL CWnd::IsIconic() const { return m_hWnd && W(m_hWnd)->isMinimized(); }
+
+void CWnd::GetClientRect(CRect* rect) const {
+    *rect = CRect{};
+    if (m_hWnd) {
+        rect->right = W(m_hWnd)->width();
+        rect->bottom = W(m_hWnd)->height();
+    }
+}
+
+void CWnd::ShowWindow(int show) {
+    if (!m_hWnd)
+        return;
+    QWidget* w = W(m_hWnd);
+    switch (show) {
+        case SW_HIDE:
+            w->hide();
+            break;
+        case SW_SHOWMINIMIZED:
+            w->showMinimized();
+            break;
+        case SW_RESTORE:
+            w->showNormal();
+            break;
+        default:
+            w->show();
+    }
+}
+
+void CWnd::Invalidate() {
+    if (m_hWnd)
+        W(m_hWnd)->update();
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!m_hWnd)
+        return 0;
+    QWidget* w = W(m_hWnd);
+    if (message == BM_CLICK) {
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            b->click();  // does nothing on a disabled button
+        return 0;
+    }
+    if (CWnd* owner = qtl::OwnerOf(w))
+        return owner->OnWndMsg(message, wParam, lParam);
+    return 0;
+}
+
+BOOL CWnd::UpdateData(BOOL save) {
+    CDataExchange dx(this, save);
+    DoDataExchange(&dx);
+    return !dx.m_bFailed;
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) {
+    if (!m_hWnd)
+        return 0;
+    QWidget* w = W(m_hWnd);
+    const QString name = QStringLiteral("quenlithTimer%1").arg(id);
+    auto* timer = w->findChild<QTimer*>(name, Qt::FindDirectChildrenOnly);
+    if (!timer) {
+        timer = new QTimer(w);
+        timer->setObjectName(name);
+        QObject::connect(timer, &QTimer::timeout, w, [w, id] {
+            // A tick that comes while a blocking call or a modal box runs is dropped, as the next
+            // one follows soon enough.
+            if (qtl::NotificationsHeld())
+                return;
+            if (CWnd* owner = qtl::OwnerOf(w))
+                owner->OnWndMsg(WM_TIMER, id, 0);
+        });
+    }
+    timer->start(static_cast<int>(elapseMs));
+    return id;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR id) {
+    if (!m_hWnd)
+        return FALSE;
+    auto* timer = W(m_hWnd)->findChild<QTimer*>(QStringLiteral("quenlithTimer%1").arg(id),
+                                                Qt::FindDirectChildrenOnly);
+    if (!timer)
+        return FALSE;
+    delete timer;
+    return TRUE;
+}
+
+const MessageMap* CWnd::GetMessageMap() const { return &kEmptyMap; }
+
+LRESULT CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) {
+    const int id = message == WM_COMMAND ? static_cast<int>(LOWORD(wParam)) : 0;
+    // Save the message being routed, so a nested one does not spoil Default() of the outer.
+    const UINT savedMessage = m_currentMessage;
+    const WPARAM savedW = m_currentWParam;
+    const LPARAM savedL = m_currentLParam;
+    m_currentMessage = message;
+    m_currentWParam = wParam;
+    m_currentLParam = lParam;
+    LRESULT result;
+    if (const MessageMapEntry* entry = GetMessageMap()->Find(message, id))
+        result = entry->handler(this, wParam, lParam);
+    else
+        result = DefWindowProc(message, wParam, lParam);
+    m_currentMessage = savedMessage;
+    m_currentWParam = savedW;
+    m_currentLParam = savedL;
+    return result;
+}
+
+LRESULT CWnd::Default() { return DefWindowProc(m_currentMessage, m_currentWParam, m_currentLParam); }
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_SYSCOMMAND && m_hWnd) {
+        QWidget* w = W(m_hWnd);
+        switch (wParam & 0xFFF0) {
+            case SC_MINIMIZE:
+                w->showMinimized();
+                break;
+            case SC_RESTORE:
+                w->showNormal();
+                break;
+            case SC_CLOSE:
+                w->close();
+                break;
+            default:
+                break;
+        }
+    }
+    if (message == WM_CTLCOLOR)
+        return reinterpret_cast<LRESULT>(qtl::DefaultBrush());
+    return 0;
+}
+
+void CWnd::OnSysCommand(UINT id, LPARAM lParam) { DefWindowProc(WM_SYSCOMMAND, id, lParam); }
+
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return qtl::DefaultBrush(); }
+
+CMenu* CWnd::GetSystemMenu(BOOL revert) {
+    if (revert) {
+        m_sysMenu.reset();
+        return nullptr;
+    }
+    if (!m_hWnd || !qtl::HasSystemMenu(W(m_hWnd)))
+        return nullptr;
+    if (!m_sysMenu) {
+        m_sysMenu = std::make_unique<CMenu>();
+        m_sysMenu->AppendMenu(MF_STRING, SC_MINIMIZE, "Mi&nimize");
+        m_sysMenu->AppendMenu(MF_STRING, SC_CLOSE, "&Close");
+    }
+    return m_sysMenu.get();
+}
+
+HICON CWnd::SetIcon(HICON icon, BOOL big) { return qtl::SetWindowIcon(W(m_hWnd), icon, big); }
+
+CFont* CWnd::GetFont() const { return m_hWnd ? qtl::DialogFontOf(W(m_hWnd)) : nullptr; }
+
+// --- buttons
+
+int CButton::GetCheck() const {
+    auto* b = m_hWnd ? qobject_cast<QAbstractButton*>(W(m_hWnd)) : nullptr;
+    return b && b->isChecked() ? 1 : 0;
+}
+
+void CButton::SetCheck(int check) {
+    auto* b = m_hWnd ? qobject_cast<QAbstractButton*>(W(m_hWnd)) : nullptr;
+    if (b && b->isChecked() != (check != 0))
+        b->setChecked(check != 0);
+}
+
+// --- combo boxes
+
+namespace {
+QComboBox* Combo(HWND h) { return h ? qobject_cast<QComboBox*>(W(h)) : nullptr; }
+}  // namespace
+
+int CComboBox::GetCount() const {
+    QComboBox* c = Combo(m_hWnd);
+    return c ? c->count() : CB_ERR;
+}
+
+int CComboBox::GetCurSel() const {
+    QComboBox* c = Combo(m_hWnd);
+    return c && c->currentIndex() >= 0 ? c->currentIndex() : CB_ERR;
+}
+
+int CComboBox::SetCurSel(int index) {
+    QComboBox* c = Combo(m_hWnd);
+    if (!c)
+        return CB_ERR;
+    if (index < 0 || index >= c->count()) {
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+        return CB_ERR;
+    }
+    c->setCurrentIndex(index);
+    // Selecting the entry that is already current still replaces whatever was typed over it.
+    if (c->currentText() != c->itemText(index))
+        c->setEditText(c->itemText(index));
+    return index;
+}
+
+int CComboBox::InsertString(int index, LPCTSTR text) {
+    QComboBox* c = Combo(m_hWnd);
+    if (!c)
+        return CB_ERR;
+    if (index < 0 || index > c->count())
+        index = c->count();
+    const QString edit = c->currentText();
+    const bool wasEmpty = c->count() == 0;
+    c->insertItem(index, qtl::ToQ(text));
+    // Adding to the list leaves the edit field as the user sees it.
+    if (wasEmpty || c->currentText() != edit) {
+        c->setCurrentIndex(-1);
+        c->setEditText(edit);
+    }
+    return index;
+}
+
+int CComboBox::AddString(LPCTSTR text) { return InsertString(-1, text); }
+
+void CComboBox::GetLBText(int index, CString& text) const {
+    QComboBox* c = Combo(m_hWnd);
+    text = c && index >= 0 && index < c->count() ? qtl::FromQ(c->itemText(index)) : CString();
+}
+
+int CComboBox::SelectString(int startAfter, LPCTSTR prefix) {
+    QComboBox* c = Combo(m_hWnd);
+    if (!c)
+        return CB_ERR;
+    const QString p = qtl::ToQ(prefix);
+    const int n = c->count();
+    for (int k = 0; k < n; ++k) {
+        const int i = (startAfter + 1 + k) % n;
+        if (i < 0)
+            continue;
+        const QString item = c->itemText(i);
+        // Case is folded for A-Z only, as everywhere in the program's text handling.
+        if (item.size() >= p.size() && CString(qtl::FromQ(item.left(p.size()))).CompareNoCase(qtl::FromQ(p)) == 0)
+            return SetCurSel(i);
+    }
+    return CB_ERR;
+}
+
+void CComboBox::ResetContent() {
+    if (QComboBox* c = Combo(m_hWnd))
+        c->clear();
+}

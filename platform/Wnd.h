@@ -1,0 +1,143 @@
+// Windows and controls. A CWnd is a thin wrapper around a window handle; several wrappers may stand for
+// the same window (the dialog's own and the ones the program attaches with DDX_Control).
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "platform/Afx.h"
+#include "platform/CString.h"
+#include "platform/MessageMap.h"
+
+class CDataExchange;
+class CMenu;
+class CFont;
+
+struct CRect {
+    LONG left = 0, top = 0, right = 0, bottom = 0;
+    int Width() const { return static_cast<int>(right - left); }
+    int Height() const { return static_cast<int>(bottom - top); }
+};
+
+class CWnd : public CCmdTarget {
+public:
+    CWnd() = default;
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+    ~CWnd() override;
+
+    HWND m_hWnd = nullptr;
+
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    void Attach(HWND hwnd) { m_hWnd = hwnd; }
+    HWND Detach();
+
+    int GetDlgCtrlID() const;
+    // The wrapper of child control `id`, owned by this window; nullptr when there is no such control.
+    CWnd* GetDlgItem(int id) const;
+
+    // Returns nonzero when the window was disabled before the call.
+    BOOL EnableWindow(BOOL enable = TRUE);
+    BOOL IsWindowEnabled() const;
+    BOOL IsWindowVisible() const;
+    void SetWindowText(LPCTSTR text);
+    void GetWindowText(CString& text) const;
+    CWnd* SetFocus();
+    static CWnd* GetFocus();
+    BOOL IsIconic() const;
+    void GetClientRect(CRect* rect) const;
+    void ShowWindow(int show);
+    void Invalidate();
+    HICON SetIcon(HICON icon, BOOL big);
+    CFont* GetFont() const;
+
+    // The window's system menu (Minimize, Close and what the program appends). With revert, drops the
+    // program's additions and returns nullptr.
+    CMenu* GetSystemMenu(BOOL revert);
+
+    // Sends a message to this window: it runs the window's handling before returning. BM_CLICK on a
+    // button clicks it as the user would (a disabled button ignores it).
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    // Pull (save = TRUE) or push (FALSE) the bound values through DoDataExchange. FALSE when a box did
+    // not hold a valid value; the user has been told and the focus is on that box.
+    BOOL UpdateData(BOOL save = TRUE);
+
+    UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs, void* reserved = nullptr);
+    BOOL KillTimer(UINT_PTR id);
+
+    // Routes a message through the message map, falling back to DefWindowProc.
+    LRESULT OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam);
+
+    const MessageMap* GetMessageMap() const override;
+
+protected:
+    virtual void DoDataExchange(CDataExchange*) {}
+    // The handle of child control `id`, or nullptr.
+    virtual HWND FindChildHandle(int id) const;
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Runs this window's default handling of the message being routed now.
+    LRESULT Default();
+
+    // Base handlers, for derived classes to call on.
+    void OnPaint() {}
+    void OnSysCommand(UINT id, LPARAM lParam);
+    void OnTimer(UINT_PTR) {}
+    HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT kind);
+
+private:
+    friend class CDialog;
+    friend class CDataExchange;
+    friend struct WndInternals;
+
+    // The wrapper this window keeps for one of its child controls.
+    CWnd* ChildWrapper(HWND child) const;
+
+    mutable std::map<HWND, std::unique_ptr<CWnd>> m_children;
+    std::unique_ptr<CMenu> m_sysMenu;
+    UINT m_currentMessage = 0;
+    WPARAM m_currentWParam = 0;
+    LPARAM m_currentLParam = 0;
+};
+
+class CButton : public CWnd {
+public:
+    int GetCheck() const;
+    void SetCheck(int check);
+};
+
+// Single-line and multi-line edit boxes. Positions count characters of the box's text, in which every
+// line break is the pair CR LF.
+class CEdit : public CWnd {
+public:
+    int GetLineCount() const;
+    // Position of the first character of `line`; -1 is the line holding the caret.
+    int LineIndex(int line = -1) const;
+    // Length of the line holding position `index`, line end excluded; -1 is the caret's line.
+    int LineLength(int index = -1) const;
+    void SetSel(int start, int end, BOOL noScroll = FALSE);
+    void GetSel(int& start, int& end) const;
+    void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
+    // Scrolls the caret into view.
+    void ScrollCaret();
+    void SetReadOnly(BOOL readOnly = TRUE);
+};
+
+class CComboBox : public CWnd {
+public:
+    int GetCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int index);
+    int InsertString(int index, LPCTSTR text);
+    int AddString(LPCTSTR text);
+    void GetLBText(int index, CString& text) const;
+    // Selects the first entry after `startAfter` (-1: from the top) that begins with `prefix`, compared
+    // without regard to case. Returns its index or CB_ERR.
+    int SelectString(int startAfter, LPCTSTR prefix);
+    void ResetContent();
+};
+
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_RESTORE = 9;

@@ -1,0 +1,104 @@
+#include "res/DialogTemplate.h"
+#include "res/Resource.h"
+
+namespace res {
+namespace {
+
+using K = ItemKind;
+
+// Ids 1002-1007, 1014-1019, 1021-1026 and 1030-1035 share these columns.
+constexpr int kCol[6] = {62, 95, 127, 163, 200, 237};
+constexpr unsigned kValueBox = kReadOnly | kNoBorder;
+
+constexpr DialogItem kMainItems[] = {
+    {1, K::PushButton, "Close", 335, 124, 50, 14, 0, 0},
+    {IDC_SEND_TEXT, K::Edit, "", 52, 258, 331, 14, 0, 0},
+    {1002, K::Edit, "", kCol[0], 51, 23, 14, 0, 0},
+    {1003, K::Edit, "", kCol[1], 51, 23, 14, 0, 0},
+    {1004, K::Edit, "", kCol[2], 51, 23, 14, 0, 0},
+    {1005, K::Edit, "", kCol[3], 51, 23, 14, 0, 0},
+    {1006, K::Edit, "", kCol[4], 51, 23, 14, 0, 0},
+    {1007, K::Edit, "", kCol[5], 51, 23, 14, 0, 0},
+    {IDC_PARSE, K::ComboBox, "", 52, 145, 331, 60, kDropDown | kSort | kVScroll, 0},
+    {IDC_WANT_TOTAL, K::Edit, "", 284, 51, 23, 14, kMultiLine, 0},
+    {IDC_CONNECT, K::PushButton, "Connect", 114, 127, 50, 14, 0, 0},
+    {IDC_SERVER, K::Edit, "", 52, 108, 167, 14, 0, 0},
+    {IDC_PORT, K::Edit, "", 52, 127, 58, 14, 0, 0},
+    {IDC_SEND, K::DefPushButton, "Send", 11, 258, 35, 14, 0, 0},
+    {1014, K::Edit, "", kCol[0], 31, 23, 14, kValueBox, 0},
+    {1015, K::Edit, "", kCol[1], 31, 23, 14, kValueBox, 0},
+    {1016, K::Edit, "", kCol[2], 31, 23, 14, kValueBox, 0},
+    {1017, K::Edit, "", kCol[3], 31, 23, 14, kValueBox, 0},
+    {1018, K::Edit, "", kCol[4], 31, 23, 14, kValueBox, 0},
+    {1019, K::Edit, "", kCol[5], 31, 23, 14, kValueBox, 0},
+    {IDC_MAX_TOTAL, K::Edit, "", 284, 31, 40, 14, kValueBox, 0},
+    {1021, K::Edit, "", kCol[0], 71, 23, 14, kValueBox, 0},
+    {1022, K::Edit, "", kCol[1], 71, 23, 14, kValueBox, 0},
+    {1023, K::Edit, "", kCol[2], 71, 23, 14, kValueBox, 0},
+    {1024, K::Edit, "", kCol[3], 71, 23, 14, kValueBox, 0},
+    {1025, K::Edit, "", kCol[4], 71, 23, 14, kValueBox, 0},
+    {1026, K::Edit, "", kCol[5], 71, 23, 14, kValueBox, 0},
+    {IDC_CUR_TOTAL, K::Edit, "", 284, 71, 40, 14, kValueBox, 0},
+    {IDC_OUTPUT, K::Edit, "", 52, 166, 331, 83, kReadOnly | kMultiLine | kVScroll | kHScroll | kWantReturn, 0},
+    {1030, K::AutoCheckBox, "Str", kCol[0], 15, 25, 10, 0, 0},
+    {1031, K::AutoCheckBox, "Int", kCol[1], 15, 24, 10, 0, 0},
+    {1032, K::AutoCheckBox, "Wis", kCol[2], 15, 28, 10, 0, 0},
+    {1033, K::AutoCheckBox, "Dex", kCol[3], 15, 29, 10, 0, 0},
+    {1034, K::AutoCheckBox, "Con", kCol[4], 15, 29, 10, 0, 0},
+    {1035, K::AutoCheckBox, "Other", kCol[5], 15, 33, 10, 0, 0},
+    {IDC_USE_TOTAL, K::AutoCheckBox, "Total", 284, 15, 32, 10, 0, 0},
+    {IDC_STATUS, K::Static, "Ready", 159, 89, 109, 8, 0, 0},
+    {IDC_STATIC, K::Static, "Server", 11, 108, 22, 8, 0, 0},
+    {IDC_STATIC, K::Static, "Port", 11, 127, 14, 8, 0, 0},
+    {IDC_STATIC, K::Static, "Parse string", 11, 146, 38, 8, 0, 0},
+    {IDC_STATIC, K::Static, "Stats Wanted", 11, 51, 44, 8, 0, 0},
+    {IDC_STATIC, K::Static, "Max stats", 11, 31, 31, 8, 0, 0},
+    {IDC_STATIC, K::Static, "Current stats", 11, 71, 40, 8, 0, 0},
+    {IDC_STATIC, K::Static, "Total rolls", 11, 89, 31, 8, 0, 0},
+    {IDC_TOTAL_ROLLS, K::Edit, "", 62, 89, 27, 14, kValueBox, 0},
+    {IDC_STATIC, K::Static, "Status:", 127, 89, 23, 8, 0, 0},
+    {IDC_DISCARD, K::PushButton, "Discard Roll", 335, 15, 50, 14, kDisabled, 0},
+    {IDC_ACCEPT, K::PushButton, "Accept Roll", 335, 33, 50, 14, kDisabled, 0},
+    {IDC_DISCONNECT, K::PushButton, "Disconnect", 168, 127, 50, 14, kDisabled, 0},
+    {IDC_AUTO_ACCEPT, K::AutoCheckBox, "Auto accept", 336, 52, 55, 10, 0, 0},
+    {IDC_HELP_BUTTON, K::PushButton, "Help", 335, 107, 50, 14, 0, 0},
+    {IDC_SEND_FILE_CHECK, K::AutoCheckBox, "Send file on accept", 336, 65, 53, 20, kMultiLine, 0},
+    {IDC_SELECT_FILE, K::PushButton, "Select file", 335, 88, 50, 14, 0, 0},
+    {IDC_STATIC, K::Bitmap, "", 229, 97, 96, 41, 0, IDB_LOGO},
+};
+
+constexpr DialogItem kAboutItems[] = {
+    {IDC_STATIC, K::Icon, "", 11, 17, 20, 20, 0, IDR_MAINFRAME},
+    {IDC_STATIC, K::Static, "Quenlith Version 1.11", 40, 10, 119, 8, 0, 0},
+    {IDC_STATIC, K::Static, "Rolls characters until the stats are right", 40, 25, 119, 8, 0, 0},
+    {IDC_STATIC, K::Static, "Built on Qt 6", 40, 40, 64, 8, 0, 0},
+    {1, K::DefPushButton, "OK", 178, 7, 50, 14, 0, 0},
+};
+
+constexpr DialogTemplate kTemplates[] = {
+    {IDD_ABOUTBOX, "About Quenlith", 235, 68, "MS Sans Serif", 8, kModalFrame | kCaption | kSysMenu, kAboutItems},
+    {IDD_QUENLITH_DIALOG, "Harrowin's Stat Roller", 398, 287, "MS Sans Serif", 8,
+     kModalFrame | kCaption | kSysMenu | kMinimizeBox | kAppWindow, kMainItems},
+};
+
+}  // namespace
+
+const DialogTemplate* FindDialogTemplate(unsigned id) {
+    for (const DialogTemplate& t : kTemplates)
+        if (t.id == id)
+            return &t;
+    return nullptr;
+}
+
+const char* FindString(unsigned id) {
+    switch (id) {
+        case IDS_ABOUTBOX:
+            return "&About Quenlith...";
+        case IDP_SOCKETS_INIT_FAILED:
+            return "Windows sockets initialization failed.";
+        default:
+            return "";
+    }
+}
+
+}  // namespace res

@@ -1,0 +1,133 @@
+#include <cstring>
+
+#include "platform/Convert.h"
+#include "ui/QuenlithDlg.h"
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// Copies at most kMatchBufferSize - 1 characters of `text`, up to its first zero byte.
+void CopyBounded(char (&buffer)[kMatchBufferSize], const char* text) {
+    size_t n = 0;
+    while (n < kMatchBufferSize - 1 && text[n] != '\0')
+        ++n;
+    std::memcpy(buffer, text, n);
+    buffer[n] = '\0';
+}
+
+// Walks the words of a zero-terminated buffer: maximal runs of non-whitespace.
+class WordReader {
+public:
+    explicit WordReader(const char* text) : m_p(text) {}
+
+    // Copies the next word into `word`; false when there are no more.
+    bool Next(char (&word)[kMatchBufferSize]) {
+        while (*m_p && IsSpace(*m_p))
+            ++m_p;
+        if (!*m_p)
+            return false;
+        size_t n = 0;
+        while (*m_p && !IsSpace(*m_p)) {
+            if (n < kMatchBufferSize - 1)
+                word[n++] = *m_p;
+            ++m_p;
+        }
+        word[n] = '\0';
+        return true;
+    }
+
+private:
+    const char* m_p;
+};
+
+bool EqualNoCase(const char* a, const char* b, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x + 32);
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+int StatOf(const char* placeholder) {
+    static const char* const kNames[kStatCount] = {"%str", "%int", "%wis", "%dex", "%con", "%oth"};
+    for (int i = 0; i < kStatCount; ++i)
+        if (CString(placeholder).CompareNoCase(kNames[i]) == 0)
+            return i + 1;
+    return kStatNone;
+}
+
+}  // namespace
+
+bool CQuenlithDlg::MatchToken(const char* templateWord, const char* lineWord, int& value, int& stat) {
+    value = 0;
+    stat = kStatNone;
+    if (CString(templateWord).CompareNoCase(lineWord) == 0)
+        return true;
+
+    const char* percent = std::strchr(templateWord, '%');
+    if (!percent)
+        return false;
+    const size_t d = static_cast<size_t>(percent - templateWord);
+    const size_t templateLength = std::strlen(templateWord);
+    const size_t lineLength = std::strlen(lineWord);
+    if (lineLength < d)
+        return false;
+
+    char placeholder[5] = {};
+    std::strncpy(placeholder, percent, 4);
+
+    value = ReadDecimalInt(lineWord + d);
+    if (value == 0)
+        return false;
+    // The number is taken to fill two characters from 10 up, one below (every negative value too).
+    const size_t width = value >= 10 ? 2 : 1;
+    const char* templateSuffix = d + 4 <= templateLength ? templateWord + d + 4 : "";
+    const char* lineSuffix = d + width <= lineLength ? lineWord + d + width : "";
+
+    if (!EqualNoCase(templateWord, lineWord, d) || CString(templateSuffix).CompareNoCase(lineSuffix) != 0)
+        return false;
+    stat = StatOf(placeholder);
+    return true;
+}
+
+bool CQuenlithDlg::ParseLine(const CString& line) {
+    UpdateData(TRUE);
+
+    char lineBuffer[kMatchBufferSize];
+    char parseBuffer[kMatchBufferSize];
+    CopyBounded(lineBuffer, line);
+    CopyBounded(parseBuffer, m_strParse);
+    WordReader lineWords(lineBuffer);
+    WordReader templateWords(parseBuffer);
+
+    char lineWord[kMatchBufferSize];
+    char templateWord[kMatchBufferSize];
+    if (!lineWords.Next(lineWord))
+        return false;
+
+    bool matched = false;
+    for (;;) {
+        if (!templateWords.Next(templateWord)) {
+            if (matched)
+                UpdateData(FALSE);
+            return matched;
+        }
+        int value = 0;
+        int stat = kStatNone;
+        if (!MatchToken(templateWord, lineWord, value, stat))
+            return false;
+        matched = true;
+        if (stat >= kStatStr && stat <= kStatOther)
+            m_nCurrent[stat - 1] = static_cast<UINT>(value);
+        if (!lineWords.Next(lineWord)) {
+            UpdateData(FALSE);
+            return true;
+        }
+    }
+}

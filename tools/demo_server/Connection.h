@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Net.h"
+#include "Options.h"
+
+namespace quenlith::demo {
+
+// Plays one client's whole dialogue on a connected socket, then closes it. transcriptFd is
+// -1 when no transcript is kept. Returns Stopped when a stop was requested meanwhile.
+Io serveConnection(int fd, const ServerOptions& options, std::uint32_t seed, int stopFd, int transcriptFd);
+
+}  // namespace quenlith::demo

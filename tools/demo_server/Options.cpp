@@ -1,0 +1,191 @@
+#include "Options.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <charconv>
+#include <limits>
+
+namespace quenlith::demo {
+
+namespace {
+
+constexpr long long kMaxDelayMs = 600'000;
+constexpr long long kMaxCount = 1'000'000'000'000LL;
+
+std::optional<long long> parseNumber(std::string_view text, long long min, long long max) {
+    long long value = 0;
+    const auto* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || value < min || value > max) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool isNumericAddress(const std::string& text) {
+    in_addr v4{};
+    in6_addr v6{};
+    return inet_pton(AF_INET, text.c_str(), &v4) == 1 || inet_pton(AF_INET6, text.c_str(), &v6) == 1;
+}
+
+}  // namespace
+
+std::string usage(std::string_view program) {
+    std::string text = "usage: ";
+    text.append(program);
+    text.append(
+        " [options]\n"
+        "Demo text game server: character creation with rolled stats, then an echo room.\n"
+        "  --port N             TCP port, 0 picks a free one (default 4449)\n"
+        "  --bind ADDR          numeric IPv4/IPv6 address or localhost (default 127.0.0.1)\n"
+        "  --once               exit after the first connection ends\n"
+        "  --max-connections N  exit after N connections\n"
+        "  --seed N             seed for the dice, 0..4294967295 (default: from the clock)\n"
+        "  --dice 3d6|4d6       4d6 drops the lowest die (default 3d6)\n"
+        "  --format plain|upper|paren\n"
+        "                       stat line layout (default plain)\n"
+        "  --colour             colour the greeting and prompts with ANSI codes\n"
+        "  --sequence LIST      scripted rolls first, e.g. \"13,9,12,15,11,10;18,18,18,18,18,18\"\n"
+        "  --pause-ms N         wait N ms before each stat line (default 0)\n"
+        "  --split              send each stat line in two writes\n"
+        "  --split-delay-ms N   delay between the two writes (default 20)\n"
+        "  --close-mid-line K   after K answered rolls send half a stat line and hang up\n"
+        "  --rolls N            after N answered rolls report the rate and hang up\n"
+        "  --transcript FILE    append every byte received from clients to FILE\n"
+        "  --help               show this text\n");
+    return text;
+}
+
+ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
+    ParsedOptions result;
+    ServerOptions& o = result.options;
+    bool once = false;
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view name = args[i];
+        std::optional<std::string_view> inlineValue;
+        if (const auto eq = name.find('='); name.starts_with("--") && eq != std::string_view::npos) {
+            inlineValue = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        }
+        const auto fail = [&](std::string message) {
+            result.error = std::move(message);
+            return result;
+        };
+        const auto flag = [&]() { return !inlineValue.has_value(); };
+        std::optional<std::string_view> value;
+        const auto takeValue = [&]() -> bool {
+            if (inlineValue) {
+                value = inlineValue;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                return false;
+            }
+            return true;
+        };
+        const auto number = [&](long long min, long long max) -> std::optional<long long> {
+            if (!takeValue()) {
+                return std::nullopt;
+            }
+            return parseNumber(*value, min, max);
+        };
+        const auto badValue = [&]() {
+            return fail("bad or missing value for " + std::string(name) +
+                        (value ? ": '" + std::string(*value) + "'" : std::string()));
+        };
+
+        if (name == "--help" && flag()) {
+            result.help = true;
+        } else if (name == "--once" && flag()) {
+            once = true;
+        } else if (name == "--colour" && flag()) {
+            o.session.colour = true;
+        } else if (name == "--split" && flag()) {
+            o.split = true;
+        } else if (name == "--port") {
+            const auto n = number(0, 65535);
+            if (!n) {
+                return badValue();
+            }
+            o.port = static_cast<std::uint16_t>(*n);
+        } else if (name == "--bind") {
+            if (!takeValue()) {
+                return badValue();
+            }
+            o.bind = *value == "localhost" ? "127.0.0.1" : std::string(*value);
+            if (!isNumericAddress(o.bind)) {
+                return badValue();
+            }
+        } else if (name == "--max-connections") {
+            const auto n = number(1, kMaxCount);
+            if (!n) {
+                return badValue();
+            }
+            o.maxConnections = *n;
+        } else if (name == "--seed") {
+            const auto n = number(0, std::numeric_limits<std::uint32_t>::max());
+            if (!n) {
+                return badValue();
+            }
+            o.seed = static_cast<std::uint32_t>(*n);
+        } else if (name == "--dice") {
+            const auto dice = takeValue() ? parseDice(*value) : std::nullopt;
+            if (!dice) {
+                return badValue();
+            }
+            o.dice = *dice;
+        } else if (name == "--format") {
+            const auto format = takeValue() ? parseFormat(*value) : std::nullopt;
+            if (!format) {
+                return badValue();
+            }
+            o.session.format = *format;
+        } else if (name == "--sequence") {
+            auto rolls = takeValue() ? parseSequence(*value) : std::nullopt;
+            if (!rolls) {
+                return badValue();
+            }
+            o.sequence = std::move(*rolls);
+        } else if (name == "--pause-ms") {
+            const auto n = number(0, kMaxDelayMs);
+            if (!n) {
+                return badValue();
+            }
+            o.pauseMs = static_cast<int>(*n);
+        } else if (name == "--split-delay-ms") {
+            const auto n = number(0, kMaxDelayMs);
+            if (!n) {
+                return badValue();
+            }
+            o.splitDelayMs = static_cast<int>(*n);
+        } else if (name == "--close-mid-line") {
+            const auto n = number(0, kMaxCount);
+            if (!n) {
+                return badValue();
+            }
+            o.session.closeMidLine = *n;
+        } else if (name == "--rolls") {
+            const auto n = number(1, kMaxCount);
+            if (!n) {
+                return badValue();
+            }
+            o.session.rollLimit = *n;
+        } else if (name == "--transcript") {
+            if (!takeValue() || value->empty()) {
+                return badValue();
+            }
+            o.transcript = std::string(*value);
+        } else {
+            return fail("unknown option: " + std::string(args[i]));
+        }
+    }
+
+    if (once && (o.maxConnections == 0 || o.maxConnections > 1)) {
+        o.maxConnections = 1;
+    }
+    return result;
+}
+
+}  // namespace quenlith::demo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Dice.h"
+#include "Session.h"
+
+namespace quenlith::demo {
+
+struct ServerOptions {
+    std::uint16_t port = 4449;
+    std::string bind = "127.0.0.1";
+    long long maxConnections = 0;  // 0: keep serving until signalled
+    std::optional<std::uint32_t> seed;
+    DiceKind dice = DiceKind::ThreeD6;
+    std::vector<Stats> sequence;
+    SessionConfig session;
+    int pauseMs = 0;
+    bool split = false;
+    int splitDelayMs = 20;
+    std::string transcript;
+};
+
+struct ParsedOptions {
+    ServerOptions options;
+    bool help = false;
+    std::string error;  // empty when the arguments were fine
+};
+
+// args excludes the program name.
+ParsedOptions parseOptions(const std::vector<std::string_view>& args);
+
+std::string usage(std::string_view program);
+
+}  // namespace quenlith::demo

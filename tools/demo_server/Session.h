@@ -1,0 +1,77 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Dice.h"
+
+namespace quenlith::demo {
+
+// What the session wants done, in order. The socket side decides how to deliver stat lines
+// (pauses, split writes); everything else is sent as is.
+struct Output {
+    enum class Kind {
+        Text,          // send bytes
+        Stats,         // send bytes: stat line, CRLF and keep-prompt; splitAt is the line's middle
+        PartialStats,  // send bytes: the first half of a stat line, then Close follows
+        Report,        // print bytes as one line on the server's stdout
+        Close,         // end the connection
+    };
+    Kind kind = Kind::Text;
+    std::string bytes;
+    std::size_t splitAt = 0;
+};
+
+struct SessionConfig {
+    StatFormat format = StatFormat::Plain;
+    bool colour = false;
+    std::optional<long long> rollLimit;     // close after this many answered rolls
+    std::optional<long long> closeMidLine;  // cut the stat line after this many answered rolls
+};
+
+// Character creation dialogue for one connection, fed with raw bytes. Knows nothing about
+// sockets, so it can be driven directly by tests.
+class Session {
+public:
+    using Clock = std::chrono::steady_clock;
+    using ClockFn = std::function<Clock::time_point()>;
+
+    // Longer input lines are cut to this length; the rest of the line is dropped.
+    static constexpr std::size_t kMaxLine = 4096;
+
+    Session(SessionConfig config, Roller roller, ClockFn clock = &Clock::now);
+
+    void start(std::vector<Output>& out);
+    void feed(std::string_view bytes, std::vector<Output>& out);
+
+    bool closed() const { return state_ == State::Closed; }
+    long long rollsServed() const { return rollsServed_; }
+
+private:
+    enum class State { NotStarted, Name, Keep, Echo, Closed };
+
+    void handleLine(std::string_view line, std::vector<Output>& out);
+    void offerRoll(std::vector<Output>& out);
+    void sendPrompt(std::string_view prompt, std::vector<Output>& out) const;
+    void sendText(std::string_view line, std::vector<Output>& out) const;
+    bool finishRollIfLimit(std::vector<Output>& out);
+
+    SessionConfig config_;
+    Roller roller_;
+    ClockFn clock_;
+    State state_ = State::NotStarted;
+    std::string name_;
+    std::string partial_;
+    bool discarding_ = false;
+    long long rollsServed_ = 0;
+    Clock::time_point firstRollAt_{};
+};
+
+std::string formatRollSummary(long long rolls, std::chrono::nanoseconds elapsed);
+
+}  // namespace quenlith::demo
