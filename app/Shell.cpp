@@ -25,12 +25,14 @@ void CQuenlithDlg::OnPaint() {
     }
 }
 
-HCURSOR CQuenlithDlg::OnQueryDragIcon() { return m_hIcon; }
+HCURSOR CQuenlithDlg::OnQueryDragIcon() {
+    return m_hIcon;
+}
 
 void CQuenlithDlg::OnHelpButton() {
     // The desktop's opener shows the help file with whatever reads it; nothing is said when it cannot.
     STARTUPINFOA si;
     PROCESS_INFORMATION pi;
-    CreateProcessA(nullptr, "xdg-open quenlith.hlp", nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr,
-                   nullptr, &si, &pi);
+    CreateProcessA(nullptr, "xdg-open quenlith.hlp", nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE,
+                   nullptr, nullptr, &si, &pi);
 }

@@ -21,7 +21,9 @@ char CRollerSock::PeekChar() {
 }
 
 namespace {
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
 }  // namespace
 
 void CRollerSock::ReadLine(CString& line) {

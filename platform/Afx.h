@@ -82,5 +82,9 @@ constexpr int CB_ERR = -1;
 constexpr DWORD SND_ASYNC = 0x0001;
 constexpr DWORD SND_FILENAME = 0x00020000;
 
-constexpr UINT LOWORD(WPARAM w) { return static_cast<UINT>(w & 0xFFFF); }
-constexpr UINT HIWORD(WPARAM w) { return static_cast<UINT>((w >> 16) & 0xFFFF); }
+constexpr UINT LOWORD(WPARAM w) {
+    return static_cast<UINT>(w & 0xFFFF);
+}
+constexpr UINT HIWORD(WPARAM w) {
+    return static_cast<UINT>((w >> 16) & 0xFFFF);
+}

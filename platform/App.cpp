@@ -10,26 +10,34 @@ namespace {
 CWinApp* g_app = nullptr;
 }
 
-CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName ? appName : "Quenlith") { g_app = this; }
+CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName ? appName : "Quenlith") {
+    g_app = this;
+}
 
 CWinApp::~CWinApp() {
     if (g_app == this)
         g_app = nullptr;
 }
 
-BOOL CWinApp::InitInstance() { return TRUE; }
+BOOL CWinApp::InitInstance() {
+    return TRUE;
+}
 
-HICON CWinApp::LoadIcon(UINT id) const { return qtl::IconHandle(id); }
+HICON CWinApp::LoadIcon(UINT id) const {
+    return qtl::IconHandle(id);
+}
 
 void CWinApp::OnHelp() {
     const CString command = CString("xdg-open ") + m_pszAppName + ".hlp";
     STARTUPINFOA si;
     PROCESS_INFORMATION pi;
-    CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr, &si,
-                   &pi);
+    CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr,
+                   &si, &pi);
 }
 
-CWinApp* AfxGetApp() { return g_app; }
+CWinApp* AfxGetApp() {
+    return g_app;
+}
 
 void AfxEnableControlContainer() {}
 

@@ -7,7 +7,9 @@
 
 namespace {
 
-unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char Fold(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
 
 // C-string comparison: both sides end at their first zero byte.
 int CompareC(const char* a, const char* b, bool foldCase) {
@@ -27,7 +29,9 @@ int CompareC(const char* a, const char* b, bool foldCase) {
 
 }  // namespace
 
-int CString::Compare(const char* other) const { return CompareC(m_s.c_str(), other ? other : "", false); }
+int CString::Compare(const char* other) const {
+    return CompareC(m_s.c_str(), other ? other : "", false);
+}
 
 int CString::CompareNoCase(const char* other) const {
     return CompareC(m_s.c_str(), other ? other : "", true);
@@ -74,7 +78,9 @@ CString CString::Left(int count) const {
     return CString(m_s.substr(0, static_cast<size_t>(std::clamp(count, 0, GetLength()))));
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+CString CString::Mid(int first) const {
+    return Mid(first, GetLength());
+}
 
 CString CString::Mid(int first, int count) const {
     first = std::clamp(first, 0, GetLength());

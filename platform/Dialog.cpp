@@ -16,15 +16,15 @@
 #include <charconv>
 #include <unordered_map>
 
+#include <optional>
+#include <vector>
 #include "platform/App.h"
 #include "platform/Gdi.h"
 #include "platform/MsgBox.h"
 #include "platform/QtInternals.h"
-#include "platform/TextView.h"
 #include "platform/Seams.h"
+#include "platform/TextView.h"
 #include "res/DialogTemplate.h"
-#include <optional>
-#include <vector>
 
 using qtl::H;
 using qtl::W;
@@ -132,7 +132,8 @@ struct Units {
     int baseX, baseY;
     explicit Units(const QFont& f) {
         const QFontMetrics m(f);
-        const int width = m.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+        const int width =
+            m.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
         baseX = (width / 26 + 1) / 2;
         baseY = m.height();
     }
@@ -328,9 +329,13 @@ CDialog::~CDialog() {
     }
 }
 
-bool CDialog::HasSystemMenuStyle() const { return m_data->tmpl && (m_data->tmpl->style & res::kSysMenu); }
+bool CDialog::HasSystemMenuStyle() const {
+    return m_data->tmpl && (m_data->tmpl->style & res::kSysMenu);
+}
 
-CFont* CDialog::DialogFont() { return &m_data->font; }
+CFont* CDialog::DialogFont() {
+    return &m_data->font;
+}
 
 HWND CDialog::FindChildHandle(int id) const {
     auto it = m_data->controls.find(id);
@@ -357,8 +362,8 @@ BOOL CDialog::Create() {
     w->setWindowTitle(qtl::ToQ(t->caption));
     const QFont font = FontFor(t->fontFace, t->pointSize);
     w->setFont(font);
-    m_data->font.CreateFont(-QFontMetrics(font).ascent(), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
-                            t->fontFace);
+    m_data->font.CreateFont(-QFontMetrics(font).ascent(), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
+                            0, 0, t->fontFace);
     const Units u(font);
     for (const res::DialogItem& item : t->items) {
         QWidget* c = MakeControl(item, w, font, u, this);
@@ -383,8 +388,12 @@ std::vector<unsigned> g_dialogsShown;
 }  // namespace
 
 namespace seams {
-void AnswerDialogs(std::optional<int> answer) { g_dialogAnswer = answer; }
-std::vector<unsigned> TakeDialogs() { return std::exchange(g_dialogsShown, {}); }
+void AnswerDialogs(std::optional<int> answer) {
+    g_dialogAnswer = answer;
+}
+std::vector<unsigned> TakeDialogs() {
+    return std::exchange(g_dialogsShown, {});
+}
 }  // namespace seams
 
 int CDialog::DoModal() {
@@ -408,8 +417,12 @@ void CDialog::EndDialog(int result) {
         m_data->widget->QDialog::done(result);
 }
 
-bool CDialog::HasEnded() const { return m_data->ended; }
-int CDialog::GetEndResult() const { return m_data->result; }
+bool CDialog::HasEnded() const {
+    return m_data->ended;
+}
+int CDialog::GetEndResult() const {
+    return m_data->result;
+}
 
 BOOL CDialog::OnInitDialog() {
     UpdateData(FALSE);
@@ -422,7 +435,9 @@ void CDialog::OnOK() {
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 const MessageMap* CDialog::GetMessageMap() const {
     static const MessageMap map(CWnd::GetMessageMap());

@@ -64,10 +64,18 @@ std::vector<std::string> SplitCommandLine(const char* line) {
 }  // namespace
 
 namespace seams {
-void RecordSounds(bool on) { g_recordSounds = on; }
-std::vector<std::string> TakeSounds() { return std::exchange(g_sounds, {}); }
-void RecordProcesses(bool on) { g_recordProcesses = on; }
-std::vector<std::string> TakeProcesses() { return std::exchange(g_processes, {}); }
+void RecordSounds(bool on) {
+    g_recordSounds = on;
+}
+std::vector<std::string> TakeSounds() {
+    return std::exchange(g_sounds, {});
+}
+void RecordProcesses(bool on) {
+    g_recordProcesses = on;
+}
+std::vector<std::string> TakeProcesses() {
+    return std::exchange(g_processes, {});
+}
 }  // namespace seams
 
 BOOL PlaySoundA(LPCSTR sound, void*, DWORD flags) {
@@ -82,11 +90,12 @@ BOOL PlaySoundA(LPCSTR sound, void*, DWORD flags) {
         return FALSE;
     // The sound is looked for by plain name, so relative to the current directory.
     char path[PATH_MAX];
-    const bool found = sound && (flags & SND_FILENAME) && ::realpath(sound, path) && ::access(path, R_OK) == 0;
+    const bool found =
+        sound && (flags & SND_FILENAME) && ::realpath(sound, path) && ::access(path, R_OK) == 0;
     int result = CA_ERROR_NOTFOUND;
     if (found)
-        result = ca_context_play(c, 0, CA_PROP_MEDIA_FILENAME, path, CA_PROP_CANBERRA_CACHE_CONTROL, "volatile",
-                                 nullptr);
+        result = ca_context_play(c, 0, CA_PROP_MEDIA_FILENAME, path, CA_PROP_CANBERRA_CACHE_CONTROL,
+                                 "volatile", nullptr);
     if (result != CA_SUCCESS)
         result = ca_context_play(c, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION, "Alert", nullptr);
     return result == CA_SUCCESS;

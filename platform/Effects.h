@@ -17,6 +17,7 @@ constexpr DWORD CREATE_DEFAULT_ERROR_MODE = 0x04000000;
 
 // Starts a program from a command line, split into words at blanks (double quotes group words), run
 // without a shell and without waiting for it. FALSE when it could not be started.
-BOOL CreateProcessA(LPCSTR applicationName, LPCSTR commandLine, void* processAttributes, void* threadAttributes,
-                    BOOL inheritHandles, DWORD creationFlags, void* environment, LPCSTR currentDirectory,
-                    STARTUPINFOA* startupInfo, PROCESS_INFORMATION* processInformation);
+BOOL CreateProcessA(LPCSTR applicationName, LPCSTR commandLine, void* processAttributes,
+                    void* threadAttributes, BOOL inheritHandles, DWORD creationFlags, void* environment,
+                    LPCSTR currentDirectory, STARTUPINFOA* startupInfo,
+                    PROCESS_INFORMATION* processInformation);

@@ -96,8 +96,12 @@ void AnswerFileDialogs(std::optional<std::string> pathOrCancel) {
     g_fileMode = FileAnswerMode::Answer;
     g_fileAnswer = std::move(pathOrCancel);
 }
-void ShowFileDialogs() { g_fileMode = FileAnswerMode::Show; }
-int TakeFileDialogCount() { return std::exchange(g_fileDialogs, 0); }
+void ShowFileDialogs() {
+    g_fileMode = FileAnswerMode::Show;
+}
+int TakeFileDialogCount() {
+    return std::exchange(g_fileDialogs, 0);
+}
 }  // namespace seams
 
 CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defExt, LPCTSTR fileName, DWORD, LPCTSTR filter,

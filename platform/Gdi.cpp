@@ -24,7 +24,9 @@ struct PainterData {
 namespace qtl {
 QPainter* BeginPaint(QWidget* w);
 
-QFont FontOf(const CFont& font) { return font.Data() ? font.Data()->font : QFont(); }
+QFont FontOf(const CFont& font) {
+    return font.Data() ? font.Data()->font : QFont();
+}
 
 HBRUSH DefaultBrush() {
     static int brush;
@@ -58,7 +60,9 @@ HICON IconHandle(unsigned id) {
     return reinterpret_cast<HICON>(&it->second);
 }
 
-const QIcon* IconOf(HICON icon) { return reinterpret_cast<const QIcon*>(icon); }
+const QIcon* IconOf(HICON icon) {
+    return reinterpret_cast<const QIcon*>(icon);
+}
 
 HICON SetWindowIcon(QWidget* window, HICON icon, BOOL big) {
     if (!window)
@@ -77,8 +81,8 @@ HICON SetWindowIcon(QWidget* window, HICON icon, BOOL big) {
 CFont::CFont() = default;
 CFont::~CFont() = default;
 
-BOOL CFont::CreateFont(int height, int, int, int, int weight, BYTE italic, BYTE underline, BYTE strikeOut, BYTE,
-                       BYTE, BYTE, BYTE, BYTE, LPCTSTR faceName) {
+BOOL CFont::CreateFont(int height, int, int, int, int weight, BYTE italic, BYTE underline, BYTE strikeOut,
+                       BYTE, BYTE, BYTE, BYTE, BYTE, LPCTSTR faceName) {
     auto data = std::make_unique<FontData>();
     QFont f(qtl::SubstituteFace(qtl::ToQ(faceName)));
     f.setWeight(weight >= 600 ? QFont::Bold : QFont::Normal);
@@ -101,13 +105,21 @@ BOOL CFont::CreateFont(int height, int, int, int, int weight, BYTE italic, BYTE 
     return TRUE;
 }
 
-bool CFont::IsCreated() const { return m_data != nullptr; }
+bool CFont::IsCreated() const {
+    return m_data != nullptr;
+}
 
-CString CFont::GetFaceName() const { return m_data ? qtl::FromQ(QFontInfo(m_data->font).family()) : CString(); }
+CString CFont::GetFaceName() const {
+    return m_data ? qtl::FromQ(QFontInfo(m_data->font).family()) : CString();
+}
 
-int CFont::GetWeight() const { return m_data ? m_data->weight : 0; }
+int CFont::GetWeight() const {
+    return m_data ? m_data->weight : 0;
+}
 
-int CFont::GetCellHeight() const { return m_data ? m_data->cellHeight : 0; }
+int CFont::GetCellHeight() const {
+    return m_data ? m_data->cellHeight : 0;
+}
 
 CFont* CDC::SelectObject(CFont* font) {
     CFont* previous = m_font;
@@ -119,13 +131,15 @@ CFont* CDC::SelectObject(CFont* font) {
 
 void CDC::DrawIcon(int x, int y, HICON icon) {
     if (m_painter && icon)
-        qtl::IconOf(icon)->paint(m_painter->painter, x, y, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+        qtl::IconOf(icon)->paint(m_painter->painter, x, y, GetSystemMetrics(SM_CXICON),
+                                 GetSystemMetrics(SM_CYICON));
 }
 
 void CDC::FillSolidRect(const CRect& rect, unsigned rgb) {
     if (m_painter)
         m_painter->painter->fillRect(static_cast<int>(rect.left), static_cast<int>(rect.top), rect.Width(),
-                                     rect.Height(), QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+                                     rect.Height(),
+                                     QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
 }
 
 CPaintDC::CPaintDC(CWnd* wnd) {

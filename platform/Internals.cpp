@@ -28,8 +28,14 @@ QString SubstituteFace(const QString& face) {
     return face;
 }
 
-HoldNotifications::HoldNotifications() { ++g_holds; }
-HoldNotifications::~HoldNotifications() { --g_holds; }
-bool NotificationsHeld() { return g_holds > 0; }
+HoldNotifications::HoldNotifications() {
+    ++g_holds;
+}
+HoldNotifications::~HoldNotifications() {
+    --g_holds;
+}
+bool NotificationsHeld() {
+    return g_holds > 0;
+}
 
 }  // namespace qtl

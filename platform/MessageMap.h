@@ -83,7 +83,8 @@ public:
     MessageMapBuilder& OnCtlColor(HBRUSH (T::*fn)(CDC*, CWnd*, UINT)) {
         m_map.Add({WM_CTLCOLOR, 0, [fn](CCmdTarget* w, WPARAM, LPARAM lp) -> LRESULT {
                        auto* a = reinterpret_cast<CtlColorArgs*>(lp);
-                       return reinterpret_cast<LRESULT>((static_cast<T*>(w)->*fn)(a->dc, a->control, a->kind));
+                       return reinterpret_cast<LRESULT>(
+                           (static_cast<T*>(w)->*fn)(a->dc, a->control, a->kind));
                    }});
         return *this;
     }

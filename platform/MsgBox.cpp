@@ -17,8 +17,12 @@ std::vector<std::string> g_texts;
 }  // namespace
 
 namespace seams {
-void SetMessageBoxAnswer(std::optional<int> answer) { g_answer = answer; }
-std::vector<std::string> TakeMessageBoxTexts() { return std::exchange(g_texts, {}); }
+void SetMessageBoxAnswer(std::optional<int> answer) {
+    g_answer = answer;
+}
+std::vector<std::string> TakeMessageBoxTexts() {
+    return std::exchange(g_texts, {});
+}
 }  // namespace seams
 
 int AfxMessageBox(LPCTSTR text, UINT type, UINT) {

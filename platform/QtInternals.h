@@ -14,12 +14,18 @@ class CWnd;
 
 namespace qtl {
 
-inline QWidget* W(HWND h) { return reinterpret_cast<QWidget*>(h); }
-inline HWND H(QWidget* w) { return reinterpret_cast<HWND>(w); }
+inline QWidget* W(HWND h) {
+    return reinterpret_cast<QWidget*>(h);
+}
+inline HWND H(QWidget* w) {
+    return reinterpret_cast<HWND>(w);
+}
 
 // 8-bit text maps byte for byte to the first 256 code points and back; a character the user types
 // beyond that range becomes '?'.
-inline QString ToQ(const char* text) { return QString::fromLatin1(text ? text : ""); }
+inline QString ToQ(const char* text) {
+    return QString::fromLatin1(text ? text : "");
+}
 inline CString FromQ(const QString& text) {
     const QByteArray bytes = text.toLatin1();
     return CString(bytes.constData(), static_cast<int>(bytes.size()));

@@ -12,6 +12,11 @@ namespace seams {
 void SetMessageBoxAnswer(std::optional<int> answer);
 std::vector<std::string> TakeMessageBoxTexts();
 
+// Sockets. With init failing, AfxSocketInit returns FALSE. A limit in milliseconds replaces the 20 seconds
+// after which a blocking Connect or Send gives up; 0 restores the normal limit.
+void SetSocketInitFails(bool fails);
+void SetBlockingTimeoutMs(int ms);
+
 }  // namespace seams
 
 namespace seams {

@@ -1,37 +1,439 @@
+// Sockets on POSIX file descriptors, with notifications from QSocketNotifier. The system headers come
+// first so that Socket.h sees their MSG_PEEK, FIONREAD and SOCK_STREAM.
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/QtInternals.h"
 #include "platform/Socket.h"
 
-struct SocketData {};
+namespace qtl::sockets {
+// SocketWait.cpp
+int WsaFromErrno(int error);
+int ConnectAny(const char* host, unsigned port, int* wsaError);
+int SendAll(int fd, const char* data, int length, int* wsaError);
+}  // namespace qtl::sockets
 
-BOOL AfxSocketInit() { return TRUE; }
+using qtl::sockets::WsaFromErrno;
 
-CAsyncSocket::CAsyncSocket() : m_data(new SocketData) {}
-CAsyncSocket::~CAsyncSocket() { delete m_data; }
-BOOL CAsyncSocket::Create(UINT, int, long, LPCTSTR) { return FALSE; }
-BOOL CAsyncSocket::Connect(LPCTSTR, UINT) { return FALSE; }
-int CAsyncSocket::Send(const void*, int, int) { return SOCKET_ERROR; }
-int CAsyncSocket::Receive(void*, int, int) { return SOCKET_ERROR; }
-void CAsyncSocket::Close() {}
-BOOL CAsyncSocket::ShutDown(int) { return FALSE; }
-int CAsyncSocket::GetLastError() const { return WSAENOTSOCK; }
+namespace {
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr int kHeldRetryMs = 10;
+}  // namespace
+
+struct SocketData {
+    explicit SocketData(CAsyncSocket* o) : owner(o) {}
+
+    CAsyncSocket* owner;
+    int fd = -1;
+    std::uint64_t serial = 0;  // tells this opening of the socket from any later one; 0 when closed
+    bool connected = false;
+    // Bytes taken from the system and not yet read: buffer[head, tail).
+    std::vector<char> buffer;
+    std::size_t head = 0;
+    std::size_t tail = 0;
+    bool peerClosed = false;     // the system reported the end of the stream (or a reset)
+    bool closeNotified = false;  // OnClose has run; the socket is no longer watched
+    bool inReceiveHandler = false;
+    bool readInHandler = false;  // Receive ran during the current OnReceive
+    bool awaitingRead = false;   // an OnReceive read nothing: no more until the program reads
+    bool postPending = false;
+    int lastError = 0;
+    // Owns the notifier and the retry timer; deleting it also drops any queued delivery.
+    std::unique_ptr<QObject> context;
+    QSocketNotifier* notifier = nullptr;
+    QTimer* retry = nullptr;
+
+    std::size_t Buffered() const { return tail - head; }
+};
+
+namespace {
+
+std::uint64_t g_lastSerial = 0;
+
+std::unordered_map<int, SocketData*>& Registry() {
+    static std::unordered_map<int, SocketData*> registry;
+    return registry;
+}
+
+SocketData* Find(SOCKET handle) {
+    if (handle == INVALID_SOCKET || handle > static_cast<SOCKET>(INT32_MAX))
+        return nullptr;
+    const auto it = Registry().find(static_cast<int>(handle));
+    return it == Registry().end() ? nullptr : it->second;
+}
+
+// The socket still open as it was when a delivery was scheduled, or nullptr.
+SocketData* Find(int fd, std::uint64_t serial) {
+    SocketData* d = Find(static_cast<SOCKET>(fd));
+    return d && d->serial == serial ? d : nullptr;
+}
+
+void Open(SocketData* d, int fd, bool connected) {
+    d->fd = fd;
+    d->serial = ++g_lastSerial;
+    d->connected = connected;
+    Registry()[fd] = d;
+    d->owner->m_hSocket = static_cast<SOCKET>(fd);
+}
+
+void CloseData(SocketData* d) {
+    if (d->fd < 0)
+        return;
+    Registry().erase(d->fd);
+    d->context.reset();
+    d->notifier = nullptr;
+    d->retry = nullptr;
+    ::close(d->fd);
+    d->fd = -1;
+    d->serial = 0;
+    d->connected = false;
+    d->buffer = {};
+    d->head = d->tail = 0;
+    d->peerClosed = d->closeNotified = d->awaitingRead = d->postPending = false;
+    d->inReceiveHandler = d->readInHandler = false;
+    d->owner->m_hSocket = INVALID_SOCKET;
+}
+
+int MakeSocket(int family) {
+    return ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
+}
+
+void Watch(SocketData* d, bool on) {
+    if (d->notifier)
+        d->notifier->setEnabled(on);
+}
+
+void Post(SocketData* d);
+
+// Reads what the system has into the empty buffer, without waiting.
+void Fill(SocketData* d) {
+    if (d->peerClosed || !d->connected || d->Buffered() > 0)
+        return;
+    if (d->buffer.empty())
+        d->buffer.resize(kBufferSize);
+    d->head = d->tail = 0;
+    ssize_t n;
+    do
+        n = ::recv(d->fd, d->buffer.data(), d->buffer.size(), MSG_DONTWAIT);
+    while (n < 0 && errno == EINTR);
+    if (n > 0) {
+        d->tail = static_cast<std::size_t>(n);
+        // The system will not report bytes already in our buffer, so say so ourselves, unless a
+        // handler is reading now (its caller checks when it returns).
+        if (!d->inReceiveHandler)
+            Post(d);
+    } else if (n == 0) {
+        d->peerClosed = true;
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        d->lastError = WSAEWOULDBLOCK;
+    } else {
+        // A reset, or any other failure of an established connection, ends it like a close.
+        d->peerClosed = true;
+        d->lastError = WsaFromErrno(errno);
+    }
+}
+
+// Delivers what the socket has to report: waiting bytes, or the peer's close (once).
+void Dispatch(int fd, std::uint64_t serial) {
+    SocketData* d = Find(fd, serial);
+    if (!d || d->closeNotified)
+        return;
+    d->postPending = false;
+    Watch(d, false);
+    if (qtl::NotificationsHeld()) {
+        // A blocking call or modal box is running; look again once it is over.
+        d->retry->start(kHeldRetryMs);
+        return;
+    }
+    if (d->Buffered() == 0) {
+        d->inReceiveHandler = true;  // no Post from this Fill: we deliver right here
+        Fill(d);
+        d->inReceiveHandler = false;
+    }
+    if (d->Buffered() > 0) {
+        d->awaitingRead = false;
+        d->readInHandler = false;
+        d->inReceiveHandler = true;
+        d->owner->OnReceive(0);
+        d = Find(fd, serial);
+        if (!d)
+            return;  // closed, re-made or deleted inside the handler
+        d->inReceiveHandler = false;
+        if (!d->readInHandler) {
+            d->awaitingRead = true;  // as with the system: nothing more until the program reads
+            return;
+        }
+        if (d->Buffered() > 0)
+            Post(d);
+        Watch(d, true);
+    } else if (d->peerClosed) {
+        // The notifier stays off: at the end of the stream it would fire for ever.
+        d->closeNotified = true;
+        d->owner->OnClose(0);
+    } else {
+        Watch(d, true);  // woke for nothing
+    }
+}
+
+void Post(SocketData* d) {
+    if (d->postPending || !d->context)
+        return;
+    d->postPending = true;
+    QMetaObject::invokeMethod(
+        d->context.get(), [fd = d->fd, serial = d->serial] { Dispatch(fd, serial); }, Qt::QueuedConnection);
+}
+
+void StartWatching(SocketData* d) {
+    d->context = std::make_unique<QObject>();
+    d->notifier = new QSocketNotifier(static_cast<qintptr>(d->fd), QSocketNotifier::Read, d->context.get());
+    d->retry = new QTimer(d->context.get());
+    d->retry->setSingleShot(true);
+    const auto deliver = [fd = d->fd, serial = d->serial] { Dispatch(fd, serial); };
+    QObject::connect(d->notifier, &QSocketNotifier::activated, d->context.get(), deliver);
+    QObject::connect(d->retry, &QTimer::timeout, d->context.get(), deliver);
+}
+
+// Takes over a freshly connected descriptor in place of the object's socket.
+void Adopt(SocketData* d, int fd) {
+    CloseData(d);
+    Open(d, fd, true);
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    StartWatching(d);
+}
+
+}  // namespace
+
+CAsyncSocket::CAsyncSocket() : m_data(new SocketData(this)) {}
+
+CAsyncSocket::~CAsyncSocket() {
+    CloseData(m_data);
+    delete m_data;
+}
+
+BOOL CAsyncSocket::Create(UINT port, int type, long, LPCTSTR address) {
+    CloseData(m_data);
+    if (type != SOCK_STREAM || port > 65535) {
+        m_data->lastError = WSAEINVAL;
+        return FALSE;
+    }
+    const int fd = MakeSocket(AF_INET);
+    if (fd < 0) {
+        m_data->lastError = WsaFromErrno(errno);
+        return FALSE;
+    }
+    if (port != 0 || (address && *address)) {
+        sockaddr_in local = {};
+        local.sin_family = AF_INET;
+        local.sin_port = htons(static_cast<std::uint16_t>(port));
+        local.sin_addr.s_addr = htonl(INADDR_ANY);
+        const bool parsed = !(address && *address) || ::inet_pton(AF_INET, address, &local.sin_addr) == 1;
+        if (!parsed || ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+            m_data->lastError = parsed ? WsaFromErrno(errno) : WSAEINVAL;
+            ::close(fd);
+            return FALSE;
+        }
+    }
+    Open(m_data, fd, false);
+    return TRUE;
+}
+
+// Not used by the program: connects to the first address found without waiting for the outcome.
+BOOL CAsyncSocket::Connect(LPCTSTR host, UINT port) {
+    SocketData* d = m_data;
+    if (d->fd < 0 || !host || !*host || port < 1 || port > 65535) {
+        d->lastError = d->fd < 0 ? WSAENOTSOCK : WSAEINVAL;
+        return FALSE;
+    }
+    addrinfo hints = {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host, std::to_string(port).c_str(), &hints, &found) != 0 || !found) {
+        d->lastError = WSAHOST_NOT_FOUND;
+        return FALSE;
+    }
+    const int fd = MakeSocket(found->ai_family);
+    const int result = fd < 0 || ::connect(fd, found->ai_addr, found->ai_addrlen) == 0 ? 0 : errno;
+    ::freeaddrinfo(found);
+    if (fd < 0 || (result != 0 && result != EINPROGRESS)) {
+        d->lastError = WsaFromErrno(fd < 0 ? errno : result);
+        if (fd >= 0)
+            ::close(fd);
+        return FALSE;
+    }
+    Adopt(d, fd);
+    if (result == 0)
+        return TRUE;
+    d->lastError = WSAEWOULDBLOCK;
+    return FALSE;
+}
+
+int CAsyncSocket::Send(const void* data, int length, int) {
+    SocketData* d = m_data;
+    if (d->fd < 0) {
+        d->lastError = WSAENOTSOCK;
+        return SOCKET_ERROR;
+    }
+    if (length < 0 || (length > 0 && !data)) {
+        d->lastError = WSAEINVAL;
+        return SOCKET_ERROR;
+    }
+    const ssize_t n = ::send(d->fd, data, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0) {
+        d->lastError = WsaFromErrno(errno);
+        return SOCKET_ERROR;
+    }
+    return static_cast<int>(n);
+}
+
+int CAsyncSocket::Receive(void* out, int length, int flags) {
+    SocketData* d = m_data;
+    if (d->fd < 0) {
+        d->lastError = WSAENOTSOCK;
+        return SOCKET_ERROR;
+    }
+    if (length < 0 || (length > 0 && !out)) {
+        d->lastError = WSAEINVAL;
+        return SOCKET_ERROR;
+    }
+    d->readInHandler = true;
+    if (d->awaitingRead) {
+        d->awaitingRead = false;
+        Post(d);
+    }
+    if (d->Buffered() == 0)
+        Fill(d);
+    const std::size_t available = d->Buffered();
+    if (available > 0) {
+        const std::size_t n = std::min(available, static_cast<std::size_t>(length));
+        std::memcpy(out, d->buffer.data() + d->head, n);
+        if (!(flags & MSG_PEEK))
+            d->head += n;
+        return static_cast<int>(n);
+    }
+    if (d->peerClosed)
+        return 0;
+    d->lastError = d->connected ? WSAEWOULDBLOCK : WSAEINVAL;
+    return SOCKET_ERROR;
+}
+
+void CAsyncSocket::Close() {
+    CloseData(m_data);
+}
+
+BOOL CAsyncSocket::ShutDown(int how) {
+    if (m_data->fd < 0) {
+        m_data->lastError = WSAENOTSOCK;
+        return FALSE;
+    }
+    return winsock::shutdown(m_hSocket, how) == 0;
+}
+
+int CAsyncSocket::GetLastError() const {
+    return m_data->lastError;
+}
+
 void CAsyncSocket::OnReceive(int) {}
 void CAsyncSocket::OnClose(int) {}
 void CAsyncSocket::OnSend(int) {}
 void CAsyncSocket::OnConnect(int) {}
 void CAsyncSocket::OnAccept(int) {}
 void CAsyncSocket::OnOutOfBandData(int) {}
-BOOL CSocket::Connect(LPCTSTR, UINT) { return FALSE; }
-int CSocket::Send(const void*, int, int) { return SOCKET_ERROR; }
 
-namespace winsock {
-int select(int, fd_set* r, fd_set* w, fd_set* e, const timeval*) {
-    if (r)
-        FdZero(r);
-    if (w)
-        FdZero(w);
-    if (e)
-        FdZero(e);
-    return 0;
+BOOL CSocket::Connect(LPCTSTR host, UINT port) {
+    SocketData* d = Data();
+    if (port < 1 || port > 65535) {
+        d->lastError = WSAEINVAL;
+        return FALSE;
+    }
+    if (d->fd < 0) {
+        d->lastError = WSAENOTSOCK;
+        return FALSE;
+    }
+    if (!host || !*host) {
+        d->lastError = WSAHOST_NOT_FOUND;
+        return FALSE;
+    }
+    // On failure the socket stays as Create left it.
+    int error = 0;
+    const int fd = qtl::sockets::ConnectAny(host, port, &error);
+    if (fd < 0) {
+        d->lastError = error;
+        return FALSE;
+    }
+    Adopt(d, fd);
+    return TRUE;
 }
-int ioctlsocket(SOCKET, long, unsigned long*) { return SOCKET_ERROR; }
-int shutdown(SOCKET, int) { return SOCKET_ERROR; }
-}  // namespace winsock
+
+int CSocket::Send(const void* data, int length, int) {
+    SocketData* d = Data();
+    if (d->fd < 0) {
+        d->lastError = WSAENOTSOCK;
+        return SOCKET_ERROR;
+    }
+    if (length < 0 || (length > 0 && !data)) {
+        d->lastError = WSAEINVAL;
+        return SOCKET_ERROR;
+    }
+    int error = 0;
+    if (qtl::sockets::SendAll(d->fd, static_cast<const char*>(data), length, &error) < 0) {
+        d->lastError = error;
+        return SOCKET_ERROR;
+    }
+    return length;
+}
+
+// What the direct calls in SocketSelect.cpp see of a socket.
+namespace qtl::sockets {
+
+int ConnectedDescriptor(SOCKET s) {
+    const SocketData* d = Find(s);
+    return d && d->connected ? d->fd : -1;
+}
+
+int OpenDescriptor(SOCKET s) {
+    const SocketData* d = Find(s);
+    return d ? d->fd : -1;
+}
+
+bool KnownReadable(SOCKET s) {
+    const SocketData* d = Find(s);
+    return d && d->connected && (d->Buffered() > 0 || d->peerClosed);
+}
+
+long WaitingBytes(SOCKET s) {
+    SocketData* d = Find(s);
+    if (!d)
+        return -1;
+    Fill(d);
+    long waiting = static_cast<long>(d->Buffered());
+    int more = 0;
+    if (d->connected && !d->peerClosed && ::ioctl(d->fd, FIONREAD, &more) == 0 && more > 0)
+        waiting += more;
+    return waiting;
+}
+
+void SetLastError(SOCKET s, int error) {
+    if (SocketData* d = Find(s))
+        d->lastError = error;
+}
+
+}  // namespace qtl::sockets

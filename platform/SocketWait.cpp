@@ -1,1 +1,196 @@
+// The blocking half of the sockets: name lookup, connecting and sending. While these wait, the window
+// keeps painting, but notifications are held and user input stays queued until the call returns.
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/QtInternals.h"
 #include "platform/Socket.h"
+
+namespace qtl::sockets {
+
+int BlockingTimeoutMs();  // SocketSeams.cpp
+
+int WsaFromErrno(int error) {
+    switch (error) {
+        case ECONNREFUSED:
+            return WSAECONNREFUSED;
+        case ETIMEDOUT:
+            return WSAETIMEDOUT;
+        case EHOSTUNREACH:
+        case ENETUNREACH:
+            return WSAEHOSTUNREACH;
+        case ECONNRESET:
+        case EPIPE:
+            return WSAECONNRESET;
+        case EAGAIN:
+        case EINPROGRESS:
+            return WSAEWOULDBLOCK;
+        case EBADF:
+        case ENOTSOCK:
+            return WSAENOTSOCK;
+        default:
+            return WSAEINVAL;
+    }
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kSliceMs = 20;
+
+// Waits until `fd` shows one of `events` or the deadline passes, letting the window repaint between
+// short polls. Returns the events seen, or 0 at the deadline.
+short WaitFor(int fd, short events, Clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd p = {fd, events, 0};
+        const int n = ::poll(&p, 1, static_cast<int>(std::clamp<long long>(left, 0, kSliceMs)));
+        if (n > 0)
+            return p.revents;
+        if (n < 0 && errno != EINTR)
+            return POLLERR;
+        if (left <= 0)
+            return 0;
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, kSliceMs);
+    }
+}
+
+// A name lookup on its own thread. The thread keeps its half alive, so a caller that gives up first
+// leaves it to finish and clean up on its own.
+struct Lookup {
+    int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    std::atomic<bool> done{false};
+    int status = 0;
+    addrinfo* result = nullptr;
+
+    Lookup() = default;
+    Lookup(const Lookup&) = delete;
+    Lookup& operator=(const Lookup&) = delete;
+    ~Lookup() {
+        if (result)
+            ::freeaddrinfo(result);
+        if (wake >= 0)
+            ::close(wake);
+    }
+};
+
+std::shared_ptr<Lookup> StartLookup(const char* host, unsigned port) {
+    auto lookup = std::make_shared<Lookup>();
+    if (lookup->wake < 0)
+        return nullptr;
+    std::thread([lookup, host = std::string(host), service = std::to_string(port)] {
+        addrinfo hints = {};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_flags = AI_NUMERICSERV;
+        lookup->status = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &lookup->result);
+        lookup->done.store(true, std::memory_order_release);
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(lookup->wake, &one, sizeof one);
+    }).detach();
+    return lookup;
+}
+
+// One attempt on one address: a connected socket, or -1 with the reason in `error`.
+int TryAddress(const addrinfo& address, Clock::time_point deadline, int* error) {
+    const int fd = ::socket(address.ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (fd < 0) {
+        *error = errno;
+        return -1;
+    }
+    int result = ::connect(fd, address.ai_addr, address.ai_addrlen) == 0 ? 0 : errno;
+    if (result == EINPROGRESS || result == EINTR) {
+        if (WaitFor(fd, POLLOUT, deadline) == 0) {
+            result = ETIMEDOUT;
+        } else {
+            socklen_t size = sizeof result;
+            if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &result, &size) != 0)
+                result = errno;
+        }
+    }
+    if (result == 0)
+        return fd;
+    ::close(fd);
+    *error = result;
+    return -1;
+}
+
+}  // namespace
+
+int ConnectAny(const char* host, unsigned port, int* wsaError) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(BlockingTimeoutMs());
+    HoldNotifications hold;
+    const std::shared_ptr<Lookup> lookup = StartLookup(host, port);
+    if (!lookup) {
+        *wsaError = WsaFromErrno(errno);
+        return -1;
+    }
+    while (!lookup->done.load(std::memory_order_acquire)) {
+        if (WaitFor(lookup->wake, POLLIN, deadline) == 0) {
+            *wsaError = WSAETIMEDOUT;
+            return -1;
+        }
+    }
+    if (lookup->status != 0 || !lookup->result) {
+        *wsaError = WSAHOST_NOT_FOUND;
+        return -1;
+    }
+    int error = 0;
+    for (const addrinfo* a = lookup->result; a; a = a->ai_next) {
+        if (Clock::now() >= deadline) {
+            error = ETIMEDOUT;
+            break;
+        }
+        const int fd = TryAddress(*a, deadline, &error);
+        if (fd >= 0)
+            return fd;
+    }
+    *wsaError = WsaFromErrno(error);
+    return -1;
+}
+
+int SendAll(int fd, const char* data, int length, int* wsaError) {
+    const auto limit = std::chrono::milliseconds(BlockingTimeoutMs());
+    auto deadline = Clock::now() + limit;
+    HoldNotifications hold;
+    int sent = 0;
+    while (sent < length) {
+        const ssize_t n =
+            ::send(fd, data + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += static_cast<int>(n);
+            deadline = Clock::now() + limit;  // the limit counts from the last progress
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            *wsaError = WsaFromErrno(errno);
+            return -1;
+        }
+        // An error or hang-up shows at the next send.
+        if (WaitFor(fd, POLLOUT, deadline) == 0) {
+            *wsaError = WSAETIMEDOUT;
+            return -1;
+        }
+    }
+    return length;
+}
+
+}  // namespace qtl::sockets

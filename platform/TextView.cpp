@@ -17,7 +17,9 @@ namespace {
 
 // Position, as the program counts it, of the first character of block `number`: each earlier line
 // break is one character in the document and two in the program's text.
-int ProgramPos(const QTextBlock& block) { return block.position() + block.blockNumber(); }
+int ProgramPos(const QTextBlock& block) {
+    return block.position() + block.blockNumber();
+}
 
 // The block holding program position `pos`; positions past the end give the last block.
 QTextBlock BlockAt(const QTextDocument* doc, int pos) {
@@ -89,8 +91,12 @@ void SetText(QPlainTextEdit* view, const QString& text) {
 
 namespace {
 
-QPlainTextEdit* View(HWND h) { return h ? qobject_cast<QPlainTextEdit*>(W(h)) : nullptr; }
-QLineEdit* Line(HWND h) { return h ? qobject_cast<QLineEdit*>(W(h)) : nullptr; }
+QPlainTextEdit* View(HWND h) {
+    return h ? qobject_cast<QPlainTextEdit*>(W(h)) : nullptr;
+}
+QLineEdit* Line(HWND h) {
+    return h ? qobject_cast<QLineEdit*>(W(h)) : nullptr;
+}
 
 }  // namespace
 
@@ -103,8 +109,7 @@ int CEdit::GetLineCount() const {
 int CEdit::LineIndex(int line) const {
     if (QPlainTextEdit* v = View(m_hWnd)) {
         const QTextDocument* doc = v->document();
-        const QTextBlock block =
-            line < 0 ? v->textCursor().block() : doc->findBlockByNumber(line);
+        const QTextBlock block = line < 0 ? v->textCursor().block() : doc->findBlockByNumber(line);
         return block.isValid() ? textview::ProgramPos(block) : -1;
     }
     return line <= 0 && Line(m_hWnd) ? 0 : -1;
@@ -112,7 +117,8 @@ int CEdit::LineIndex(int line) const {
 
 int CEdit::LineLength(int index) const {
     if (QPlainTextEdit* v = View(m_hWnd)) {
-        const QTextBlock block = index < 0 ? v->textCursor().block() : textview::BlockAt(v->document(), index);
+        const QTextBlock block =
+            index < 0 ? v->textCursor().block() : textview::BlockAt(v->document(), index);
         return block.length() - 1;
     }
     QLineEdit* e = Line(m_hWnd);
@@ -168,6 +174,8 @@ void CEdit::ReplaceSel(LPCTSTR text, BOOL) {
         v->setTextCursor(c);
         if (v->isReadOnly())
             textview::TrimToCapacity(v);
+        // As an edit box does, keep the caret, and so the new text, in view.
+        v->ensureCursorVisible();
         return;
     }
     if (QLineEdit* e = Line(m_hWnd))

@@ -40,7 +40,9 @@ QString TextOf(QWidget* w) {
 
 namespace qtl {
 
-CString GetWidgetText(QWidget* w) { return FromQ(TextOf(w)); }
+CString GetWidgetText(QWidget* w) {
+    return FromQ(TextOf(w));
+}
 
 void SetWidgetText(QWidget* w, const QString& text) {
     if (TextOf(w) == text)
@@ -122,9 +124,13 @@ BOOL CWnd::EnableWindow(BOOL enable) {
     return wasDisabled;
 }
 
-BOOL CWnd::IsWindowEnabled() const { return m_hWnd && W(m_hWnd)->isEnabled(); }
+BOOL CWnd::IsWindowEnabled() const {
+    return m_hWnd && W(m_hWnd)->isEnabled();
+}
 
-BOOL CWnd::IsWindowVisible() const { return m_hWnd && W(m_hWnd)->isVisible(); }
+BOOL CWnd::IsWindowVisible() const {
+    return m_hWnd && W(m_hWnd)->isVisible();
+}
 
 void CWnd::SetWindowText(LPCTSTR text) {
     if (m_hWnd)
@@ -161,7 +167,9 @@ CWnd* CWnd::GetFocus() {
     return nullptr;
 }
 
-BOOL CWnd::IsIconic() const { return m_hWnd && W(m_hWnd)->isMinimized(); }
+BOOL CWnd::IsIconic() const {
+    return m_hWnd && W(m_hWnd)->isMinimized();
+}
 
 void CWnd::GetClientRect(CRect* rect) const {
     *rect = CRect{};
@@ -240,15 +248,17 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) {
 BOOL CWnd::KillTimer(UINT_PTR id) {
     if (!m_hWnd)
         return FALSE;
-    auto* timer = W(m_hWnd)->findChild<QTimer*>(QStringLiteral("quenlithTimer%1").arg(id),
-                                                Qt::FindDirectChildrenOnly);
+    auto* timer =
+        W(m_hWnd)->findChild<QTimer*>(QStringLiteral("quenlithTimer%1").arg(id), Qt::FindDirectChildrenOnly);
     if (!timer)
         return FALSE;
     delete timer;
     return TRUE;
 }
 
-const MessageMap* CWnd::GetMessageMap() const { return &kEmptyMap; }
+const MessageMap* CWnd::GetMessageMap() const {
+    return &kEmptyMap;
+}
 
 LRESULT CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     const int id = message == WM_COMMAND ? static_cast<int>(LOWORD(wParam)) : 0;
@@ -270,7 +280,9 @@ LRESULT CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
-LRESULT CWnd::Default() { return DefWindowProc(m_currentMessage, m_currentWParam, m_currentLParam); }
+LRESULT CWnd::Default() {
+    return DefWindowProc(m_currentMessage, m_currentWParam, m_currentLParam);
+}
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_SYSCOMMAND && m_hWnd) {
@@ -294,9 +306,13 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM) {
     return 0;
 }
 
-void CWnd::OnSysCommand(UINT id, LPARAM lParam) { DefWindowProc(WM_SYSCOMMAND, id, lParam); }
+void CWnd::OnSysCommand(UINT id, LPARAM lParam) {
+    DefWindowProc(WM_SYSCOMMAND, id, lParam);
+}
 
-HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return qtl::DefaultBrush(); }
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) {
+    return qtl::DefaultBrush();
+}
 
 CMenu* CWnd::GetSystemMenu(BOOL revert) {
     if (revert) {
@@ -313,9 +329,13 @@ CMenu* CWnd::GetSystemMenu(BOOL revert) {
     return m_sysMenu.get();
 }
 
-HICON CWnd::SetIcon(HICON icon, BOOL big) { return qtl::SetWindowIcon(W(m_hWnd), icon, big); }
+HICON CWnd::SetIcon(HICON icon, BOOL big) {
+    return qtl::SetWindowIcon(W(m_hWnd), icon, big);
+}
 
-CFont* CWnd::GetFont() const { return m_hWnd ? qtl::DialogFontOf(W(m_hWnd)) : nullptr; }
+CFont* CWnd::GetFont() const {
+    return m_hWnd ? qtl::DialogFontOf(W(m_hWnd)) : nullptr;
+}
 
 // --- buttons
 
@@ -333,7 +353,9 @@ void CButton::SetCheck(int check) {
 // --- combo boxes
 
 namespace {
-QComboBox* Combo(HWND h) { return h ? qobject_cast<QComboBox*>(W(h)) : nullptr; }
+QComboBox* Combo(HWND h) {
+    return h ? qobject_cast<QComboBox*>(W(h)) : nullptr;
+}
 }  // namespace
 
 int CComboBox::GetCount() const {
@@ -379,7 +401,9 @@ int CComboBox::InsertString(int index, LPCTSTR text) {
     return index;
 }
 
-int CComboBox::AddString(LPCTSTR text) { return InsertString(-1, text); }
+int CComboBox::AddString(LPCTSTR text) {
+    return InsertString(-1, text);
+}
 
 void CComboBox::GetLBText(int index, CString& text) const {
     QComboBox* c = Combo(m_hWnd);
@@ -398,7 +422,8 @@ int CComboBox::SelectString(int startAfter, LPCTSTR prefix) {
             continue;
         const QString item = c->itemText(i);
         // Case is folded for A-Z only, as everywhere in the program's text handling.
-        if (item.size() >= p.size() && CString(qtl::FromQ(item.left(p.size()))).CompareNoCase(qtl::FromQ(p)) == 0)
+        if (item.size() >= p.size() &&
+            CString(qtl::FromQ(item.left(p.size()))).CompareNoCase(qtl::FromQ(p)) == 0)
             return SetCurSel(i);
     }
     return CB_ERR;

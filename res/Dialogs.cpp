@@ -39,7 +39,8 @@ constexpr DialogItem kMainItems[] = {
     {1025, K::Edit, "", kCol[4], 71, 23, 14, kValueBox, 0},
     {1026, K::Edit, "", kCol[5], 71, 23, 14, kValueBox, 0},
     {IDC_CUR_TOTAL, K::Edit, "", 284, 71, 40, 14, kValueBox, 0},
-    {IDC_OUTPUT, K::Edit, "", 52, 166, 331, 83, kReadOnly | kMultiLine | kVScroll | kHScroll | kWantReturn, 0},
+    {IDC_OUTPUT, K::Edit, "", 52, 166, 331, 83, kReadOnly | kMultiLine | kVScroll | kHScroll | kWantReturn,
+     0},
     {1030, K::AutoCheckBox, "Str", kCol[0], 15, 25, 10, 0, 0},
     {1031, K::AutoCheckBox, "Int", kCol[1], 15, 24, 10, 0, 0},
     {1032, K::AutoCheckBox, "Wis", kCol[2], 15, 28, 10, 0, 0},
@@ -76,7 +77,8 @@ constexpr DialogItem kAboutItems[] = {
 };
 
 constexpr DialogTemplate kTemplates[] = {
-    {IDD_ABOUTBOX, "About Quenlith", 235, 68, "MS Sans Serif", 8, kModalFrame | kCaption | kSysMenu, kAboutItems},
+    {IDD_ABOUTBOX, "About Quenlith", 235, 68, "MS Sans Serif", 8, kModalFrame | kCaption | kSysMenu,
+     kAboutItems},
     {IDD_QUENLITH_DIALOG, "Harrowin's Stat Roller", 398, 287, "MS Sans Serif", 8,
      kModalFrame | kCaption | kSysMenu | kMinimizeBox | kAppWindow, kMainItems},
 };

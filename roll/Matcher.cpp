@@ -5,7 +5,9 @@
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // Copies at most kMatchBufferSize - 1 characters of `text`, up to its first zero byte.
 void CopyBounded(char (&buffer)[kMatchBufferSize], const char* text) {

@@ -1,0 +1,191 @@
+// Pull and push between the roll form's members and the window's controls.
+#include "platform/Seams.h"
+#include "tests/DialogFixture.h"
+
+namespace {
+
+struct BoxCase {
+    const char* name;
+    int id;
+    UINT CQuenlithDlg::*member;  // for single numbers
+    UINT (CQuenlithDlg::*array)[kStatCount];
+    int index;
+};
+
+UINT& Member(CQuenlithDlg& d, const BoxCase& c) {
+    return c.member ? d.*c.member : (d.*c.array)[c.index];
+}
+
+// Every number box, in binding order.
+const BoxCase kNumberBoxes[] = {
+    {"max Str", IDC_MAX_STR, nullptr, &CQuenlithDlg::m_nMax, 0},
+    {"max Other", IDC_MAX_STR + 5, nullptr, &CQuenlithDlg::m_nMax, 5},
+    {"wanted Str", IDC_WANT_STR, nullptr, &CQuenlithDlg::m_nWanted, 0},
+    {"wanted Con", IDC_WANT_STR + 4, nullptr, &CQuenlithDlg::m_nWanted, 4},
+    {"wanted total", IDC_WANT_TOTAL, &CQuenlithDlg::m_nWantedTotal, nullptr, 0},
+    {"max total", IDC_MAX_TOTAL, &CQuenlithDlg::m_nMaxTotal, nullptr, 0},
+    {"current Dex", IDC_CUR_STR + 3, nullptr, &CQuenlithDlg::m_nCurrent, 3},
+    {"current total", IDC_CUR_TOTAL, &CQuenlithDlg::m_nCurrentTotal, nullptr, 0},
+    {"port", IDC_PORT, &CQuenlithDlg::m_nPort, nullptr, 0},
+    {"total rolls", IDC_TOTAL_ROLLS, &CQuenlithDlg::m_nTotalRolls, nullptr, 0},
+};
+
+}  // namespace
+
+TEST_F(DialogTest, PushShowsTheDefaults) {
+    Open("");  // an empty settings file: port 0, no parse strings
+    const struct {
+        int id;
+        const char* text;
+    } expected[] = {
+        {IDC_WANT_STR, "8"},  {IDC_WANT_STR + 5, "8"}, {IDC_WANT_TOTAL, "80"}, {IDC_MAX_STR, "0"},
+        {IDC_MAX_TOTAL, "0"}, {IDC_CUR_TOTAL, "0"},    {IDC_TOTAL_ROLLS, "0"}, {IDC_STATUS, "Ready"},
+        {IDC_SEND_TEXT, ""},  {IDC_PARSE, ""},         {IDC_PORT, "0"},        {IDC_SERVER, ""},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(Text(e.id), e.text) << "control " << e.id;
+    const struct {
+        int id;
+        bool checked;
+    } checks[] = {{IDC_USE_STR, true},         {IDC_USE_STR + 1, true}, {IDC_USE_STR + 4, true},
+                  {IDC_USE_STR + 5, false},    {IDC_USE_TOTAL, true},   {IDC_AUTO_ACCEPT, false},
+                  {IDC_SEND_FILE_CHECK, false}};
+    for (const auto& c : checks)
+        EXPECT_EQ(Checked(c.id), c.checked) << "check box " << c.id;
+}
+
+TEST_F(DialogTest, PullReadsEveryNumberBox) {
+    Open();
+    const struct {
+        const char* typed;
+        UINT value;
+    } values[] = {
+        {"42", 42},
+        {"  7 ", 7},                  // blanks around the number are allowed
+        {"2147483648", 2147483648u},  // above the signed range, taken as unsigned
+        {"4294967295", 4294967295u},
+        {"0", 0},
+    };
+    for (const BoxCase& box : kNumberBoxes) {
+        for (const auto& v : values) {
+            SetText(box.id, v.typed);
+            EXPECT_TRUE(dlg->UpdateData(TRUE)) << box.name << " '" << v.typed << "'";
+            EXPECT_EQ(Member(*dlg, box), v.value) << box.name << " '" << v.typed << "'";
+        }
+        SetText(box.id, "0");
+    }
+    EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
+}
+
+TEST_F(DialogTest, PushWritesPlainDecimal) {
+    Open();
+    dlg->m_nWanted[2] = 4294967295u;
+    dlg->m_nPort = 23;
+    dlg->m_nTotalRolls = 1000000;
+    dlg->UpdateData(FALSE);
+    EXPECT_EQ(Text(IDC_WANT_STR + 2), "4294967295");
+    EXPECT_EQ(Text(IDC_PORT), "23");
+    EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "1000000");
+}
+
+TEST_F(DialogTest, BadNumberStopsThePullAtThatBox) {
+    const char* const bad[] = {"abc", "", "-1", "12x", "1 2", "4294967296", "99999999999999999999", "+5"};
+    for (const char* typed : bad) {
+        Open();
+        // Boxes bound before the wanted total: the maxima and the wanted stats. After it: the rest.
+        SetText(IDC_MAX_STR, "5");
+        SetText(IDC_WANT_STR + 1, "12");
+        SetText(IDC_WANT_TOTAL, typed);
+        SetText(IDC_PORT, "23");
+        SetText(IDC_SEND_TEXT, "hello");
+        SetChecked(IDC_USE_STR + 5, true);
+
+        EXPECT_FALSE(dlg->UpdateData(TRUE)) << "'" << typed << "'";
+        EXPECT_EQ(seams::TakeMessageBoxTexts(), std::vector<std::string>{kBadUnsignedMessage}) << typed;
+        CWnd* focus = CWnd::GetFocus();
+        EXPECT_TRUE(focus && focus->GetDlgCtrlID() == IDC_WANT_TOTAL) << "focus after '" << typed << "'";
+        EXPECT_EQ(dlg->m_nMax[0], 5u);
+        EXPECT_EQ(dlg->m_nWanted[1], 12u);
+        EXPECT_EQ(dlg->m_nWantedTotal, 80u) << "a bad box keeps its member";
+        EXPECT_EQ(dlg->m_nPort, 4449u) << "boxes after the bad one are not read";
+        EXPECT_EQ(dlg->m_strSendText, "");
+        EXPECT_EQ(dlg->m_bUseOther, 0);
+    }
+}
+
+TEST_F(DialogTest, CheckBoxesAndTextRoundTrip) {
+    Open();
+    SetChecked(IDC_USE_STR, false);
+    SetChecked(IDC_USE_STR + 5, true);
+    SetChecked(IDC_AUTO_ACCEPT, true);
+    SetText(IDC_SERVER, "mud.example.org");
+    SetText(IDC_SEND_TEXT, "look \xff\x01 around");
+    ASSERT_TRUE(dlg->UpdateData(TRUE));
+    EXPECT_EQ(dlg->m_bUseStr, 0);
+    EXPECT_EQ(dlg->m_bUseOther, 1);
+    EXPECT_EQ(dlg->m_bAutoAccept, 1);
+    EXPECT_EQ(dlg->m_strServer, "mud.example.org");
+    EXPECT_EQ(dlg->m_strSendText, "look \xff\x01 around") << "8-bit text passes byte for byte";
+
+    dlg->m_bUseStr = 1;
+    dlg->m_bSendFileOnAccept = 1;
+    dlg->m_strStatus = "Rolling...";
+    dlg->UpdateData(FALSE);
+    EXPECT_TRUE(Checked(IDC_USE_STR));
+    EXPECT_TRUE(Checked(IDC_SEND_FILE_CHECK));
+    EXPECT_EQ(Text(IDC_STATUS), "Rolling...");
+}
+
+TEST_F(DialogTest, ComboPushCompletesAPrefixOfAnEntry) {
+    const struct {
+        const char* name;
+        const char* member;
+        const char* shown;
+    } cases[] = {
+        {"empty selects the first entry", "", "Str: %str Int: %int"},
+        {"prefix, other case, completes", "str(", "Str(%str) Int(%int)"},
+        {"whole entry stays", "STR: %str  INT: %int", "STR: %str  INT: %int"},
+        {"first match in list order wins", "S", "Str: %str Int: %int"},
+        {"no match keeps the text", "Strength %str", "Strength %str"},
+        {"longer than every entry", "Str: %str Int: %int Wis: %wis", "Str: %str Int: %int Wis: %wis"},
+    };
+    for (const auto& c : cases) {
+        Open("127.0.0.1\n4449\nStr: %str Int: %int\nStr(%str) Int(%int)\nSTR: %str  INT: %int\n");
+        dlg->m_strParse = c.member;
+        dlg->UpdateData(FALSE);
+        EXPECT_EQ(Text(IDC_PARSE), c.shown) << c.name;
+        ASSERT_TRUE(dlg->UpdateData(TRUE));
+        EXPECT_EQ(dlg->m_strParse, c.shown) << c.name;
+    }
+}
+
+TEST_F(DialogTest, PullAfterPushChangesNothing) {
+    Open();
+    dlg->m_nMax[3] = 17;
+    dlg->m_nCurrent[5] = 3;
+    dlg->m_nCurrentTotal = 4000000000u;
+    dlg->m_nWantedTotal = 0;
+    dlg->m_bUseTotal = 0;
+    dlg->m_strSendText = "say hi";
+    dlg->m_strParse = "Str: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth";
+    dlg->UpdateData(FALSE);
+
+    CQuenlithDlg& d = *dlg;
+    const auto snapshot = [&d] {
+        std::vector<std::string> v;
+        for (int i = 0; i < kStatCount; ++i)
+            v.push_back(std::to_string(d.m_nMax[i]) + "/" + std::to_string(d.m_nWanted[i]) + "/" +
+                        std::to_string(d.m_nCurrent[i]));
+        for (UINT n : {d.m_nWantedTotal, d.m_nMaxTotal, d.m_nCurrentTotal, d.m_nPort, d.m_nTotalRolls})
+            v.push_back(std::to_string(n));
+        for (int f : {d.m_bUseInt, d.m_bUseWis, d.m_bUseDex, d.m_bUseCon, d.m_bUseOther, d.m_bUseTotal,
+                      d.m_bUseStr, d.m_bAutoAccept, d.m_bSendFileOnAccept})
+            v.push_back(std::to_string(f));
+        for (const CString* s : {&d.m_strServer, &d.m_strSendText, &d.m_strParse, &d.m_strStatus})
+            v.push_back(s->str());
+        return v;
+    };
+    const auto before = snapshot();
+    ASSERT_TRUE(dlg->UpdateData(TRUE));
+    EXPECT_EQ(snapshot(), before);
+}

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QWidget>
@@ -45,6 +46,10 @@ CQuenlithDlg& DialogTest::Open(std::optional<std::string> settings) {
         WriteFile("settings.txt", *settings);
     dlg = std::make_unique<CQuenlithDlg>();
     EXPECT_TRUE(dlg->Create());
+    // On screen, as the user has it, so that focus and painting behave as they do for the user.
+    auto* window = reinterpret_cast<QWidget*>(dlg->m_hWnd);
+    window->show();
+    QApplication::setActiveWindow(window);
     return *dlg;
 }
 
@@ -53,7 +58,9 @@ void DialogTest::WriteFile(const std::string& name, const std::string& content) 
     out << content;
 }
 
-void DialogTest::SetText(int id, const char* text) { dlg->GetDlgItem(id)->SetWindowText(text); }
+void DialogTest::SetText(int id, const char* text) {
+    dlg->GetDlgItem(id)->SetWindowText(text);
+}
 
 std::string DialogTest::Text(int id) const {
     CString text;
@@ -61,15 +68,21 @@ std::string DialogTest::Text(int id) const {
     return text.str();
 }
 
-bool DialogTest::Enabled(int id) const { return dlg->GetDlgItem(id)->IsWindowEnabled(); }
+bool DialogTest::Enabled(int id) const {
+    return dlg->GetDlgItem(id)->IsWindowEnabled();
+}
 
-bool DialogTest::Checked(int id) const { return static_cast<CButton*>(dlg->GetDlgItem(id))->GetCheck() != 0; }
+bool DialogTest::Checked(int id) const {
+    return static_cast<CButton*>(dlg->GetDlgItem(id))->GetCheck() != 0;
+}
 
 void DialogTest::SetChecked(int id, bool checked) {
     static_cast<CButton*>(dlg->GetDlgItem(id))->SetCheck(checked ? 1 : 0);
 }
 
-void DialogTest::Click(int id) { dlg->GetDlgItem(id)->SendMessage(BM_CLICK); }
+void DialogTest::Click(int id) {
+    dlg->GetDlgItem(id)->SendMessage(BM_CLICK);
+}
 
 void DialogTest::SaveScreenshot(const std::string& name) const {
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));

@@ -1,0 +1,65 @@
+// The output log: line ends rewritten to the CR LF pairs the box breaks lines at, appended at the end.
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+#include "platform/TextView.h"
+#include "tests/DialogFixture.h"
+
+TEST_F(DialogTest, AppendRewritesLineEnds) {
+    const struct {
+        const char* name;
+        std::vector<std::string> texts;
+        std::string shown;
+    } cases[] = {
+        {"LF CR is one line end", {"Welcome\n\r", "next"}, "Welcome\r\nnext"},
+        {"CR LF is two", {"Welcome\r\n", "next"}, "Welcome\r\n\r\nnext"},
+        {"lone CR", {"a\rb"}, "a\r\nb"},
+        {"lone LF", {"a\nb"}, "a\r\nb"},
+        {"connected message is followed by an empty line",
+         {"Successfully connected\r\n"},
+         "Successfully connected\r\n\r\n"},
+        {"no line end continues the line",
+         {"Server disconnected", "Socket disconnected\r\n"},
+         "Server disconnectedSocket disconnected\r\n\r\n"},
+        {"the word CRLF is a line break", {"say CRLF now"}, "say \r\n now"},
+        {"crlf in lower case stays", {"say crlf"}, "say crlf"},
+        {"empty text appends nothing", {"abc", ""}, "abc"},
+        {"only up to the first zero byte", {std::string("seen\0unseen", 11), "!"}, "seen!"},
+        {"8-bit and escape bytes kept", {"\x1b[1m\xe9t\xe9\x1b[0m"}, "\x1b[1m\xe9t\xe9\x1b[0m"},
+        {"LF LF CR CR", {"a\n\n\r\rb"}, "a\r\n\r\n\r\nb"},
+    };
+    for (const auto& c : cases) {
+        Open();
+        for (const std::string& t : c.texts)
+            dlg->AppendOutput(CString(t.data(), static_cast<int>(t.size())));
+        EXPECT_EQ(Log(), c.shown) << c.name;
+    }
+}
+
+TEST_F(DialogTest, AppendGoesToTheEndAndShowsIt) {
+    Open();
+    for (int i = 0; i < 200; ++i)
+        dlg->AppendOutput(CString(("line " + std::to_string(i) + "\n").c_str()));
+    // The user clicks somewhere at the top; the next text still goes to the end.
+    dlg->m_editOutput.SetSel(0, 0);
+    dlg->AppendOutput("last");
+    const std::string log = Log();
+    EXPECT_EQ(log.substr(log.size() - 14), "line 199\r\nlast");
+    auto* view = reinterpret_cast<QPlainTextEdit*>(dlg->m_editOutput.m_hWnd);
+    EXPECT_TRUE(view->viewport()->rect().contains(view->cursorRect())) << "the end is in view";
+    EXPECT_GT(view->verticalScrollBar()->value(), 150);
+}
+
+TEST_F(DialogTest, LongSessionKeepsTheLogBounded) {
+    Open();
+    const std::string line(99, 'x');
+    const int lines = textview::kLogCapacity / 50;  // twice the capacity
+    for (int i = 0; i < lines; ++i)
+        dlg->AppendOutput(CString((line + std::to_string(i % 10) + "\n").c_str()));
+    const std::string log = Log();
+    EXPECT_LE(log.size(), static_cast<size_t>(textview::kLogCapacity) * 102 / 100);
+    EXPECT_GE(log.size(), static_cast<size_t>(textview::kLogCapacity) / 2);
+    EXPECT_EQ(log.substr(log.size() - 102), line + std::to_string((lines - 1) % 10) + "\r\n")
+        << "the newest text is kept";
+    EXPECT_EQ(log.substr(0, 99), line) << "trimming drops whole lines";
+}
