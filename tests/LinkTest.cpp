@@ -1,0 +1,260 @@
+// The server link: the line reader, connecting and disconnecting with the state of the window, and
+// what the program sends by hand.
+#include <poll.h>
+#include <sys/ioctl.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "link/RollerSock.h"
+#include "tests/DialogFixture.h"
+#include "tests/Peer.h"
+
+namespace {
+
+class LinkTest : public DialogTest {
+protected:
+    // Opens the window and connects it to the peer.
+    void Connect() {
+        Open();
+        ConnectAgain();
+    }
+    void ConnectAgain() {
+        SetText(IDC_SERVER, "127.0.0.1");
+        SetText(IDC_PORT, std::to_string(peer.Port()).c_str());
+        Click(IDC_CONNECT);
+        ASSERT_TRUE(peer.Accept());
+        ASSERT_EQ(dlg->m_strStatus, "Connected");
+    }
+    int Fd() const { return static_cast<int>(dlg->m_pSocket->m_hSocket); }
+    // Waits, without running the window's handlers, until the system holds `count` bytes for the
+    // program (and, when asked, the peer's close behind them).
+    bool WaitForBytes(int count, bool closed = false) {
+        for (int i = 0; i < 500; ++i) {
+            int waiting = 0;
+            ::ioctl(Fd(), FIONREAD, &waiting);
+            pollfd p{Fd(), POLLRDHUP, 0};
+            const bool hup = ::poll(&p, 1, 0) > 0;
+            if (waiting >= count && (!closed || hup))
+                return true;
+            pollfd w{Fd(), POLLIN | POLLRDHUP, 0};
+            ::poll(&w, 1, 20);
+        }
+        return false;
+    }
+    std::vector<std::string> ReadLines(int count) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < count; ++i) {
+            CString line;
+            dlg->m_pSocket->ReadLine(line);
+            lines.push_back(line.str());
+        }
+        return lines;
+    }
+
+    Peer peer;
+};
+
+}  // namespace
+
+TEST_F(LinkTest, ReadLineTakesOneLineWithItsEnd) {
+    const struct {
+        const char* name;
+        std::string waiting;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"CR LF", "abc\r\n", {"abc\r\n", ""}},
+        {"LF CR", "abc\n\r", {"abc\n\r", ""}},
+        {"CR CR then LF", "abc\r\r\n", {"abc\r\r", "\n", ""}},
+        {"LF LF", "a\n\nb\n", {"a\n\n", "b\n"}},
+        {"two lines in one packet", "one\r\ntwo\r\n", {"one\r\n", "two\r\n", ""}},
+        {"no line end yet", "abc", {"abc", ""}},
+        {"every byte is a character", std::string("\xff\x1b[0m\0z\n", 8), {std::string("\xff\x1b[0m\0z\n", 8)}},
+    };
+    for (const auto& c : cases) {
+        Connect();
+        peer.Write(c.waiting);
+        ASSERT_TRUE(WaitForBytes(static_cast<int>(c.waiting.size()))) << c.name;
+        EXPECT_EQ(ReadLines(static_cast<int>(c.lines.size())), c.lines) << c.name;
+        peer.Close();
+    }
+}
+
+TEST_F(LinkTest, RestOfALineArrivingLaterIsALineOfItsOwn) {
+    Connect();
+    peer.Write("Str: 1");
+    ASSERT_TRUE(WaitForBytes(6));
+    EXPECT_EQ(ReadLines(1), std::vector<std::string>{"Str: 1"});
+    peer.Write("3 Int: 9\r\n");
+    ASSERT_TRUE(WaitForBytes(10));
+    EXPECT_EQ(ReadLines(1), std::vector<std::string>{"3 Int: 9\r\n"});
+}
+
+TEST_F(LinkTest, ServerClosingMidLineGivesThePartAndClosesTheSocket) {
+    for (bool reset : {false, true}) {
+        Connect();
+        peer.Write("par");
+        ASSERT_TRUE(WaitForBytes(3));
+        peer.Close(reset);
+        ASSERT_TRUE(WaitForBytes(reset ? 0 : 3, true));
+        CString line;
+        dlg->m_pSocket->ReadLine(line);
+        EXPECT_EQ(line.str(), reset ? "" : "par") << (reset ? "reset" : "close");
+        EXPECT_EQ(dlg->m_pSocket->m_hSocket, INVALID_SOCKET) << "the reader closes the socket";
+        EXPECT_FALSE(dlg->m_pSocket->IsReadable());
+        EXPECT_EQ(dlg->m_pSocket->PeekChar(), 0);
+        // The flag, status and buttons are the handlers' business, not the reader's.
+        EXPECT_EQ(dlg->m_bConnected, TRUE);
+        EXPECT_EQ(Text(IDC_STATUS), "Connected");
+    }
+}
+
+TEST_F(LinkTest, OneNotificationDrainsEveryWaitingLine) {
+    Connect();
+    peer.Write("Welcome\r\nStr: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\r\nKeep these stats? (y/n) ");
+    ASSERT_TRUE(SpinUntil([&] { return dlg->m_nTotalRolls == 1 && Log().find("(y/n) ") != std::string::npos; }));
+    EXPECT_EQ(Log(), "Successfully connected\r\n\r\nWelcome\r\n\r\nKeep these stats? (y/n) ")
+        << "stat lines are not shown";
+    EXPECT_EQ(peer.Read(3), "n\r\n");
+    EXPECT_EQ(Text(IDC_CUR_STR), "3");
+    EXPECT_EQ(Text(IDC_STATUS), "Rolling...");
+}
+
+namespace {
+struct Buttons {
+    bool connect, disconnect;
+};
+}  // namespace
+
+TEST_F(LinkTest, ConnectionStatesShowInTheWindow) {
+    Open();
+    EXPECT_EQ(Text(IDC_STATUS), "Ready");
+    EXPECT_TRUE(Enabled(IDC_CONNECT));
+    EXPECT_FALSE(Enabled(IDC_DISCONNECT));
+
+    ConnectAgain();
+    EXPECT_TRUE(dlg->m_bConnected);
+    EXPECT_FALSE(Enabled(IDC_CONNECT));
+    EXPECT_TRUE(Enabled(IDC_DISCONNECT));
+    EXPECT_EQ(Text(IDC_STATUS), "Connected");
+    EXPECT_EQ(Log(), "Successfully connected\r\n\r\n");
+
+    // The user's Disconnect: buttons change, status and flag stay.
+    Click(IDC_DISCONNECT);
+    EXPECT_TRUE(Enabled(IDC_CONNECT));
+    EXPECT_FALSE(Enabled(IDC_DISCONNECT));
+    EXPECT_EQ(Text(IDC_STATUS), "Connected");
+    EXPECT_TRUE(dlg->m_bConnected);
+    EXPECT_EQ(peer.ReadToEnd(), "") << "the server sees the end of the stream";
+
+    // Connect again, first shutting down the socket that is already closed.
+    ConnectAgain();
+    EXPECT_EQ(Log(), "Successfully connected\r\n\r\nSuccessfully connected\r\n\r\n");
+
+    // The server closes with nothing waiting.
+    peer.Close();
+    ASSERT_TRUE(SpinUntil([&] { return Text(IDC_STATUS) == "Disconnected"; }));
+    EXPECT_FALSE(dlg->m_bConnected);
+    EXPECT_TRUE(Enabled(IDC_CONNECT));
+    EXPECT_FALSE(Enabled(IDC_DISCONNECT));
+    EXPECT_NE(Log().find("Socket disconnected\r\n\r\n"), std::string::npos);
+
+    // And the window connects again.
+    ConnectAgain();
+    EXPECT_TRUE(Enabled(IDC_DISCONNECT));
+}
+
+TEST_F(LinkTest, ConnectWhileConnectedDropsTheOldConnection) {
+    Connect();
+    Peer second;
+    SetText(IDC_PORT, std::to_string(second.Port()).c_str());
+    Click(IDC_CONNECT);  // the button is disabled while connected; the handler still runs when called
+    EXPECT_TRUE(Enabled(IDC_CONNECT) == false);
+    dlg->OnConnectButton();
+    ASSERT_TRUE(second.Accept());
+    EXPECT_EQ(peer.ReadToEnd(), "") << "the first server sees the end of the stream";
+    EXPECT_EQ(Text(IDC_STATUS), "Connected");
+    EXPECT_TRUE(dlg->m_bConnected);
+}
+
+TEST_F(LinkTest, FailedConnectsSayFailedToConnect) {
+    const struct {
+        const char* name;
+        std::string server;
+        std::string port;
+    } cases[] = {
+        {"refused", "127.0.0.1", std::to_string(UnusedPort())},
+        {"port 0", "127.0.0.1", "0"},
+        {"port above 65535 does not wrap", "127.0.0.1", std::to_string(65536 + peer.Port())},
+        {"name that does not resolve", "no-such-host.invalid", std::to_string(peer.Port())},
+        {"empty host", "", std::to_string(peer.Port())},
+    };
+    for (const auto& c : cases) {
+        Open();
+        SetText(IDC_SERVER, c.server.c_str());
+        SetText(IDC_PORT, c.port.c_str());
+        Click(IDC_CONNECT);
+        EXPECT_EQ(Text(IDC_STATUS), "Failed to connect") << c.name;
+        EXPECT_FALSE(dlg->m_bConnected) << c.name;
+        EXPECT_TRUE(Enabled(IDC_CONNECT)) << c.name;
+        EXPECT_FALSE(Enabled(IDC_DISCONNECT)) << c.name;
+        EXPECT_EQ(Log(), "") << c.name;
+        // A good connect works straight after.
+        ConnectAgain();
+        peer.Close();
+    }
+}
+
+TEST_F(LinkTest, ServerGoneAfterDataKeepsStatusAndButtons) {
+    Connect();
+    SetText(IDC_PARSE, "Str: %str");
+    peer.Write("Str: 3\r\n");
+    ASSERT_TRUE(SpinUntil([&] { return dlg->m_nTotalRolls == 1; }));
+    peer.Write("Goodbye\r\n");
+    peer.Close();
+    ASSERT_TRUE(SpinUntil([&] { return !dlg->m_bConnected; }));
+    EXPECT_NE(Log().find("Goodbye\r\n\r\n"), std::string::npos);
+    EXPECT_EQ(Text(IDC_STATUS), "Rolling...") << "the last status stays";
+    EXPECT_TRUE(Enabled(IDC_DISCONNECT)) << "until the user acts";
+    // Nothing more arrives, and Connect works again.
+    ConnectAgain();
+}
+
+TEST_F(LinkTest, SendButtonSendsTheLineAndLogsIt) {
+    Connect();
+    SetText(IDC_SEND_TEXT, "look");
+    Click(IDC_SEND);
+    EXPECT_EQ(peer.Read(6), "look\r\n");
+    EXPECT_EQ(Text(IDC_SEND_TEXT), "");
+    EXPECT_EQ(Log(), "Successfully connected\r\n\r\nlook\r\n\r\n");
+
+    // Enter in a wanted box clicks Send: an empty box sends a bare line end.
+    auto* wanted = reinterpret_cast<QLineEdit*>(dlg->GetDlgItem(IDC_WANT_STR)->m_hWnd);
+    wanted->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(wanted, &enter);
+    EXPECT_EQ(peer.Read(2), "\r\n");
+    EXPECT_EQ(Log(), "Successfully connected\r\n\r\nlook\r\n\r\n\r\n\r\n");
+}
+
+TEST_F(LinkTest, SendBeforeConnectingOnlyLogs) {
+    Open();
+    SetText(IDC_SEND_TEXT, "hello");
+    Click(IDC_SEND);
+    EXPECT_EQ(Text(IDC_SEND_TEXT), "");
+    EXPECT_EQ(Log(), "hello\r\n\r\n");
+    EXPECT_FALSE(peer.HasPendingConnection()) << "nothing reached any server";
+}
+
+TEST_F(LinkTest, TimerTakesOneLinePerTick) {
+    Connect();
+    peer.Write("one\r\ntwo\r\n");
+    ASSERT_TRUE(WaitForBytes(10));
+    dlg->OnTimer(1);
+    EXPECT_EQ(Log(), "Successfully connected\r\n\r\none\r\n\r\n");
+    dlg->OnTimer(1);
+    EXPECT_EQ(Log(), "Successfully connected\r\n\r\none\r\n\r\ntwo\r\n\r\n");
+    dlg->OnTimer(1);  // nothing waiting: nothing happens
+    EXPECT_EQ(Log(), "Successfully connected\r\n\r\none\r\n\r\ntwo\r\n\r\n");
+}

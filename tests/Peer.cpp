@@ -1,0 +1,140 @@
+#include "tests/Peer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace {
+constexpr int kSafetyMs = 10000;
+
+int Listen(int* port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd, 8);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    *port = ntohs(a.sin_port);
+    return fd;
+}
+}  // namespace
+
+Peer::Peer() { m_listener = Listen(&m_port); }
+
+Peer::~Peer() {
+    Close();
+    StopListening();
+}
+
+bool Peer::Accept() {
+    Close();
+    pollfd p{m_listener, POLLIN, 0};
+    QElapsedTimer t;
+    t.start();
+    // The program's blocking connect has already finished by the time a test accepts.
+    while (::poll(&p, 1, 50) == 0 && t.elapsed() < kSafetyMs)
+        QCoreApplication::processEvents();
+    if (!(p.revents & POLLIN))
+        return false;
+    m_conn = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+    const int one = 1;
+    ::setsockopt(m_conn, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return m_conn >= 0;
+}
+
+bool Peer::HasPendingConnection() const {
+    pollfd p{m_listener, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+}
+
+void Peer::Write(const std::string& bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(m_conn, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            return;
+        sent += static_cast<size_t>(n);
+    }
+}
+
+std::string Peer::Read(size_t count) {
+    std::string out;
+    QElapsedTimer t;
+    t.start();
+    while (out.size() < count && t.elapsed() < kSafetyMs) {
+        pollfd p{m_conn, POLLIN, 0};
+        if (::poll(&p, 1, 20) > 0) {
+            char buf[4096];
+            const ssize_t n = ::recv(m_conn, buf, sizeof buf, 0);
+            if (n <= 0)
+                break;
+            out.append(buf, static_cast<size_t>(n));
+        } else {
+            QCoreApplication::processEvents();
+        }
+    }
+    return out;
+}
+
+std::string Peer::ReadToEnd() {
+    std::string out;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < kSafetyMs) {
+        pollfd p{m_conn, POLLIN, 0};
+        if (::poll(&p, 1, 20) > 0) {
+            char buf[4096];
+            const ssize_t n = ::recv(m_conn, buf, sizeof buf, 0);
+            if (n <= 0)
+                break;
+            out.append(buf, static_cast<size_t>(n));
+        } else {
+            QCoreApplication::processEvents();
+        }
+    }
+    return out;
+}
+
+void Peer::Close(bool reset) {
+    if (m_conn < 0)
+        return;
+    if (reset) {
+        const linger l{1, 0};
+        ::setsockopt(m_conn, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    }
+    ::close(m_conn);
+    m_conn = -1;
+}
+
+void Peer::StopListening() {
+    if (m_listener >= 0)
+        ::close(m_listener);
+    m_listener = -1;
+}
+
+int UnusedPort() {
+    int port = 0;
+    ::close(Listen(&port));
+    return port;
+}
+
+bool SpinUntilImpl(bool (*check)(void*), void* context) {
+    QElapsedTimer t;
+    t.start();
+    while (!check(context)) {
+        if (t.elapsed() > kSafetyMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
