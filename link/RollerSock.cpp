@@ -28,6 +28,10 @@ bool IsLineEnd(char c) {
 
 void CRollerSock::ReadLine(CString& line) {
     line.Empty();
+    // A line that has not fully arrived ends where the bytes waiting when this read began run out.
+    // Bytes that come in meanwhile start the next line: a fast server answers our reply to a stat
+    // line while its keep-prompt is still being read, and the prompt must not swallow the next roll.
+    long budget = -1;
     while (IsReadable()) {
         unsigned long waiting = 0;
         winsock::ioctlsocket(m_hSocket, FIONREAD, &waiting);
@@ -36,6 +40,10 @@ void CRollerSock::ReadLine(CString& line) {
             Close();
             return;
         }
+        if (budget < 0)
+            budget = static_cast<long>(waiting);
+        if (budget-- == 0)
+            break;
         // A receive that fails after a positive count adds nothing to the line.
         char c = 0;
         if (Receive(&c, 1) != 1)

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -122,10 +123,10 @@ void Watch(SocketData* d, bool on) {
 
 void Post(SocketData* d);
 
-// Reads what the system has into the empty buffer, without waiting.
-void Fill(SocketData* d) {
+// Reads what the system has into the empty buffer, without waiting. True when bytes came.
+bool Fill(SocketData* d) {
     if (d->peerClosed || !d->connected || d->Buffered() > 0)
-        return;
+        return false;
     if (d->buffer.empty())
         d->buffer.resize(kBufferSize);
     d->head = d->tail = 0;
@@ -135,11 +136,9 @@ void Fill(SocketData* d) {
     while (n < 0 && errno == EINTR);
     if (n > 0) {
         d->tail = static_cast<std::size_t>(n);
-        // The system will not report bytes already in our buffer, so say so ourselves, unless a
-        // handler is reading now (its caller checks when it returns).
-        if (!d->inReceiveHandler)
-            Post(d);
-    } else if (n == 0) {
+        return true;
+    }
+    if (n == 0) {
         d->peerClosed = true;
     } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
         d->lastError = WSAEWOULDBLOCK;
@@ -148,6 +147,14 @@ void Fill(SocketData* d) {
         d->peerClosed = true;
         d->lastError = WsaFromErrno(errno);
     }
+    return false;
+}
+
+// Fills the buffer for a read outside the notifications. The system will not report bytes already in
+// our buffer, so we do, unless an OnReceive is running (Dispatch looks again when it returns).
+void FillAndTell(SocketData* d) {
+    if (Fill(d) && !d->inReceiveHandler)
+        Post(d);
 }
 
 // Delivers what the socket has to report: waiting bytes, or the peer's close (once).
@@ -162,11 +169,7 @@ void Dispatch(int fd, std::uint64_t serial) {
         d->retry->start(kHeldRetryMs);
         return;
     }
-    if (d->Buffered() == 0) {
-        d->inReceiveHandler = true;  // no Post from this Fill: we deliver right here
-        Fill(d);
-        d->inReceiveHandler = false;
-    }
+    Fill(d);
     if (d->Buffered() > 0) {
         d->awaitingRead = false;
         d->readInHandler = false;
@@ -319,8 +322,7 @@ int CAsyncSocket::Receive(void* out, int length, int flags) {
         d->awaitingRead = false;
         Post(d);
     }
-    if (d->Buffered() == 0)
-        Fill(d);
+    FillAndTell(d);
     const std::size_t available = d->Buffered();
     if (available > 0) {
         const std::size_t n = std::min(available, static_cast<std::size_t>(length));
@@ -423,7 +425,7 @@ long WaitingBytes(SOCKET s) {
     SocketData* d = Find(s);
     if (!d)
         return -1;
-    Fill(d);
+    FillAndTell(d);
     long waiting = static_cast<long>(d->Buffered());
     int more = 0;
     if (d->connected && !d->peerClosed && ::ioctl(d->fd, FIONREAD, &more) == 0 && more > 0)

@@ -84,9 +84,9 @@ void DialogTest::Click(int id) {
     dlg->GetDlgItem(id)->SendMessage(BM_CLICK);
 }
 
-void DialogTest::SaveScreenshot(const std::string& name) const {
+void DialogTest::SaveScreenshot(CWnd& wnd, const std::string& name) const {
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-    auto* window = reinterpret_cast<QWidget*>(dlg->m_hWnd);
+    auto* window = reinterpret_cast<QWidget*>(wnd.m_hWnd);
     window->show();
     const QString file = QStringLiteral(SCREENSHOT_DIR "/") + QString::fromStdString(name);
     ASSERT_TRUE(window->grab().save(file)) << file.toStdString();

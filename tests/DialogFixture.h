@@ -34,7 +34,7 @@ protected:
     // The log's text, with every line break as CR LF.
     std::string Log() const { return Text(IDC_OUTPUT); }
     // Saves a picture of the window into the build tree's screenshot folder.
-    void SaveScreenshot(const std::string& name) const;
+    void SaveScreenshot(CWnd& window, const std::string& name) const;
 
     std::unique_ptr<CQuenlithDlg> dlg;
 

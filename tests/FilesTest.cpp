@@ -28,7 +28,11 @@ TEST_F(DialogTest, SettingsFillServerPortAndParseStrings) {
         UINT port;
         std::vector<std::string> entries;
     } cases[] = {
-        {"three parts", "mud.example.org\n23\nStr: %str\nSTR: %str\n", "mud.example.org", 23, {"Str: %str", "STR: %str"}},
+        {"three parts",
+         "mud.example.org\n23\nStr: %str\nSTR: %str\n",
+         "mud.example.org",
+         23,
+         {"Str: %str", "STR: %str"}},
         {"CR LF line ends", "10.0.0.5\r\n4000\r\nA %str\r\n", "10.0.0.5", 4000, {"A %str"}},
         {"no parse strings", "host\n23\n", "host", 23, {}},
         {"one line gives port 0", "host\n", "host", 0, {}},
@@ -100,7 +104,8 @@ TEST_F(SendFileTest, SendsEachLineWithCrLf) {
         {"empty lines are bare line ends", "\n\nx\n", "\r\n\r\nx\r\n"},
         {"127 characters go whole", line127 + "\nnext\n", line127 + "\r\nnext\r\n"},
         {"a 128-character line stops the file", "one\n" + std::string(128, 'b') + "\nthree\n", "one\r\n"},
-        {"a 200-character third line stops it", "one\ntwo\n" + std::string(200, 'c') + "\nfour\n", "one\r\ntwo\r\n"},
+        {"a 200-character third line stops it", "one\ntwo\n" + std::string(200, 'c') + "\nfour\n",
+         "one\r\ntwo\r\n"},
         {"a line is sent up to a zero byte", std::string("ab\0cd\nef\n", 9), "ab\r\nef\r\n"},
         {"empty file", "", ""},
     };

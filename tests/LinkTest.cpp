@@ -70,7 +70,9 @@ TEST_F(LinkTest, ReadLineTakesOneLineWithItsEnd) {
         {"LF LF", "a\n\nb\n", {"a\n\n", "b\n"}},
         {"two lines in one packet", "one\r\ntwo\r\n", {"one\r\n", "two\r\n", ""}},
         {"no line end yet", "abc", {"abc", ""}},
-        {"every byte is a character", std::string("\xff\x1b[0m\0z\n", 8), {std::string("\xff\x1b[0m\0z\n", 8)}},
+        {"every byte is a character",
+         std::string("\xff\x1b[0m\0z\n", 8),
+         {std::string("\xff\x1b[0m\0z\n", 8)}},
     };
     for (const auto& c : cases) {
         Connect();
@@ -113,7 +115,8 @@ TEST_F(LinkTest, ServerClosingMidLineGivesThePartAndClosesTheSocket) {
 TEST_F(LinkTest, OneNotificationDrainsEveryWaitingLine) {
     Connect();
     peer.Write("Welcome\r\nStr: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\r\nKeep these stats? (y/n) ");
-    ASSERT_TRUE(SpinUntil([&] { return dlg->m_nTotalRolls == 1 && Log().find("(y/n) ") != std::string::npos; }));
+    ASSERT_TRUE(
+        SpinUntil([&] { return dlg->m_nTotalRolls == 1 && Log().find("(y/n) ") != std::string::npos; }));
     EXPECT_EQ(Log(), "Successfully connected\r\n\r\nWelcome\r\n\r\nKeep these stats? (y/n) ")
         << "stat lines are not shown";
     EXPECT_EQ(peer.Read(3), "n\r\n");

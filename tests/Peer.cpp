@@ -29,7 +29,9 @@ int Listen(int* port) {
 }
 }  // namespace
 
-Peer::Peer() { m_listener = Listen(&m_port); }
+Peer::Peer() {
+    m_listener = Listen(&m_port);
+}
 
 Peer::~Peer() {
     Close();

@@ -95,7 +95,10 @@ public:
     int fd() const { return m_fd.get(); }
     unsigned port() const { return m_port; }
     // A connection whose Connect has returned waits in the queue already.
-    Fd Accept() const { return Fd(::accept4(m_fd.get(), nullptr, nullptr, SOCK_CLOEXEC)); }
+    Fd Accept() const {
+        pollfd p = {m_fd.get(), POLLIN, 0};
+        return Fd(::poll(&p, 1, kSafetyMs) == 1 ? ::accept4(m_fd.get(), nullptr, nullptr, SOCK_CLOEXEC) : -1);
+    }
     bool HasPending() const {
         pollfd p = {m_fd.get(), POLLIN, 0};
         return ::poll(&p, 1, 0) == 1;
@@ -308,6 +311,29 @@ TEST_F(SocketTest, ReceivesMoreThanOneBufferfulIntact) {
     }
     writer.join();
     EXPECT_TRUE(got == sent) << "received " << got.size() << " bytes, not the ones sent";
+}
+
+TEST_F(SocketTest, SelectKeepsOnlyTheReadySockets) {
+    CSocket quiet;
+    CSocket busy;
+    Fd quietPeer = Pair(quiet);
+    Fd busyPeer = Pair(busy);
+    busyPeer.Write("n");
+    ASSERT_TRUE(WaitSystem(busy));
+    winsock::fd_set reads;
+    winsock::fd_set writes;
+    winsock::FdZero(&reads);
+    winsock::FdZero(&writes);
+    winsock::FdSet(quiet, &reads);
+    winsock::FdSet(busy, &reads);
+    winsock::FdSet(INVALID_SOCKET, &writes);
+    winsock::FdSet(quiet, &writes);
+    const winsock::timeval now = {0, 0};
+    EXPECT_EQ(winsock::select(0, &reads, &writes, nullptr, &now), 2);
+    EXPECT_EQ(reads.fd_count, 1u);
+    EXPECT_TRUE(winsock::FdIsSet(busy, &reads));
+    EXPECT_EQ(writes.fd_count, 1u);
+    EXPECT_TRUE(winsock::FdIsSet(quiet, &writes));
 }
 
 struct PeerEndCase {

@@ -1,0 +1,102 @@
+// Whole roll cycles against the bundled demo game server, asserting the bytes the server receives.
+#include "platform/Seams.h"
+#include "tests/DemoServer.h"
+#include "tests/DialogFixture.h"
+#include "tests/Peer.h"
+
+namespace {
+
+// Three low rolls, then one that passes the default form (every stat 16, total 80).
+const std::string kSequence = "3,3,3,3,3,3;9,9,9,9,9,9;16,16,16,16,16,7;18,18,18,18,18,18";
+
+class EndToEndTest : public DialogTest {
+protected:
+    void Start(DemoServer& server) {
+        Open();
+        ASSERT_GT(server.Port(), 0);
+        SetText(IDC_PORT, std::to_string(server.Port()).c_str());
+        Click(IDC_CONNECT);
+        ASSERT_EQ(Text(IDC_STATUS), "Connected");
+        ASSERT_TRUE(SpinUntil([&] { return Log().find("known? ") != std::string::npos; }));
+        SetText(IDC_SEND_TEXT, "Tester");
+        Click(IDC_SEND);
+    }
+};
+
+}  // namespace
+
+TEST_F(EndToEndTest, RejectsUntilARollQualifiesThenWaitsForTheUser) {
+    DemoServer server({"--once", "--sequence", kSequence});
+    Start(server);
+    ASSERT_TRUE(SpinUntil([&] { return Text(IDC_STATUS) == "Keep roll?"; })) << Log() << Text(IDC_STATUS);
+    EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "3");
+    EXPECT_EQ(Text(IDC_CUR_STR), "16");
+    EXPECT_EQ(Text(IDC_MAX_TOTAL), "80");
+    EXPECT_EQ(seams::TakeSounds(), std::vector<std::string>{"gong.wav|20001"});
+    EXPECT_TRUE(server.WaitForTranscript("Tester\r\nn\r\nn\r\n")) << "nothing is sent for the qualifier";
+
+    Click(IDC_DISCARD);
+    ASSERT_TRUE(SpinUntil([&] { return Text(IDC_TOTAL_ROLLS) == "4"; }));
+    EXPECT_EQ(Text(IDC_STATUS), "Keep roll?") << "the 18s qualify too";
+    Click(IDC_ACCEPT);
+    EXPECT_TRUE(server.WaitForTranscript("Tester\r\nn\r\nn\r\nn\r\ny\r\n"));
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("Tester is created") != std::string::npos; }));
+    EXPECT_EQ(Log().find("Str: "), std::string::npos) << "stat lines never reach the log";
+}
+
+TEST_F(EndToEndTest, AutoAcceptSendsTheFileAfterTheAccept) {
+    DemoServer server({"--once", "--sequence", kSequence});
+    WriteFile("commands.txt", "wear sword\nsay hello\n");
+    seams::AnswerFileDialogs(Path("commands.txt"));
+    Open();
+    SetChecked(IDC_AUTO_ACCEPT, true);
+    Click(IDC_SEND_FILE_CHECK);
+    ASSERT_EQ(dlg->m_strSendFile, Path("commands.txt").c_str());
+    SetText(IDC_PORT, std::to_string(server.Port()).c_str());
+    Click(IDC_CONNECT);
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("known? ") != std::string::npos; }));
+    SetText(IDC_SEND_TEXT, "Tester");
+    Click(IDC_SEND);
+
+    EXPECT_TRUE(server.WaitForTranscript("Tester\r\nn\r\nn\r\ny\r\nwear sword\r\nsay hello\r\n"));
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("You say: say hello") != std::string::npos; }));
+    EXPECT_EQ(Text(IDC_STATUS), "File sent");
+    EXPECT_TRUE(Enabled(IDC_ACCEPT)) << "auto accept leaves the buttons enabled";
+}
+
+TEST_F(EndToEndTest, ServerFormatsAndSplitLines) {
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        const char* parse;
+    } cases[] = {
+        {"upper case, two spaces",
+         {"--format", "upper"},
+         "STR: %str  INT: %int  WIS: %wis  DEX: %dex  CON: %con"},
+        {"parentheses", {"--format", "paren"}, "Str(%str) Int(%int) Wis(%wis) Dex(%dex) Con(%con)"},
+        {"colour codes around the prompts",
+         {"--colour"},
+         "Str: %str Int: %int Wis: %wis Dex: %dex Con: %con"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> options = {"--once", "--sequence", kSequence};
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        DemoServer server(options);
+        Start(server);
+        SetText(IDC_PARSE, c.parse);
+        ASSERT_TRUE(SpinUntil([&] { return Text(IDC_STATUS) == "Keep roll?"; })) << c.name;
+        EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "3") << c.name;
+        EXPECT_EQ(Text(IDC_CUR_STR + 4), "16") << c.name;
+    }
+}
+
+TEST_F(EndToEndTest, ServerClosingMidLineLeavesTheWindowUsable) {
+    DemoServer server({"--max-connections", "2", "--close-mid-line", "1", "--sequence", kSequence});
+    Start(server);
+    ASSERT_TRUE(SpinUntil([&] { return !dlg->m_bConnected; }));
+    EXPECT_TRUE(Enabled(IDC_CONNECT) || Enabled(IDC_DISCONNECT));
+    // Connect works again, and the roll goes on.
+    Click(IDC_CONNECT);
+    EXPECT_EQ(Text(IDC_STATUS), "Connected");
+    EXPECT_TRUE(dlg->m_bConnected);
+}
