@@ -236,6 +236,22 @@ TEST(SessionTest, StatOutputCarriesItsMiddle) {
     EXPECT_EQ(stats.splitAt, 23u);
 }
 
+TEST(SessionTest, ChatterComesBeforeEveryStatLineAndSplitsInTheStatLine) {
+    SessionConfig config;
+    config.chatter = true;
+    Driver d(config);
+    d.start();
+    d.feed("Ann\r\n");
+    const std::string chatter = "The dice clatter across the table.\r\n";
+    for (int roll = 0; roll < 2; ++roll) {
+        const Output& stats = d.outputs().back();
+        ASSERT_EQ(stats.kind, Output::Kind::Stats);
+        EXPECT_EQ(stats.bytes.substr(0, chatter.size()), chatter);
+        EXPECT_EQ(stats.splitAt, chatter.size() + 23u);
+        d.feed("n\r\n");
+    }
+}
+
 TEST(SessionTest, ColourWrapsGreetingAndPromptsButNotStats) {
     SessionConfig config;
     config.colour = true;

@@ -406,6 +406,17 @@ INSTANTIATE_TEST_SUITE_P(Reads, RedeliveryTest,
                                            RedeliveryCase{"OneAtATime", 1, 6}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SocketTest, OnReceiveComesForBytesACountPulledIntoTheBuffer) {
+    Recorder s;
+    Fd peer = Pair(s);
+    peer.Write("abc");
+    ASSERT_TRUE(WaitSystem(s));
+    EXPECT_EQ(Waiting(s), 3u);  // the system has nothing left to report
+    ASSERT_TRUE(SpinUntil([&] { return s.got.size() == 3; }));
+    EXPECT_EQ(s.got, "abc");
+    EXPECT_EQ(s.receives, 1);
+}
+
 TEST_F(SocketTest, OnCloseComesOnceWhenThePeerCloses) {
     for (const bool reset : {false, true}) {
         SCOPED_TRACE(reset ? "reset" : "close");

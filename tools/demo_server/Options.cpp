@@ -45,6 +45,7 @@ std::string usage(std::string_view program) {
         "  --dice 3d6|4d6       4d6 drops the lowest die (default 3d6)\n"
         "  --format plain|upper|paren\n"
         "                       stat line layout (default plain)\n"
+        "  --chatter            send a line of ordinary text before every stat line\n"
         "  --colour             colour the greeting and prompts with ANSI codes\n"
         "  --sequence LIST      scripted rolls first, e.g. \"13,9,12,15,11,10;18,18,18,18,18,18\"\n"
         "  --pause-ms N         wait N ms before each stat line (default 0)\n"
@@ -100,6 +101,8 @@ ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
             result.help = true;
         } else if (name == "--once" && flag()) {
             once = true;
+        } else if (name == "--chatter" && flag()) {
+            o.session.chatter = true;
         } else if (name == "--colour" && flag()) {
             o.session.colour = true;
         } else if (name == "--split" && flag()) {

@@ -169,7 +169,14 @@ void Session::offerRoll(std::vector<Output>& out) {
     } else {
         bytes.append(kKeepPrompt);
     }
-    emit(out, Output::Kind::Stats, std::move(bytes), middle);
+    std::size_t splitAt = middle;
+    if (config_.chatter) {
+        // Ordinary game text around the rolls, as a busy game has.
+        static constexpr std::string_view kChatter = "The dice clatter across the table.\r\n";
+        bytes.insert(0, kChatter);
+        splitAt += kChatter.size();
+    }
+    emit(out, Output::Kind::Stats, std::move(bytes), splitAt);
     state_ = State::Keep;
 }
 

@@ -30,6 +30,7 @@ struct Output {
 struct SessionConfig {
     StatFormat format = StatFormat::Plain;
     bool colour = false;
+    bool chatter = false;                   // a line of ordinary text before every stat line
     std::optional<long long> rollLimit;     // close after this many answered rolls
     std::optional<long long> closeMidLine;  // cut the stat line after this many answered rolls
 };
