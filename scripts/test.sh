@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
-# Builds Quenlith with its tests and runs every test, headless.
+# Builds Quenlith with its tests and runs every test, headless: once in a normal build with warnings
+# as errors, then again built with AddressSanitizer and UndefinedBehaviorSanitizer, where any finding
+# fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/deps.sh"
 
 jobs=$(nproc 2>/dev/null || echo 2)
+export QT_QPA_PLATFORM=offscreen
+
 build="$root/build/test"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENLITH_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$jobs"
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+if [ "${QUENLITH_SKIP_SANITIZERS:-0}" != 1 ]; then
+  sanitized="$root/build/sanitize"
+  cmake -S "$root" -B "$sanitized" -DCMAKE_BUILD_TYPE=Debug -DQUENLITH_WERROR=ON -DQUENLITH_SANITIZE=ON >/dev/null
+  cmake --build "$sanitized" -j "$jobs"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir "$sanitized" --output-on-failure -j "$jobs"
+fi

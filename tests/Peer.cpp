@@ -88,24 +88,7 @@ std::string Peer::Read(size_t count) {
     return out;
 }
 
-std::string Peer::ReadToEnd() {
-    std::string out;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < kSafetyMs) {
-        pollfd p{m_conn, POLLIN, 0};
-        if (::poll(&p, 1, 20) > 0) {
-            char buf[4096];
-            const ssize_t n = ::recv(m_conn, buf, sizeof buf, 0);
-            if (n <= 0)
-                break;
-            out.append(buf, static_cast<size_t>(n));
-        } else {
-            QCoreApplication::processEvents();
-        }
-    }
-    return out;
-}
+std::string Peer::ReadToEnd() { return Read(std::string::npos); }
 
 void Peer::Close(bool reset) {
     if (m_conn < 0)
