@@ -475,6 +475,18 @@ CWnd* CDataExchange::Control(int id) {
 
 void CDataExchange::Fail(int id, LPCTSTR message) {
     m_bFailed = true;
+    // A pull that runs for every line from the server would otherwise raise the same box for every
+    // line, and the user could never get to the box to mend it: such pulls report a bad value once.
+    // A pull the user starts (Close, Send, Connect) always reports.
+    static std::string lastReported;
+    CString text;
+    if (CWnd* c = m_pDlgWnd->GetDlgItem(id))
+        c->GetWindowText(text);
+    const std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(m_pDlgWnd->m_hWnd)) + ":" +
+                            std::to_string(id) + ":" + text.str();
+    if (qtl::InBackgroundDispatch() && key == lastReported)
+        return;
+    lastReported = key;
     AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
     if (CWnd* c = m_pDlgWnd->GetDlgItem(id)) {
         c->SetFocus();

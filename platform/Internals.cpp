@@ -6,6 +6,7 @@ namespace qtl {
 namespace {
 constexpr const char* kOwnerProperty = "quenlithOwner";
 int g_holds = 0;
+int g_background = 0;
 }  // namespace
 
 CWnd* OwnerOf(QWidget* widget) {
@@ -36,6 +37,16 @@ HoldNotifications::~HoldNotifications() {
 }
 bool NotificationsHeld() {
     return g_holds > 0;
+}
+
+BackgroundDispatch::BackgroundDispatch() {
+    ++g_background;
+}
+BackgroundDispatch::~BackgroundDispatch() {
+    --g_background;
+}
+bool InBackgroundDispatch() {
+    return g_background > 0;
 }
 
 }  // namespace qtl

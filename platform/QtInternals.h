@@ -50,6 +50,16 @@ struct HoldNotifications {
 };
 bool NotificationsHeld();
 
+// Marks handling that the program did not start from the user's own action: a timer tick or a socket
+// notification.
+struct BackgroundDispatch {
+    BackgroundDispatch();
+    ~BackgroundDispatch();
+    BackgroundDispatch(const BackgroundDispatch&) = delete;
+    BackgroundDispatch& operator=(const BackgroundDispatch&) = delete;
+};
+bool InBackgroundDispatch();
+
 }  // namespace qtl
 
 class CFont;

@@ -45,3 +45,13 @@ void AnswerDialogs(std::optional<int> answer);
 std::vector<unsigned> TakeDialogs();
 
 }  // namespace seams
+
+namespace seams {
+
+// Socket timing, for the benchmark. Called, for every read from the system that brings data, with the
+// kernel's arrival time of that data, and for every send, with the time it left; both in microseconds
+// of the real-time clock.
+using SocketTrace = void (*)(bool isSend, long long usec);
+void SetSocketTrace(SocketTrace trace);
+
+}  // namespace seams

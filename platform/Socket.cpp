@@ -1,11 +1,9 @@
 // Sockets on POSIX file descriptors, with notifications from QSocketNotifier. The system headers come
-// first so that Socket.h sees their MSG_PEEK, FIONREAD and SOCK_STREAM.
+// first so that Socket.h sees their MSG_PEEK and SOCK_STREAM.
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,7 +15,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -25,10 +22,13 @@
 #include "platform/Socket.h"
 
 namespace qtl::sockets {
-// SocketWait.cpp
-int WsaFromErrno(int error);
-int ConnectAny(const char* host, unsigned port, int* wsaError);
-int SendAll(int fd, const char* data, int length, int* wsaError);
+int WsaFromErrno(int error);  // SocketWait.cpp
+void Adopt(SocketData* d, int fd);
+// SocketSeams.cpp
+bool Tracing();
+void StartTracing(int fd);
+ssize_t ReceiveTraced(int fd, void* buffer, size_t size);
+void TraceSend();
 }  // namespace qtl::sockets
 
 using qtl::sockets::WsaFromErrno;
@@ -127,12 +127,21 @@ void Post(SocketData* d);
 bool Fill(SocketData* d) {
     if (d->peerClosed || !d->connected || d->Buffered() > 0)
         return false;
+    // A reset aborts the connection: bytes the system still holds for it are dropped, not read.
+    int pending = 0;
+    socklen_t size = sizeof pending;
+    if (::getsockopt(d->fd, SOL_SOCKET, SO_ERROR, &pending, &size) == 0 && pending != 0) {
+        d->peerClosed = true;
+        d->lastError = WsaFromErrno(pending);
+        return false;
+    }
     if (d->buffer.empty())
         d->buffer.resize(kBufferSize);
     d->head = d->tail = 0;
     ssize_t n;
     do
-        n = ::recv(d->fd, d->buffer.data(), d->buffer.size(), MSG_DONTWAIT);
+        n = qtl::sockets::Tracing() ? qtl::sockets::ReceiveTraced(d->fd, d->buffer.data(), d->buffer.size())
+                                    : ::recv(d->fd, d->buffer.data(), d->buffer.size(), MSG_DONTWAIT);
     while (n < 0 && errno == EINTR);
     if (n > 0) {
         d->tail = static_cast<std::size_t>(n);
@@ -213,15 +222,6 @@ void StartWatching(SocketData* d) {
     QObject::connect(d->retry, &QTimer::timeout, d->context.get(), deliver);
 }
 
-// Takes over a freshly connected descriptor in place of the object's socket.
-void Adopt(SocketData* d, int fd) {
-    CloseData(d);
-    Open(d, fd, true);
-    const int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    StartWatching(d);
-}
-
 }  // namespace
 
 CAsyncSocket::CAsyncSocket() : m_data(new SocketData(this)) {}
@@ -258,37 +258,6 @@ BOOL CAsyncSocket::Create(UINT port, int type, long, LPCTSTR address) {
     return TRUE;
 }
 
-// Not used by the program: connects to the first address found without waiting for the outcome.
-BOOL CAsyncSocket::Connect(LPCTSTR host, UINT port) {
-    SocketData* d = m_data;
-    if (d->fd < 0 || !host || !*host || port < 1 || port > 65535) {
-        d->lastError = d->fd < 0 ? WSAENOTSOCK : WSAEINVAL;
-        return FALSE;
-    }
-    addrinfo hints = {};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(host, std::to_string(port).c_str(), &hints, &found) != 0 || !found) {
-        d->lastError = WSAHOST_NOT_FOUND;
-        return FALSE;
-    }
-    const int fd = MakeSocket(found->ai_family);
-    const int result = fd < 0 || ::connect(fd, found->ai_addr, found->ai_addrlen) == 0 ? 0 : errno;
-    ::freeaddrinfo(found);
-    if (fd < 0 || (result != 0 && result != EINPROGRESS)) {
-        d->lastError = WsaFromErrno(fd < 0 ? errno : result);
-        if (fd >= 0)
-            ::close(fd);
-        return FALSE;
-    }
-    Adopt(d, fd);
-    if (result == 0)
-        return TRUE;
-    d->lastError = WSAEWOULDBLOCK;
-    return FALSE;
-}
-
 int CAsyncSocket::Send(const void* data, int length, int) {
     SocketData* d = m_data;
     if (d->fd < 0) {
@@ -304,6 +273,7 @@ int CAsyncSocket::Send(const void* data, int length, int) {
         d->lastError = WsaFromErrno(errno);
         return SOCKET_ERROR;
     }
+    qtl::sockets::TraceSend();
     return static_cast<int>(n);
 }
 
@@ -360,51 +330,26 @@ void CAsyncSocket::OnConnect(int) {}
 void CAsyncSocket::OnAccept(int) {}
 void CAsyncSocket::OnOutOfBandData(int) {}
 
-BOOL CSocket::Connect(LPCTSTR host, UINT port) {
-    SocketData* d = Data();
-    if (port < 1 || port > 65535) {
-        d->lastError = WSAEINVAL;
-        return FALSE;
-    }
-    if (d->fd < 0) {
-        d->lastError = WSAENOTSOCK;
-        return FALSE;
-    }
-    if (!host || !*host) {
-        d->lastError = WSAHOST_NOT_FOUND;
-        return FALSE;
-    }
-    // On failure the socket stays as Create left it.
-    int error = 0;
-    const int fd = qtl::sockets::ConnectAny(host, port, &error);
-    if (fd < 0) {
-        d->lastError = error;
-        return FALSE;
-    }
-    Adopt(d, fd);
-    return TRUE;
-}
-
-int CSocket::Send(const void* data, int length, int) {
-    SocketData* d = Data();
-    if (d->fd < 0) {
-        d->lastError = WSAENOTSOCK;
-        return SOCKET_ERROR;
-    }
-    if (length < 0 || (length > 0 && !data)) {
-        d->lastError = WSAEINVAL;
-        return SOCKET_ERROR;
-    }
-    int error = 0;
-    if (qtl::sockets::SendAll(d->fd, static_cast<const char*>(data), length, &error) < 0) {
-        d->lastError = error;
-        return SOCKET_ERROR;
-    }
-    return length;
-}
-
-// What the direct calls in SocketSelect.cpp see of a socket.
+// What the blocking calls in SocketWait.cpp and the direct calls in SocketSelect.cpp see of a socket.
 namespace qtl::sockets {
+
+// Takes over a freshly connected descriptor in place of the object's socket.
+void Adopt(SocketData* d, int fd) {
+    CloseData(d);
+    Open(d, fd, true);
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    StartTracing(fd);
+    StartWatching(d);
+}
+
+int DescriptorOf(const SocketData* d) {
+    return d->fd;
+}
+
+void SetLastError(SocketData* d, int error) {
+    d->lastError = error;
+}
 
 int ConnectedDescriptor(SOCKET s) {
     const SocketData* d = Find(s);
@@ -421,16 +366,15 @@ bool KnownReadable(SOCKET s) {
     return d && d->connected && (d->Buffered() > 0 || d->peerClosed);
 }
 
+// The bytes in the buffer, read from the system first when it is empty. Bytes that reach the system
+// meanwhile are not counted until the buffer runs dry, so a line reader that takes the count as its
+// budget stops where the bytes waiting when it began run out.
 long WaitingBytes(SOCKET s) {
     SocketData* d = Find(s);
     if (!d)
         return -1;
     FillAndTell(d);
-    long waiting = static_cast<long>(d->Buffered());
-    int more = 0;
-    if (d->connected && !d->peerClosed && ::ioctl(d->fd, FIONREAD, &more) == 0 && more > 0)
-        waiting += more;
-    return waiting;
+    return static_cast<long>(d->Buffered());
 }
 
 void SetLastError(SOCKET s, int error) {

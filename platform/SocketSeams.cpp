@@ -1,4 +1,10 @@
+// The sockets' seams: start-up failure, the blocking-call limit, and the timing trace.
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <time.h>
+
+#include <cstring>
 
 #include "platform/Seams.h"
 #include "platform/Socket.h"
@@ -7,6 +13,11 @@ namespace {
 constexpr int kBlockingTimeoutMs = 20000;
 bool g_initFails = false;
 int g_timeoutMs = 0;
+seams::SocketTrace g_trace = nullptr;
+
+long long Microseconds(const timespec& t) {
+    return t.tv_sec * 1000000LL + t.tv_nsec / 1000;
+}
 }  // namespace
 
 namespace seams {
@@ -16,13 +27,58 @@ void SetSocketInitFails(bool fails) {
 void SetBlockingTimeoutMs(int ms) {
     g_timeoutMs = ms;
 }
+void SetSocketTrace(SocketTrace trace) {
+    g_trace = trace;
+}
 }  // namespace seams
 
 namespace qtl::sockets {
+
 // How long a blocking Connect or Send waits before it gives up.
 int BlockingTimeoutMs() {
     return g_timeoutMs > 0 ? g_timeoutMs : kBlockingTimeoutMs;
 }
+
+bool Tracing() {
+    return g_trace != nullptr;
+}
+
+// Asks the kernel to stamp the arrival of data on a new connection, while a trace is set.
+void StartTracing(int fd) {
+    const int on = 1;
+    if (g_trace)
+        ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+}
+
+// A read that reports the kernel's arrival time of the data it brings (the time now if unstamped).
+ssize_t ReceiveTraced(int fd, void* buffer, size_t size) {
+    iovec part = {buffer, size};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr message = {};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t n = ::recvmsg(fd, &message, MSG_DONTWAIT);
+    if (n <= 0 || !g_trace)
+        return n;
+    timespec arrival = {};
+    ::clock_gettime(CLOCK_REALTIME, &arrival);
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS)
+            std::memcpy(&arrival, CMSG_DATA(c), sizeof arrival);
+    g_trace(false, Microseconds(arrival));
+    return n;
+}
+
+void TraceSend() {
+    if (!g_trace)
+        return;
+    timespec now = {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    g_trace(true, Microseconds(now));
+}
+
 }  // namespace qtl::sockets
 
 BOOL AfxSocketInit() {

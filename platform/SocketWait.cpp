@@ -1,5 +1,5 @@
-// The blocking half of the sockets: name lookup, connecting and sending. While these wait, the window
-// keeps painting, but notifications are held and user input stays queued until the call returns.
+// Connecting and sending. While a blocking call waits, the window keeps painting, but notifications are
+// held and user input stays queued until the call returns.
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -24,6 +24,11 @@
 namespace qtl::sockets {
 
 int BlockingTimeoutMs();  // SocketSeams.cpp
+// Socket.cpp
+void Adopt(SocketData* d, int fd);
+int DescriptorOf(const SocketData* d);
+void SetLastError(SocketData* d, int error);
+void TraceSend();  // SocketSeams.cpp
 
 int WsaFromErrno(int error) {
     switch (error) {
@@ -131,8 +136,7 @@ int TryAddress(const addrinfo& address, Clock::time_point deadline, int* error) 
     return -1;
 }
 
-}  // namespace
-
+// Resolves `host` and connects to the first of its addresses that answers: a connected descriptor, or -1.
 int ConnectAny(const char* host, unsigned port, int* wsaError) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(BlockingTimeoutMs());
     HoldNotifications hold;
@@ -165,6 +169,7 @@ int ConnectAny(const char* host, unsigned port, int* wsaError) {
     return -1;
 }
 
+// Sends every byte, waiting while the peer's window is full: `length`, or -1.
 int SendAll(int fd, const char* data, int length, int* wsaError) {
     const auto limit = std::chrono::milliseconds(BlockingTimeoutMs());
     auto deadline = Clock::now() + limit;
@@ -193,4 +198,67 @@ int SendAll(int fd, const char* data, int length, int* wsaError) {
     return length;
 }
 
+}  // namespace
 }  // namespace qtl::sockets
+
+using qtl::sockets::SetLastError;
+
+BOOL CSocket::Connect(LPCTSTR host, UINT port) {
+    SocketData* d = Data();
+    const int refusal = port < 1 || port > 65535            ? WSAEINVAL
+                        : qtl::sockets::DescriptorOf(d) < 0 ? WSAENOTSOCK
+                        : !host || !*host                   ? WSAHOST_NOT_FOUND
+                                                            : 0;
+    // On failure the socket stays as Create left it.
+    int error = refusal;
+    const int fd = refusal ? -1 : qtl::sockets::ConnectAny(host, port, &error);
+    if (fd < 0) {
+        SetLastError(d, error);
+        return FALSE;
+    }
+    qtl::sockets::Adopt(d, fd);
+    return TRUE;
+}
+
+int CSocket::Send(const void* data, int length, int) {
+    SocketData* d = Data();
+    const int fd = qtl::sockets::DescriptorOf(d);
+    int error = fd < 0 ? WSAENOTSOCK : length < 0 || (length > 0 && !data) ? WSAEINVAL : 0;
+    if (error || qtl::sockets::SendAll(fd, static_cast<const char*>(data), length, &error) < 0) {
+        SetLastError(d, error);
+        return SOCKET_ERROR;
+    }
+    qtl::sockets::TraceSend();
+    return length;
+}
+
+// Not used by the program: starts connecting to the first address found and returns without waiting.
+BOOL CAsyncSocket::Connect(LPCTSTR host, UINT port) {
+    SocketData* d = Data();
+    if (qtl::sockets::DescriptorOf(d) < 0 || !host || !*host || port < 1 || port > 65535) {
+        SetLastError(d, qtl::sockets::DescriptorOf(d) < 0 ? WSAENOTSOCK : WSAEINVAL);
+        return FALSE;
+    }
+    addrinfo hints = {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host, std::to_string(port).c_str(), &hints, &found) != 0) {
+        SetLastError(d, WSAHOST_NOT_FOUND);
+        return FALSE;
+    }
+    const int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
+    const int result = fd < 0 ? errno : ::connect(fd, found->ai_addr, found->ai_addrlen) == 0 ? 0 : errno;
+    ::freeaddrinfo(found);
+    if (result != 0 && result != EINPROGRESS) {
+        if (fd >= 0)
+            ::close(fd);
+        SetLastError(d, qtl::sockets::WsaFromErrno(result));
+        return FALSE;
+    }
+    qtl::sockets::Adopt(d, fd);
+    if (result == 0)
+        return TRUE;
+    SetLastError(d, WSAEWOULDBLOCK);
+    return FALSE;
+}

@@ -237,6 +237,7 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) {
             // one follows soon enough.
             if (qtl::NotificationsHeld())
                 return;
+            qtl::BackgroundDispatch background;
             if (CWnd* owner = qtl::OwnerOf(w))
                 owner->OnWndMsg(WM_TIMER, id, 0);
         });

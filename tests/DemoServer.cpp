@@ -15,12 +15,12 @@
 
 extern char** environ;
 
-DemoServer::DemoServer(std::vector<std::string> options) {
+DemoServer::DemoServer(std::vector<std::string> options, std::string path) {
     char pattern[] = "/tmp/quenlith-transcript-XXXXXX";
     const int fd = ::mkstemp(pattern);
     ::close(fd);
     m_transcript = pattern;
-    std::vector<std::string> args = {DEMO_SERVER_PATH, "--port", "0", "--transcript", m_transcript};
+    std::vector<std::string> args = {path, "--port", "0", "--transcript", m_transcript};
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -33,20 +33,25 @@ DemoServer::DemoServer(std::vector<std::string> options) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    ::posix_spawn(&m_pid, DEMO_SERVER_PATH, &actions, nullptr, argv.data(), environ);
+    ::posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
     m_out = pipeFds[0];
 
     // "listening on 127.0.0.1:PORT"
-    std::string line;
-    char c;
-    pollfd p{m_out, POLLIN, 0};
-    while (::poll(&p, 1, 10000) > 0 && ::read(m_out, &c, 1) == 1 && c != '\n')
-        line += c;
+    const std::string line = ReadOutputLine(10000);
     const size_t colon = line.rfind(':');
     if (colon != std::string::npos)
         m_port = std::atoi(line.c_str() + colon + 1);
+}
+
+std::string DemoServer::ReadOutputLine(int timeoutMs) {
+    std::string line;
+    char c;
+    pollfd p{m_out, POLLIN, 0};
+    while (::poll(&p, 1, timeoutMs) > 0 && ::read(m_out, &c, 1) == 1 && c != '\n')
+        line += c;
+    return line;
 }
 
 DemoServer::~DemoServer() {

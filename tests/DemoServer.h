@@ -6,12 +6,16 @@
 
 class DemoServer {
 public:
-    explicit DemoServer(std::vector<std::string> options);
+    // `path` is the server executable; by default the one this build made.
+    explicit DemoServer(std::vector<std::string> options, std::string path = DEMO_SERVER_PATH);
     ~DemoServer();
     DemoServer(const DemoServer&) = delete;
     DemoServer& operator=(const DemoServer&) = delete;
 
     int Port() const { return m_port; }
+    // The next line the server prints on its standard output, without its line end; empty when none
+    // comes within `timeoutMs`.
+    std::string ReadOutputLine(int timeoutMs);
     // Everything the server has received from its clients so far.
     std::string Transcript() const;
     // Waits (running the window) until the transcript holds `bytes`, or the safety limit passes.

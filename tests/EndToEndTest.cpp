@@ -1,4 +1,5 @@
 // Whole roll cycles against the bundled demo game server, asserting the bytes the server receives.
+#include "link/RollerSock.h"
 #include "platform/Seams.h"
 #include "tests/DemoServer.h"
 #include "tests/DialogFixture.h"
@@ -93,10 +94,15 @@ TEST_F(EndToEndTest, ServerFormatsAndSplitLines) {
 TEST_F(EndToEndTest, ServerClosingMidLineLeavesTheWindowUsable) {
     DemoServer server({"--max-connections", "2", "--close-mid-line", "1", "--sequence", kSequence});
     Start(server);
-    ASSERT_TRUE(SpinUntil([&] { return !dlg->m_bConnected; }));
-    EXPECT_TRUE(Enabled(IDC_CONNECT) || Enabled(IDC_DISCONNECT));
-    // Connect works again, and the roll goes on.
+    // The reader finds the server gone in the middle of the line and closes the socket; the half line
+    // it had is handled like any other line.
+    ASSERT_TRUE(SpinUntil([&] { return dlg->m_pSocket->m_hSocket == INVALID_SOCKET; }));
+    EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "2") << "the first roll, then the half line that still matches";
+    EXPECT_TRUE(Enabled(IDC_DISCONNECT)) << "the user acts next";
+    Click(IDC_DISCONNECT);
     Click(IDC_CONNECT);
     EXPECT_EQ(Text(IDC_STATUS), "Connected");
     EXPECT_TRUE(dlg->m_bConnected);
+    ASSERT_TRUE(SpinUntil([&] { return Log().rfind("known? ") > Log().find("known? "); }))
+        << "the second connection starts a new game";
 }

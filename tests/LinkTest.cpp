@@ -214,13 +214,18 @@ TEST_F(LinkTest, ServerGoneAfterDataKeepsStatusAndButtons) {
     SetText(IDC_PARSE, "Str: %str");
     peer.Write("Str: 3\r\n");
     ASSERT_TRUE(SpinUntil([&] { return dlg->m_nTotalRolls == 1; }));
+    ASSERT_EQ(peer.Read(3), "n\r\n");  // a server that closes with unread bytes resets instead
     peer.Write("Goodbye\r\n");
     peer.Close();
+    // The last line and the close are both here before the window looks.
+    ASSERT_TRUE(WaitForBytes(9, true));
     ASSERT_TRUE(SpinUntil([&] { return !dlg->m_bConnected; }));
     EXPECT_NE(Log().find("Goodbye\r\n\r\n"), std::string::npos);
     EXPECT_EQ(Text(IDC_STATUS), "Rolling...") << "the last status stays";
     EXPECT_TRUE(Enabled(IDC_DISCONNECT)) << "until the user acts";
-    // Nothing more arrives, and Connect works again.
+    EXPECT_FALSE(Enabled(IDC_CONNECT));
+    // The user's Disconnect frees Connect, which works again.
+    Click(IDC_DISCONNECT);
     ConnectAgain();
 }
 

@@ -88,7 +88,9 @@ std::string Peer::Read(size_t count) {
     return out;
 }
 
-std::string Peer::ReadToEnd() { return Read(std::string::npos); }
+std::string Peer::ReadToEnd() {
+    return Read(std::string::npos);
+}
 
 void Peer::Close(bool reset) {
     if (m_conn < 0)

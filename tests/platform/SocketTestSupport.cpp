@@ -1,0 +1,133 @@
+#include "tests/platform/SocketTestSupport.h"
+
+#include <arpa/inet.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "platform/Seams.h"
+
+namespace sockettest {
+
+Listener::Listener(int family, int backlog, int receiveBuffer)
+    : m_fd(::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    if (receiveBuffer > 0)
+        ::setsockopt(m_fd.get(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_storage address = {};
+    socklen_t size = sizeof(sockaddr_in);
+    if (family == AF_INET6) {
+        auto* a6 = reinterpret_cast<sockaddr_in6*>(&address);
+        a6->sin6_family = AF_INET6;
+        a6->sin6_addr = in6addr_loopback;
+        size = sizeof(sockaddr_in6);
+    } else {
+        auto* a4 = reinterpret_cast<sockaddr_in*>(&address);
+        a4->sin_family = AF_INET;
+        a4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    }
+    auto* any = reinterpret_cast<sockaddr*>(&address);
+    if (::bind(m_fd.get(), any, size) != 0 || ::listen(m_fd.get(), backlog) != 0 ||
+        ::getsockname(m_fd.get(), any, &size) != 0) {
+        m_fd.Close();
+        return;
+    }
+    m_port = ntohs(family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(any)->sin6_port
+                                      : reinterpret_cast<sockaddr_in*>(any)->sin_port);
+}
+
+Fd Listener::Accept() const {
+    pollfd p = {m_fd.get(), POLLIN, 0};
+    return Fd(::poll(&p, 1, kSafetyMs) == 1 ? ::accept4(m_fd.get(), nullptr, nullptr, SOCK_CLOEXEC) : -1);
+}
+
+bool Listener::HasPending() const {
+    pollfd p = {m_fd.get(), POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1;
+}
+
+unsigned ClosedPort() {
+    const Listener gone;
+    return gone.port();
+}
+
+bool Readable(SOCKET s, long seconds) {
+    winsock::fd_set set;
+    winsock::FdZero(&set);
+    winsock::FdSet(s, &set);
+    const winsock::timeval limit = {seconds, 0};
+    return winsock::select(0, &set, nullptr, nullptr, &limit) == 1 && winsock::FdIsSet(s, &set);
+}
+
+bool WaitSystem(SOCKET s, short events) {
+    pollfd p = {static_cast<int>(s), events, 0};
+    return ::poll(&p, 1, kSafetyMs) == 1;
+}
+
+unsigned long Waiting(SOCKET s) {
+    unsigned long n = 12345;
+    EXPECT_EQ(winsock::ioctlsocket(s, FIONREAD, &n), 0);
+    return n;
+}
+
+bool SpinUntil(const std::function<bool()>& done) {
+    QTimer wake;  // wakes the loop now and then to look again
+    wake.start(10);
+    const QDeadlineTimer deadline(kSafetyMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+void Pump() {
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+}
+
+void Recorder::OnReceive(int) {
+    ++receives;
+    char c;
+    for (int i = 0; readPerCall < 0 || i < readPerCall; ++i) {
+        if (Receive(&c, 1) != 1)
+            break;
+        got += c;
+    }
+    if (receives != thenOnCall)
+        return;
+    switch (then) {
+        case Then::Nothing:
+            break;
+        case Then::Close:
+            Close();
+            break;
+        case Then::Delete:
+            *deleted = true;
+            delete this;
+            break;
+        case Then::Reconnect:
+            ASSERT_TRUE(Create());
+            ASSERT_TRUE(Connect("127.0.0.1", reconnectPort));
+            break;
+    }
+}
+
+void SocketTest::SetUp() {
+    ASSERT_TRUE(listener.ok());
+}
+
+void SocketTest::TearDown() {
+    seams::SetBlockingTimeoutMs(0);
+    seams::SetSocketTrace(nullptr);
+}
+
+Fd SocketTest::Pair(CSocket& s, const Listener& to) {
+    EXPECT_TRUE(s.Create());
+    EXPECT_TRUE(s.Connect("127.0.0.1", to.port())) << s.GetLastError();
+    return to.Accept();
+}
+
+}  // namespace sockettest
