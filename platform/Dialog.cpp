@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <charconv>
 #include <unordered_map>
@@ -20,10 +19,10 @@
 #include <vector>
 #include "platform/App.h"
 #include "platform/Gdi.h"
+#include "platform/LogView.h"
 #include "platform/MsgBox.h"
 #include "platform/QtInternals.h"
 #include "platform/Seams.h"
-#include "platform/TextView.h"
 #include "res/DialogTemplate.h"
 
 using qtl::H;
@@ -161,22 +160,6 @@ QString Wrap(const QString& text, const QFont& font, int width) {
     return lines.join(QLatin1Char('\n'));
 }
 
-// Eats Enter in a box that takes it itself, so it does not click the dialog's default button.
-class KeepEnter : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                return true;
-        }
-        return false;
-    }
-};
-
 QWidget* MakeControl(const res::DialogItem& item, QWidget* parent, const QFont& font, const Units& u,
                      CDialog* owner) {
     using res::ItemKind;
@@ -207,10 +190,9 @@ QWidget* MakeControl(const res::DialogItem& item, QWidget* parent, const QFont& 
         }
         case ItemKind::Edit:
             if ((item.style & res::kMultiLine) && (item.style & (res::kVScroll | res::kWantReturn))) {
-                auto* v = new QPlainTextEdit(parent);
-                textview::Setup(v, item.style & res::kReadOnly, item.style & res::kHScroll);
-                if (item.style & res::kWantReturn)
-                    v->installEventFilter(new KeepEnter(v));
+                // The one multi-line box is the read-only log; the view takes Enter itself.
+                auto* v = new LogView(parent);
+                v->setProperty("quenlithReadOnly", static_cast<bool>(item.style & res::kReadOnly));
                 w = v;
             } else {
                 auto* e = new QLineEdit(parent);
@@ -270,8 +252,8 @@ QWidget* MakeControl(const res::DialogItem& item, QWidget* parent, const QFont& 
 UINT CtlColorKind(QWidget* w) {
     if (auto* e = qobject_cast<QLineEdit*>(w))
         return e->isReadOnly() || !e->isEnabled() ? CTLCOLOR_STATIC : CTLCOLOR_EDIT;
-    if (auto* v = qobject_cast<QPlainTextEdit*>(w))
-        return v->isReadOnly() || !v->isEnabled() ? CTLCOLOR_STATIC : CTLCOLOR_EDIT;
+    if (auto* v = dynamic_cast<LogView*>(w))
+        return v->property("quenlithReadOnly").toBool() || !v->isEnabled() ? CTLCOLOR_STATIC : CTLCOLOR_EDIT;
     if (qobject_cast<QComboBox*>(w))
         return CTLCOLOR_EDIT;
     if (qobject_cast<QPushButton*>(w))

@@ -6,14 +6,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
 #include "platform/Dialog.h"
 #include "platform/Gdi.h"
+#include "platform/LogView.h"
 #include "platform/QtInternals.h"
-#include "platform/TextView.h"
 
 using qtl::H;
 using qtl::W;
@@ -27,8 +26,10 @@ QString TextOf(QWidget* w) {
         return e->text();
     if (auto* c = qobject_cast<QComboBox*>(w))
         return c->currentText();
-    if (auto* t = qobject_cast<QPlainTextEdit*>(w))
-        return textview::Text(t);
+    if (auto* v = dynamic_cast<LogView*>(w)) {
+        const std::string text = v->Text();
+        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    }
     if (auto* l = qobject_cast<QLabel*>(w))
         return l->text();
     if (auto* b = qobject_cast<QAbstractButton*>(w))
@@ -51,8 +52,8 @@ void SetWidgetText(QWidget* w, const QString& text) {
         e->setText(text);
     else if (auto* c = qobject_cast<QComboBox*>(w))
         c->setEditText(text);
-    else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
-        textview::SetText(t, text);
+    else if (auto* v = dynamic_cast<LogView*>(w))
+        v->SetText(FromQ(text).str());
     else if (auto* l = qobject_cast<QLabel*>(w))
         l->setText(text);
     else if (auto* b = qobject_cast<QAbstractButton*>(w))
@@ -97,7 +98,7 @@ CWnd* CWnd::ChildWrapper(HWND child) const {
     std::unique_ptr<CWnd> wrapper;
     if (qobject_cast<QAbstractButton*>(w))
         wrapper = std::make_unique<CButton>();
-    else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
+    else if (qobject_cast<QLineEdit*>(w) || dynamic_cast<LogView*>(w))
         wrapper = std::make_unique<CEdit>();
     else if (qobject_cast<QComboBox*>(w))
         wrapper = std::make_unique<CComboBox>();

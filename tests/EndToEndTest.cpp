@@ -31,6 +31,7 @@ TEST_F(EndToEndTest, RejectsUntilARollQualifiesThenWaitsForTheUser) {
     Start(server);
     ASSERT_TRUE(SpinUntil([&] { return Text(IDC_STATUS) == "Keep roll?"; })) << Log() << Text(IDC_STATUS);
     EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "3");
+    SaveScreenshot(*dlg, "keep-roll.png");
     EXPECT_EQ(Text(IDC_CUR_STR), "16");
     EXPECT_EQ(Text(IDC_MAX_TOTAL), "80");
     EXPECT_EQ(seams::TakeSounds(), std::vector<std::string>{"gong.wav|20001"});

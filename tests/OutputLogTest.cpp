@@ -1,8 +1,8 @@
 // The output log: line ends rewritten to the CR LF pairs the box breaks lines at, appended at the end.
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
 #include <QScrollBar>
 
-#include "platform/TextView.h"
+#include "platform/LogView.h"
 #include "tests/DialogFixture.h"
 
 TEST_F(DialogTest, AppendRewritesLineEnds) {
@@ -45,21 +45,60 @@ TEST_F(DialogTest, AppendGoesToTheEndAndShowsIt) {
     dlg->AppendOutput("last");
     const std::string log = Log();
     EXPECT_EQ(log.substr(log.size() - 14), "line 199\r\nlast");
-    auto* view = reinterpret_cast<QPlainTextEdit*>(dlg->m_editOutput.m_hWnd);
-    EXPECT_TRUE(view->viewport()->rect().contains(view->cursorRect())) << "the end is in view";
-    EXPECT_GT(view->verticalScrollBar()->value(), 150);
+    auto* view = reinterpret_cast<QAbstractScrollArea*>(dlg->m_editOutput.m_hWnd);
+    EXPECT_GT(view->verticalScrollBar()->maximum(), 150);
+    EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum())
+        << "the end is in view";
 }
 
 TEST_F(DialogTest, LongSessionKeepsTheLogBounded) {
     Open();
     const std::string line(99, 'x');
-    const int lines = textview::kLogCapacity / 50;  // twice the capacity
+    const int lines = static_cast<int>(logview::kCapacity / 50);  // twice the capacity
     for (int i = 0; i < lines; ++i)
         dlg->AppendOutput(CString((line + std::to_string(i % 10) + "\n").c_str()));
     const std::string log = Log();
-    EXPECT_LE(log.size(), static_cast<size_t>(textview::kLogCapacity) * 102 / 100);
-    EXPECT_GE(log.size(), static_cast<size_t>(textview::kLogCapacity) / 2);
+    EXPECT_LE(log.size(), static_cast<size_t>(logview::kCapacity) * 102 / 100);
+    EXPECT_GE(log.size(), static_cast<size_t>(logview::kCapacity) / 2);
     EXPECT_EQ(log.substr(log.size() - 102), line + std::to_string((lines - 1) % 10) + "\r\n")
         << "the newest text is kept";
     EXPECT_EQ(log.substr(0, 99), line) << "trimming drops whole lines";
+}
+
+TEST_F(DialogTest, AGrowingLineStaysCheapAndBounded) {
+    Open();
+    // A keep-prompt without a line end, once per roll: one line that grows for the whole session.
+    const std::string prompt = "Keep these stats? (y/n) ";
+    const int rolls = static_cast<int>(logview::kCapacity / prompt.size()) + 1000;
+    for (int i = 0; i < rolls; ++i)
+        dlg->AppendOutput(prompt.c_str());
+    const std::string log = Log();
+    EXPECT_EQ(dlg->m_editOutput.GetLineCount(), 1);
+    EXPECT_LE(log.size(), static_cast<size_t>(logview::kCapacity));
+    EXPECT_EQ(log.substr(log.size() - prompt.size()), prompt);
+    dlg->AppendOutput("\nStr: 3\n");
+    EXPECT_EQ(dlg->m_editOutput.GetLineCount(), 3);
+    EXPECT_EQ(Log().substr(Log().size() - 10), "\r\nStr: 3\r\n");
+}
+
+TEST_F(DialogTest, LogPositionsCountLineBreaksAsTwo) {
+    Open();
+    dlg->AppendOutput("ab\ncde\nf");
+    CEdit& log = dlg->m_editOutput;
+    EXPECT_EQ(log.GetLineCount(), 3);
+    const int starts[] = {0, 4, 9};
+    const int lengths[] = {2, 3, 1};
+    for (int line = 0; line < 3; ++line) {
+        EXPECT_EQ(log.LineIndex(line), starts[line]) << line;
+        EXPECT_EQ(log.LineLength(starts[line]), lengths[line]) << line;
+    }
+    EXPECT_EQ(log.LineIndex(3), -1);
+    // Replacing a selection in the middle, across a line break.
+    log.SetSel(1, 6);
+    log.ReplaceSel("X\r\nY");
+    EXPECT_EQ(Log(), "aX\r\nYe\r\nf");
+    int start = 0, end = 0;
+    log.GetSel(start, end);
+    EXPECT_EQ(start, 5);
+    EXPECT_EQ(end, 5);
 }

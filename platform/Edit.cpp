@@ -1,0 +1,100 @@
+// Edit boxes: single-line boxes on the toolkit's line edit, multi-line ones on the log view.
+#include <QLineEdit>
+#include <algorithm>
+
+#include "platform/LogView.h"
+#include "platform/QtInternals.h"
+#include "platform/Wnd.h"
+
+using qtl::W;
+
+namespace {
+LogView* View(HWND h) {
+    return h ? dynamic_cast<LogView*>(W(h)) : nullptr;
+}
+QLineEdit* Line(HWND h) {
+    return h ? qobject_cast<QLineEdit*>(W(h)) : nullptr;
+}
+}  // namespace
+
+int CEdit::GetLineCount() const {
+    if (LogView* v = View(m_hWnd))
+        return v->LineCount();
+    return Line(m_hWnd) ? 1 : 0;
+}
+
+int CEdit::LineIndex(int line) const {
+    if (LogView* v = View(m_hWnd))
+        return static_cast<int>(v->LineStart(line < 0 ? v->CaretLine() : line));
+    return line <= 0 && Line(m_hWnd) ? 0 : -1;
+}
+
+int CEdit::LineLength(int index) const {
+    if (LogView* v = View(m_hWnd))
+        return v->LineLength(index < 0 ? v->CaretLine() : v->LineAt(index));
+    QLineEdit* e = Line(m_hWnd);
+    return e ? static_cast<int>(e->text().size()) : 0;
+}
+
+void CEdit::SetSel(int start, int end, BOOL noScroll) {
+    if (LogView* v = View(m_hWnd)) {
+        if (start < 0) {  // -1 removes the selection and keeps the caret
+            long long a = 0, b = 0;
+            v->Selection(a, b);
+            v->SetSelection(b, b);
+        } else {
+            v->SetSelection(start, end);
+        }
+        if (!noScroll)
+            v->ShowCaret();
+        return;
+    }
+    if (QLineEdit* e = Line(m_hWnd)) {
+        const int len = static_cast<int>(e->text().size());
+        if (start < 0) {
+            e->deselect();
+            return;
+        }
+        const int a = std::clamp(start, 0, len);
+        const int b = end < 0 ? len : std::clamp(end, 0, len);
+        e->setSelection(a, b - a);
+    }
+}
+
+void CEdit::GetSel(int& start, int& end) const {
+    start = end = 0;
+    if (LogView* v = View(m_hWnd)) {
+        long long a = 0, b = 0;
+        v->Selection(a, b);
+        start = static_cast<int>(a);
+        end = static_cast<int>(b);
+    } else if (QLineEdit* e = Line(m_hWnd)) {
+        start = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+        end = e->hasSelectedText() ? e->selectionEnd() : start;
+    }
+}
+
+void CEdit::ReplaceSel(LPCTSTR text, BOOL) {
+    if (LogView* v = View(m_hWnd)) {
+        v->ReplaceSelection(text ? text : "");
+        // As an edit box does, keep the caret, and so the new text, in view.
+        v->ShowCaret();
+        return;
+    }
+    if (QLineEdit* e = Line(m_hWnd))
+        e->insert(qtl::ToQ(text));
+}
+
+void CEdit::ScrollCaret() {
+    if (LogView* v = View(m_hWnd))
+        v->ShowCaret();
+}
+
+void CEdit::SetReadOnly(BOOL readOnly) {
+    if (QLineEdit* e = Line(m_hWnd))
+        e->setReadOnly(readOnly);
+    else if (LogView* v = View(m_hWnd))
+        v->setProperty("quenlithReadOnly", static_cast<bool>(readOnly));
+    if (m_hWnd)
+        qtl::RefreshControlColour(W(m_hWnd));
+}
