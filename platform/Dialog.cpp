@@ -194,6 +194,14 @@ QWidget* MakeControl(const res::DialogItem& item, QWidget* parent, const QFont& 
                 auto* v = new LogView(parent);
                 v->setProperty("quenlithReadOnly", static_cast<bool>(item.style & res::kReadOnly));
                 w = v;
+            } else if ((item.style & res::kReadOnly) && (item.style & res::kNoBorder)) {
+                // A read-only box without a border shows a value the program writes, often many times
+                // a second: a label lays its text out only when painted, where an edit box would
+                // shape it on every change.
+                auto* l = new QLabel(parent);
+                l->setIndent(2);
+                l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                w = l;
             } else {
                 auto* e = new QLineEdit(parent);
                 e->setReadOnly(item.style & res::kReadOnly);

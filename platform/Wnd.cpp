@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,7 +43,24 @@ QString TextOf(QWidget* w) {
 namespace qtl {
 
 CString GetWidgetText(QWidget* w) {
-    return FromQ(TextOf(w));
+    // A pull reads every box for every server line; while a box's text is unchanged its conversion is
+    // taken from the last read.
+    struct Cached {
+        QString text;
+        CString converted;
+    };
+    static QHash<QWidget*, Cached> cache;
+    const QString text = TextOf(w);
+    auto it = cache.find(w);
+    if (it != cache.end() && it->text.isSharedWith(text))
+        return it->converted;
+    if (it == cache.end()) {
+        it = cache.insert(w, Cached{});
+        QObject::connect(w, &QObject::destroyed, [w] { cache.remove(w); });
+    }
+    it->text = text;
+    it->converted = FromQ(text);
+    return it->converted;
 }
 
 void SetWidgetText(QWidget* w, const QString& text) {
