@@ -55,6 +55,7 @@ struct SocketData {
     bool readInHandler = false;  // Receive ran during the current OnReceive
     bool awaitingRead = false;   // an OnReceive read nothing: no more until the program reads
     bool postPending = false;
+    bool sendStalled = false;  // a send gave up on a peer that took nothing
     int lastError = 0;
     // Owns the notifier and the retry timer; deleting it also drops any queued delivery.
     std::unique_ptr<QObject> context;
@@ -108,7 +109,7 @@ void CloseData(SocketData* d) {
     d->buffer = {};
     d->head = d->tail = 0;
     d->peerClosed = d->closeNotified = d->awaitingRead = d->postPending = false;
-    d->inReceiveHandler = d->readInHandler = false;
+    d->inReceiveHandler = d->readInHandler = d->sendStalled = false;
     d->owner->m_hSocket = INVALID_SOCKET;
 }
 
@@ -179,6 +180,7 @@ void Dispatch(int fd, std::uint64_t serial) {
         return;
     }
     Fill(d);
+    qtl::BackgroundDispatch background;
     if (d->Buffered() > 0) {
         d->awaitingRead = false;
         d->readInHandler = false;
@@ -345,6 +347,14 @@ void Adopt(SocketData* d, int fd) {
 
 int DescriptorOf(const SocketData* d) {
     return d->fd;
+}
+
+bool SendStalled(const SocketData* d) {
+    return d->sendStalled;
+}
+
+void MarkSendStalled(SocketData* d) {
+    d->sendStalled = true;
 }
 
 void SetLastError(SocketData* d, int error) {

@@ -27,6 +27,8 @@ int BlockingTimeoutMs();  // SocketSeams.cpp
 // Socket.cpp
 void Adopt(SocketData* d, int fd);
 int DescriptorOf(const SocketData* d);
+bool SendStalled(const SocketData* d);
+void MarkSendStalled(SocketData* d);
 void SetLastError(SocketData* d, int error);
 void TraceSend();  // SocketSeams.cpp
 
@@ -223,8 +225,15 @@ BOOL CSocket::Connect(LPCTSTR host, UINT port) {
 int CSocket::Send(const void* data, int length, int) {
     SocketData* d = Data();
     const int fd = qtl::sockets::DescriptorOf(d);
-    int error = fd < 0 ? WSAENOTSOCK : length < 0 || (length > 0 && !data) ? WSAEINVAL : 0;
+    int error = fd < 0                                ? WSAENOTSOCK
+                : length < 0 || (length > 0 && !data) ? WSAEINVAL
+                // Once a peer has taken nothing for the whole limit, later sends on this connection
+                // fail at once: a file of many lines must not hold the window that long per line.
+                : qtl::sockets::SendStalled(d) ? WSAETIMEDOUT
+                                               : 0;
     if (error || qtl::sockets::SendAll(fd, static_cast<const char*>(data), length, &error) < 0) {
+        if (error == WSAETIMEDOUT)
+            qtl::sockets::MarkSendStalled(d);
         SetLastError(d, error);
         return SOCKET_ERROR;
     }

@@ -1,0 +1,149 @@
+// Faults of the server and of files: each ends with the window usable and in the state it should be.
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+#include "link/RollerSock.h"
+#include "platform/Seams.h"
+#include "tests/DialogFixture.h"
+#include "tests/Peer.h"
+
+namespace {
+
+class FaultTest : public DialogTest {
+protected:
+    void TearDown() override {
+        seams::SetBlockingTimeoutMs(0);
+        DialogTest::TearDown();
+    }
+    void ConnectTo(Peer& p) {
+        SetText(IDC_SERVER, "127.0.0.1");
+        SetText(IDC_PORT, std::to_string(p.Port()).c_str());
+        Click(IDC_CONNECT);
+        ASSERT_TRUE(p.Accept());
+        ASSERT_EQ(Text(IDC_STATUS), "Connected");
+    }
+    // The user's way back after any fault: Disconnect when it is offered, then Connect.
+    void ReconnectTo(Peer& p) {
+        if (Enabled(IDC_DISCONNECT))
+            Click(IDC_DISCONNECT);
+        ASSERT_TRUE(Enabled(IDC_CONNECT));
+        ConnectTo(p);
+    }
+    Peer peer;
+};
+
+}  // namespace
+
+TEST_F(FaultTest, ResetInTheMiddleOfALine) {
+    Open();
+    ConnectTo(peer);
+    peer.Write("Str: 1");
+    peer.Close(/*reset=*/true);
+    ASSERT_TRUE(SpinUntil([&] { return Text(IDC_STATUS) == "Disconnected"; }));
+    EXPECT_FALSE(dlg->m_bConnected);
+    EXPECT_TRUE(Enabled(IDC_CONNECT));
+    EXPECT_FALSE(Enabled(IDC_DISCONNECT));
+    ReconnectTo(peer);
+}
+
+TEST_F(FaultTest, ServerClosesWhileAFileIsBeingSent) {
+    std::string file;
+    for (int i = 0; i < 40000; ++i)
+        file += "say line " + std::to_string(i) + " of a long speech\n";
+    WriteFile("speech.txt", file);
+    Open();
+    ConnectTo(peer);
+    // The server reads a little, then hangs up while the window is still sending.
+    std::atomic<bool> done{false};
+    std::thread server([&] {
+        peer.Read(4096);
+        peer.Close(true);
+        done = true;
+    });
+    dlg->m_strSendFile = Path("speech.txt").c_str();
+    dlg->SendTextFile();
+    server.join();
+    EXPECT_EQ(Text(IDC_STATUS), "File sent");
+    SpinUntil([&] { return !dlg->m_bConnected; });
+    ReconnectTo(peer);
+}
+
+TEST_F(FaultTest, ServerThatNeverSpeaks) {
+    Open();
+    ConnectTo(peer);
+    for (int tick = 0; tick < 5; ++tick)
+        dlg->OnTimer(1);
+    SetText(IDC_SEND_TEXT, "hello?");
+    Click(IDC_SEND);
+    EXPECT_EQ(peer.Read(8), "hello?\r\n");
+    EXPECT_EQ(Text(IDC_STATUS), "Connected");
+    EXPECT_TRUE(Enabled(IDC_DISCONNECT));
+    ReconnectTo(peer);
+}
+
+TEST_F(FaultTest, ServerThatStopsReadingDoesNotHoldTheWindow) {
+    seams::SetBlockingTimeoutMs(200);
+    std::string file;
+    for (int i = 0; i < 400000; ++i)
+        file += "a line the server will never read, number " + std::to_string(i) + "\n";
+    WriteFile("flood.txt", file);
+    Open();
+    ConnectTo(peer);
+    dlg->m_strSendFile = Path("flood.txt").c_str();
+    dlg->SendTextFile();  // gives up on the first line the server does not take, then fails fast
+    EXPECT_EQ(Text(IDC_STATUS), "File sent");
+    EXPECT_EQ(dlg->m_pSocket->Send("n\r\n", 3), SOCKET_ERROR);
+    EXPECT_EQ(dlg->m_pSocket->GetLastError(), WSAETIMEDOUT);
+    ReconnectTo(peer);
+    EXPECT_EQ(dlg->m_pSocket->Send("n\r\n", 3), 3) << "a new connection sends again";
+    EXPECT_EQ(peer.Read(3), "n\r\n");
+}
+
+TEST_F(FaultTest, BadValueIsReportedOncePerValueWhileLinesArrive) {
+    Open();
+    ConnectTo(peer);
+    SetText(IDC_WANT_STR, "eight");
+    peer.Write("one\r\n");
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("one") != std::string::npos; }));
+    peer.Write("two\r\nthree\r\n");
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("three") != std::string::npos; }));
+    EXPECT_EQ(seams::TakeMessageBoxTexts().size(), 1u) << "one box, not one per line";
+    // The user's own Close reports it again, and keeps the window open.
+    Click(IDOK);
+    EXPECT_EQ(seams::TakeMessageBoxTexts().size(), 1u);
+    EXPECT_FALSE(dlg->HasEnded());
+}
+
+TEST_F(DialogTest, BadSettingsFilesNeverCrash) {
+    std::mt19937 random(7);
+    std::string binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += static_cast<char>(random() & 0xFF);
+    const std::string megabyte(1 << 20, 'm');
+    const struct {
+        const char* name;
+        std::string file;
+        std::string server;
+    } cases[] = {
+        {"binary", binary, ""},
+        {"a 1 MiB first line", megabyte + "\n23\nStr: %str\n", ""},
+        {"a 1 MiB parse string", "host\n23\n" + megabyte + "\n", "host"},
+        {"no line end at all", "hostonly", "hostonly"},
+        {"zero byte in the host", std::string("ho\0st\n23\n", 9), "ho"},
+    };
+    for (const auto& c : cases) {
+        Open(c.file);
+        EXPECT_TRUE(seams::TakeMessageBoxTexts().empty()) << c.name;
+        if (!c.server.empty()) {
+            EXPECT_EQ(Text(IDC_SERVER), c.server) << c.name;
+        }
+        EXPECT_TRUE(Enabled(IDC_CONNECT)) << c.name;
+        // The window still works: a line can be matched and logged.
+        dlg->AppendOutput("still here\r\n");
+        EXPECT_NE(Log().find("still here"), std::string::npos) << c.name;
+    }
+}
