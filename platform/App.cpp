@@ -5,6 +5,7 @@
 
 #include "platform/Effects.h"
 #include "platform/QtInternals.h"
+#include "res/Version.h"
 
 namespace {
 CWinApp* g_app = nullptr;
@@ -45,6 +46,7 @@ int AfxWinMain(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quenlith"));
     QApplication::setDesktopFileName(QStringLiteral("quenlith"));
+    QApplication::setApplicationVersion(QString::fromLatin1(res::kProductVersion));
     if (!g_app)
         return 1;
     if (g_app->InitInstance())
