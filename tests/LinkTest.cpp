@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -244,6 +245,22 @@ TEST_F(LinkTest, SendButtonSendsTheLineAndLogsIt) {
     QApplication::sendEvent(wanted, &enter);
     EXPECT_EQ(peer.Read(2), "\r\n");
     EXPECT_EQ(Log(), "Successfully connected\r\n\r\nlook\r\n\r\n\r\n\r\n");
+
+    // So does Enter in the parse string's box, and in the line to send; not in the log.
+    const struct {
+        int id;
+        bool sends;
+    } boxes[] = {{IDC_PARSE, true}, {IDC_SEND_TEXT, true}, {IDC_OUTPUT, false}};
+    for (const auto& box : boxes) {
+        QWidget* w = reinterpret_cast<QWidget*>(dlg->GetDlgItem(box.id)->m_hWnd);
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            w = combo->lineEdit();
+        w->setFocus();
+        const size_t before = Log().size();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(w, &key);
+        EXPECT_EQ(Log().size() > before, box.sends) << "Enter in control " << box.id;
+    }
 }
 
 TEST_F(LinkTest, SendBeforeConnectingOnlyLogs) {

@@ -8,6 +8,7 @@
 #include "app/AboutDlg.h"
 #include "app/QuenlithApp.h"
 #include "link/RollerSock.h"
+#include "platform/Effects.h"
 #include "platform/Seams.h"
 #include "res/DialogTemplate.h"
 #include "tests/DialogFixture.h"
@@ -134,6 +135,19 @@ TEST_F(DialogTest, HelpOpensTheHelpFileWithoutWaiting) {
     Open();
     Click(IDC_HELP_BUTTON);
     EXPECT_EQ(seams::TakeProcesses(), std::vector<std::string>{"xdg-open quenlith.hlp"});
+    // F1 is the framework's help command, which the application object handles.
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(Widget(dlg.get()), &f1);
+    EXPECT_EQ(seams::TakeProcesses(), std::vector<std::string>{"xdg-open Quenlith.hlp"});
+    EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
+}
+
+TEST_F(DialogTest, GongFallsBackQuietlyWithoutBlocking) {
+    Open();
+    seams::RecordSounds(false);
+    // No gong.wav here, and no sound server on a test machine: the call returns, and says nothing.
+    PlaySoundA("gong.wav", nullptr, SND_FILENAME | SND_ASYNC);
+    seams::RecordSounds(true);
     EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
 }
 
