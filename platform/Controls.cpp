@@ -69,10 +69,6 @@ int CComboBox::InsertString(int index, LPCTSTR text) {
     return index;
 }
 
-int CComboBox::AddString(LPCTSTR text) {
-    return InsertString(-1, text);
-}
-
 void CComboBox::GetLBText(int index, CString& text) const {
     QComboBox* c = Combo(m_hWnd);
     text = c && index >= 0 && index < c->count() ? qtl::FromQ(c->itemText(index)) : CString();
@@ -95,9 +91,4 @@ int CComboBox::SelectString(int startAfter, LPCTSTR prefix) {
             return SetCurSel(i);
     }
     return CB_ERR;
-}
-
-void CComboBox::ResetContent() {
-    if (QComboBox* c = Combo(m_hWnd))
-        c->clear();
 }

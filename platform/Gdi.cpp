@@ -13,8 +13,6 @@
 
 struct FontData {
     QFont font;
-    int weight = FW_NORMAL;
-    int cellHeight = 0;
 };
 
 struct PainterData {
@@ -99,26 +97,12 @@ BOOL CFont::CreateFont(int height, int, int, int, int weight, BYTE italic, BYTE 
             f.setPixelSize(--px);
     }
     data->font = f;
-    data->weight = weight;
-    data->cellHeight = QFontMetrics(f).height();
     m_data = std::move(data);
     return TRUE;
 }
 
 bool CFont::IsCreated() const {
     return m_data != nullptr;
-}
-
-CString CFont::GetFaceName() const {
-    return m_data ? qtl::FromQ(QFontInfo(m_data->font).family()) : CString();
-}
-
-int CFont::GetWeight() const {
-    return m_data ? m_data->weight : 0;
-}
-
-int CFont::GetCellHeight() const {
-    return m_data ? m_data->cellHeight : 0;
 }
 
 CFont* CDC::SelectObject(CFont* font) {

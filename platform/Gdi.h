@@ -32,10 +32,6 @@ public:
                     BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
                     BYTE quality, BYTE pitchAndFamily, LPCTSTR faceName);
     bool IsCreated() const;
-    // Face actually used (after substituting the stand-in for a face this system lacks), and size.
-    CString GetFaceName() const;
-    int GetWeight() const;
-    int GetCellHeight() const;
 
     const FontData* Data() const { return m_data.get(); }
     FontData* Data() { return m_data.get(); }

@@ -147,10 +147,6 @@ BOOL CWnd::IsWindowEnabled() const {
     return m_hWnd && W(m_hWnd)->isEnabled();
 }
 
-BOOL CWnd::IsWindowVisible() const {
-    return m_hWnd && W(m_hWnd)->isVisible();
-}
-
 void CWnd::SetWindowText(LPCTSTR text) {
     if (m_hWnd)
         qtl::SetWidgetText(W(m_hWnd), qtl::ToQ(text));
@@ -196,30 +192,6 @@ void CWnd::GetClientRect(CRect* rect) const {
         rect->right = W(m_hWnd)->width();
         rect->bottom = W(m_hWnd)->height();
     }
-}
-
-void CWnd::ShowWindow(int show) {
-    if (!m_hWnd)
-        return;
-    QWidget* w = W(m_hWnd);
-    switch (show) {
-        case SW_HIDE:
-            w->hide();
-            break;
-        case SW_SHOWMINIMIZED:
-            w->showMinimized();
-            break;
-        case SW_RESTORE:
-            w->showNormal();
-            break;
-        default:
-            w->show();
-    }
-}
-
-void CWnd::Invalidate() {
-    if (m_hWnd)
-        W(m_hWnd)->update();
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {

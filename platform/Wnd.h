@@ -39,15 +39,12 @@ public:
     // Returns nonzero when the window was disabled before the call.
     BOOL EnableWindow(BOOL enable = TRUE);
     BOOL IsWindowEnabled() const;
-    BOOL IsWindowVisible() const;
     void SetWindowText(LPCTSTR text);
     void GetWindowText(CString& text) const;
     CWnd* SetFocus();
     static CWnd* GetFocus();
     BOOL IsIconic() const;
     void GetClientRect(CRect* rect) const;
-    void ShowWindow(int show);
-    void Invalidate();
     HICON SetIcon(HICON icon, BOOL big);
     CFont* GetFont() const;
 
@@ -129,15 +126,8 @@ public:
     int GetCurSel() const;
     int SetCurSel(int index);
     int InsertString(int index, LPCTSTR text);
-    int AddString(LPCTSTR text);
     void GetLBText(int index, CString& text) const;
     // Selects the first entry after `startAfter` (-1: from the top) that begins with `prefix`, compared
     // without regard to case. Returns its index or CB_ERR.
     int SelectString(int startAfter, LPCTSTR prefix);
-    void ResetContent();
 };
-
-constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_SHOWMINIMIZED = 2;
-constexpr int SW_RESTORE = 9;
