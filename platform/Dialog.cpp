@@ -12,25 +12,19 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <charconv>
-#include <unordered_map>
-
 #include <optional>
+#include <unordered_map>
 #include <vector>
+
 #include "platform/App.h"
 #include "platform/Gdi.h"
 #include "platform/LogView.h"
-#include "platform/MsgBox.h"
 #include "platform/QtInternals.h"
 #include "platform/Seams.h"
 #include "res/DialogTemplate.h"
 
 using qtl::H;
 using qtl::W;
-
-namespace qtl {
-QPainter* BeginPaint(QWidget* w);
-}
 
 // The toolkit side of a dialog: its window, its controls by number and its dialog font.
 struct DialogData {

@@ -20,7 +20,6 @@ struct PainterData {
 };
 
 namespace qtl {
-QPainter* BeginPaint(QWidget* w);
 
 QFont FontOf(const CFont& font) {
     return font.Data() ? font.Data()->font : QFont();

@@ -64,6 +64,7 @@ bool InBackgroundDispatch();
 
 class CFont;
 class CMenu;
+class QPainter;
 
 namespace qtl {
 
@@ -84,5 +85,7 @@ QFont FontOf(const CFont& font);
 QPixmap ResourcePixmap(unsigned id);
 // The icon of resource `id`, loaded once and kept for the life of the process; nullptr if none.
 HICON IconHandle(unsigned id);
+// A painter on a dialog while its paint handler runs (for CPaintDC), or nullptr; the caller deletes it.
+QPainter* BeginPaint(QWidget* w);
 
 }  // namespace qtl
