@@ -1,22 +1,21 @@
-#include "platform/Convert.h"
-#include "platform/Files.h"
-#include "platform/MsgBox.h"
-#include "ui/QuenlithDlg.h"
+#include "files/Settings.h"
 
-void CQuenlithDlg::LoadSettings() {
+#include "platform/Files.h"
+#include "roll/Decimal.h"
+
+namespace files {
+
+bool ReadSettings(const char* path, Settings& settings) {
     CStdioFile file;
-    if (!file.Open("settings.txt", CStdioFile::modeRead | CStdioFile::typeText)) {
-        AfxMessageBox("Failed to load settings.txt", MB_OK);
-        return;
-    }
+    if (!file.Open(path, CStdioFile::modeRead | CStdioFile::typeText))
+        return false;
     CString line;
-    file.ReadString(m_strServer);
+    file.ReadString(settings.server);
     file.ReadString(line);
-    // A negative port wraps to a large unsigned number, which no connection accepts.
-    m_nPort = static_cast<UINT>(ReadDecimalInt(line));
+    settings.port = static_cast<unsigned>(roll::ReadDecimalInt(line));
     while (file.ReadString(line))
-        m_comboParse.InsertString(m_comboParse.GetCount(), line);
-    UpdateData(FALSE);
-    m_comboParse.SetCurSel(0);
-    file.Close();
+        settings.parseStrings.push_back(line);
+    return true;
 }
+
+}  // namespace files

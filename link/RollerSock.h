@@ -1,26 +1,63 @@
 // The program's one socket: it turns the server's byte stream into lines and reports arrivals and the
-// server's close to its dialog.
+// server's close to its owner, the main window.
 #pragma once
 
+#include "platform/ByteSource.h"
 #include "platform/Socket.h"
 
-class CQuenlithDlg;
 class CString;
+
+// What the socket calls on its owner.
+class CRollerSockOwner {
+public:
+    // Reads one line from the socket and routes it.
+    virtual void ProcessIncomingLine() = 0;
+    // The socket was readable with nothing left to read: the server is gone.
+    virtual void OnServerDisconnected() = 0;
+    // The close notification: the server closed the connection.
+    virtual void OnSocketClosed() = 0;
+
+protected:
+    ~CRollerSockOwner() = default;
+};
 
 class CRollerSock : public CSocket {
 public:
-    explicit CRollerSock(CQuenlithDlg* dlg);
+    explicit CRollerSock(CRollerSockOwner* dlg);
 
     // True when reading would not block right now.
     bool IsReadable();
     // The next waiting byte without taking it, or 0 when nothing is waiting.
     char PeekChar();
     // Fills `line` with the next line as far as it has arrived, its one or two line-end characters
-    // included.
+    // included. Closes the socket when it finds the server gone.
     void ReadLine(CString& line);
+
+    // Where the reader takes its bytes from: a protocol stage in front of this socket, or nullptr for
+    // the socket itself.
+    void SetSource(CByteSource* source);
+    // The socket's own bytes, for a stage to read.
+    CByteSource& SocketBytes() { return m_socketBytes; }
 
     void OnReceive(int errorCode) override;
     void OnClose(int errorCode) override;
 
-    CQuenlithDlg* m_pDlg;  // not owned
+    CRollerSockOwner* m_pDlg;  // not owned
+
+private:
+    // The socket's bytes through the direct socket calls: select, FIONREAD and one-byte receives.
+    class DirectBytes : public CByteSource {
+    public:
+        explicit DirectBytes(CRollerSock& socket) : m_socket(socket) {}
+        bool Readable() override;
+        unsigned long Waiting() override;
+        bool Ended() override;
+        bool Next(char& c, bool peek) override;
+
+    private:
+        CRollerSock& m_socket;
+    };
+
+    DirectBytes m_socketBytes{*this};
+    CByteSource* m_pSource = &m_socketBytes;
 };

@@ -2,11 +2,11 @@
 #include <QLineEdit>
 #include <charconv>
 #include <cstdint>
-#include <string>
 
 #include "platform/Dialog.h"
 #include "platform/MsgBox.h"
 #include "platform/QtInternals.h"
+#include "platform/impl/ExchangeMemo.h"
 
 using qtl::W;
 
@@ -19,22 +19,48 @@ CWnd* CDataExchange::Control(int id) {
     return c;
 }
 
+ExchangeMemo& ExchangeMemoOf(CWnd* control) {
+    if (!control->m_memo)
+        control->m_memo = std::make_unique<ExchangeMemo>();
+    return *control->m_memo;
+}
+
+namespace {
+
+ExchangeMemo& MemoOf(CWnd* control) {
+    return ExchangeMemoOf(control);
+}
+
+// The control's text, converted again only when it has changed since the last exchange read it.
+const CString& TextOf(CWnd* control) {
+    ExchangeMemo& memo = MemoOf(control);
+    const QString shown = qtl::WidgetText(W(control->m_hWnd));
+    if (!memo.hasText || !shown.isSharedWith(memo.seen)) {
+        memo.seen = shown;
+        memo.text = qtl::FromQ(shown);
+        memo.hasText = true;
+    }
+    return memo.text;
+}
+
+}  // namespace
+
 void CDataExchange::Fail(int id, LPCTSTR message) {
     m_bFailed = true;
+    CWnd* c = m_pDlgWnd->GetDlgItem(id);
     // A pull that runs for every line from the server would otherwise raise the same box for every
-    // line, and the user could never get to the box to mend it: such pulls report a bad value once.
-    // A pull the user starts (Close, Send, Connect) always reports.
-    static std::string lastReported;
-    CString text;
-    if (CWnd* c = m_pDlgWnd->GetDlgItem(id))
-        c->GetWindowText(text);
-    const std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(m_pDlgWnd->m_hWnd)) + ":" +
-                            std::to_string(id) + ":" + text.str();
-    if (qtl::InBackgroundDispatch() && key == lastReported)
-        return;
-    lastReported = key;
+    // line, and the user could never get to the box to mend it: such pulls report a given bad text in
+    // a box once. A pull the user starts (Close, Send, Connect) always reports.
+    if (c) {
+        ExchangeMemo& memo = MemoOf(c);
+        const CString text = qtl::GetWidgetText(W(c->m_hWnd));
+        if (qtl::InBackgroundDispatch() && memo.hasReported && memo.reported == text)
+            return;
+        memo.hasReported = true;
+        memo.reported = text;
+    }
     AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-    if (CWnd* c = m_pDlgWnd->GetDlgItem(id)) {
+    if (c) {
         c->SetFocus();
         if (auto* e = qobject_cast<QLineEdit*>(W(c->m_hWnd)))
             e->selectAll();
@@ -77,16 +103,27 @@ void DDX_Text(CDataExchange* dx, int id, UINT& value) {
     if (!c)
         return;
     QWidget* w = W(c->m_hWnd);
+    ExchangeMemo& memo = MemoOf(c);
+    const QString shown = qtl::WidgetText(w);
+    if (memo.hasNumber && shown.isSharedWith(memo.seen) && (dx->m_bSaveAndValidate || memo.number == value)) {
+        value = memo.number;  // the box still holds what the last exchange read or wrote
+        return;
+    }
     if (dx->m_bSaveAndValidate) {
         UINT v = 0;
-        if (!ReadUnsigned(qtl::GetWidgetText(w), v)) {
+        if (!ReadUnsigned(qtl::FromQ(shown), v)) {
+            memo.hasNumber = false;
             dx->Fail(id, kBadUnsignedMessage);
             return;
         }
+        memo.hasReported = false;
         value = v;
     } else {
         qtl::SetWidgetText(w, QString::number(value));
     }
+    memo.seen = qtl::WidgetText(w);
+    memo.hasNumber = true;
+    memo.number = value;
 }
 
 void DDX_Text(CDataExchange* dx, int id, CString& value) {
@@ -95,10 +132,12 @@ void DDX_Text(CDataExchange* dx, int id, CString& value) {
     CWnd* c = dx->Control(id);
     if (!c)
         return;
-    if (dx->m_bSaveAndValidate)
-        value = qtl::GetWidgetText(W(c->m_hWnd));
-    else
+    if (dx->m_bSaveAndValidate) {
+        value = TextOf(c);
+    } else {
         qtl::SetWidgetText(W(c->m_hWnd), qtl::ToQ(value));
+        MemoOf(c).hasText = false;
+    }
 }
 
 void DDX_Check(CDataExchange* dx, int id, int& value) {
@@ -120,7 +159,7 @@ void DDX_CBString(CDataExchange* dx, int id, CString& value) {
     if (!c)
         return;
     if (dx->m_bSaveAndValidate) {
-        value = qtl::GetWidgetText(W(c->m_hWnd));
+        value = TextOf(c);
         return;
     }
     if (c->SelectString(-1, value) == CB_ERR)

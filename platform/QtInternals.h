@@ -68,6 +68,8 @@ class QPainter;
 
 namespace qtl {
 
+// The text a control shows: a line edit's, a combo box's edit field, a label's, a button's caption.
+QString WidgetText(QWidget* w);
 CString GetWidgetText(QWidget* w);
 // Sets the text only when it differs from what the widget shows.
 void SetWidgetText(QWidget* w, const QString& text);

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +13,7 @@
 #include "platform/Gdi.h"
 #include "platform/LogView.h"
 #include "platform/QtInternals.h"
+#include "platform/impl/ExchangeMemo.h"
 
 using qtl::H;
 using qtl::W;
@@ -42,25 +42,12 @@ QString TextOf(QWidget* w) {
 
 namespace qtl {
 
+QString WidgetText(QWidget* w) {
+    return TextOf(w);
+}
+
 CString GetWidgetText(QWidget* w) {
-    // A pull reads every box for every server line; while a box's text is unchanged its conversion is
-    // taken from the last read.
-    struct Cached {
-        QString text;
-        CString converted;
-    };
-    static QHash<QWidget*, Cached> cache;
-    const QString text = TextOf(w);
-    auto it = cache.find(w);
-    if (it != cache.end() && it->text.isSharedWith(text))
-        return it->converted;
-    if (it == cache.end()) {
-        it = cache.insert(w, Cached{});
-        QObject::connect(w, &QObject::destroyed, [w] { cache.remove(w); });
-    }
-    it->text = text;
-    it->converted = FromQ(text);
-    return it->converted;
+    return FromQ(TextOf(w));
 }
 
 void SetWidgetText(QWidget* w, const QString& text) {
@@ -82,6 +69,7 @@ void SetWidgetText(QWidget* w, const QString& text) {
 
 }  // namespace qtl
 
+CWnd::CWnd() = default;
 CWnd::~CWnd() = default;
 
 HWND CWnd::Detach() {

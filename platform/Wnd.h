@@ -10,6 +10,7 @@
 #include "platform/MessageMap.h"
 
 class CDataExchange;
+struct ExchangeMemo;
 class CMenu;
 class CFont;
 
@@ -21,7 +22,7 @@ struct CRect {
 
 class CWnd : public CCmdTarget {
 public:
-    CWnd() = default;
+    CWnd();
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
     ~CWnd() override;
@@ -86,11 +87,13 @@ private:
     friend class CDialog;
     friend class CDataExchange;
     friend struct WndInternals;
+    friend ExchangeMemo& ExchangeMemoOf(CWnd* control);
 
     // The wrapper this window keeps for one of its child controls.
     CWnd* ChildWrapper(HWND child) const;
 
     mutable std::map<HWND, std::unique_ptr<CWnd>> m_children;
+    std::unique_ptr<ExchangeMemo> m_memo;  // of this control, made by its first exchange
     std::unique_ptr<CMenu> m_sysMenu;
     UINT m_currentMessage = 0;
     WPARAM m_currentWParam = 0;

@@ -1,8 +1,10 @@
+#include "roll/Matcher.h"
+
 #include <cstring>
 
-#include "platform/Convert.h"
-#include "ui/QuenlithDlg.h"
+#include "roll/Decimal.h"
 
+namespace roll {
 namespace {
 
 bool IsSpace(char c) {
@@ -43,33 +45,36 @@ private:
     const char* m_p;
 };
 
+char Fold(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
 bool EqualNoCase(const char* a, const char* b, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y + 32);
-        if (x != y)
+    for (size_t i = 0; i < n; ++i)
+        if (Fold(a[i]) != Fold(b[i]))
             return false;
-    }
     return true;
+}
+
+bool EqualNoCase(const char* a, const char* b) {
+    const size_t n = std::strlen(a);
+    return n == std::strlen(b) && EqualNoCase(a, b, n);
 }
 
 int StatOf(const char* placeholder) {
     static const char* const kNames[kStatCount] = {"%str", "%int", "%wis", "%dex", "%con", "%oth"};
     for (int i = 0; i < kStatCount; ++i)
-        if (CString(placeholder).CompareNoCase(kNames[i]) == 0)
+        if (EqualNoCase(placeholder, kNames[i]))
             return i + 1;
     return kStatNone;
 }
 
 }  // namespace
 
-bool CQuenlithDlg::MatchToken(const char* templateWord, const char* lineWord, int& value, int& stat) {
+bool MatchToken(const char* templateWord, const char* lineWord, int& value, int& stat) {
     value = 0;
     stat = kStatNone;
-    if (CString(templateWord).CompareNoCase(lineWord) == 0)
+    if (EqualNoCase(templateWord, lineWord))
         return true;
 
     const char* percent = std::strchr(templateWord, '%');
@@ -92,19 +97,17 @@ bool CQuenlithDlg::MatchToken(const char* templateWord, const char* lineWord, in
     const char* templateSuffix = d + 4 <= templateLength ? templateWord + d + 4 : "";
     const char* lineSuffix = d + width <= lineLength ? lineWord + d + width : "";
 
-    if (!EqualNoCase(templateWord, lineWord, d) || CString(templateSuffix).CompareNoCase(lineSuffix) != 0)
+    if (!EqualNoCase(templateWord, lineWord, d) || !EqualNoCase(templateSuffix, lineSuffix))
         return false;
     stat = StatOf(placeholder);
     return true;
 }
 
-bool CQuenlithDlg::ParseLine(const CString& line) {
-    UpdateData(TRUE);
-
+bool MatchLine(const char* line, const char* parse, unsigned (&current)[kStatCount]) {
     char lineBuffer[kMatchBufferSize];
     char parseBuffer[kMatchBufferSize];
     CopyBounded(lineBuffer, line);
-    CopyBounded(parseBuffer, m_strParse);
+    CopyBounded(parseBuffer, parse);
     WordReader lineWords(lineBuffer);
     WordReader templateWords(parseBuffer);
 
@@ -115,21 +118,18 @@ bool CQuenlithDlg::ParseLine(const CString& line) {
 
     bool matched = false;
     for (;;) {
-        if (!templateWords.Next(templateWord)) {
-            if (matched)
-                UpdateData(FALSE);
+        if (!templateWords.Next(templateWord))
             return matched;
-        }
         int value = 0;
         int stat = kStatNone;
         if (!MatchToken(templateWord, lineWord, value, stat))
             return false;
         matched = true;
         if (stat >= kStatStr && stat <= kStatOther)
-            m_nCurrent[stat - 1] = static_cast<UINT>(value);
-        if (!lineWords.Next(lineWord)) {
-            UpdateData(FALSE);
+            current[stat - 1] = static_cast<unsigned>(value);
+        if (!lineWords.Next(lineWord))
             return true;
-        }
     }
 }
+
+}  // namespace roll

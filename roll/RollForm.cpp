@@ -1,60 +1,47 @@
-#include "ui/QuenlithDlg.h"
+#include "roll/RollForm.h"
 
-#ifndef QUENLITH_DEFAULT_SERVER
-#define QUENLITH_DEFAULT_SERVER "127.0.0.1"
-#endif
+namespace roll {
 
-const char* const kDefaultServer = QUENLITH_DEFAULT_SERVER;
-
-void CQuenlithDlg::SetRollFormDefaults() {
-    for (int i = 0; i < kStatCount; ++i) {
-        m_nMax[i] = 0;
-        m_nWanted[i] = 8;
-        m_nCurrent[i] = 0;
+int RollForm::UseOf(int statIndex) const {
+    switch (statIndex) {
+        case kStatStr:
+            return m_bUseStr;
+        case kStatInt:
+            return m_bUseInt;
+        case kStatWis:
+            return m_bUseWis;
+        case kStatDex:
+            return m_bUseDex;
+        case kStatCon:
+            return m_bUseCon;
+        case kStatOther:
+            return m_bUseOther;
+        default:
+            return 0;
     }
-    m_nWantedTotal = 80;
-    m_nMaxTotal = 0;
-    m_nCurrentTotal = 0;
-    m_strServer = kDefaultServer;
-    m_nPort = 4449;
-    m_strSendText.Empty();
-    m_strParse.Empty();
-    m_bUseInt = 1;
-    m_bUseWis = 1;
-    m_bUseDex = 1;
-    m_bUseCon = 1;
-    m_bUseOther = 0;
-    m_bUseTotal = 1;
-    m_bUseStr = 1;
-    m_strStatus = "Ready";
-    m_nTotalRolls = 0;
-    m_bAutoAccept = 0;
-    m_bSendFileOnAccept = 0;
 }
 
-void CQuenlithDlg::BindRollForm(CDataExchange* dx) {
+bool JudgeRoll(RollForm& form) {
+    ++form.m_nTotalRolls;
     for (int i = 0; i < kStatCount; ++i)
-        DDX_Text(dx, IDC_MAX_STR + i, m_nMax[i]);
-    for (int i = 0; i < kStatCount; ++i)
-        DDX_Text(dx, IDC_WANT_STR + i, m_nWanted[i]);
-    DDX_Text(dx, IDC_WANT_TOTAL, m_nWantedTotal);
-    DDX_Text(dx, IDC_MAX_TOTAL, m_nMaxTotal);
-    for (int i = 0; i < kStatCount; ++i)
-        DDX_Text(dx, IDC_CUR_STR + i, m_nCurrent[i]);
-    DDX_Text(dx, IDC_CUR_TOTAL, m_nCurrentTotal);
-    DDX_Text(dx, IDC_SERVER, m_strServer);
-    DDX_Text(dx, IDC_PORT, m_nPort);
-    DDX_Text(dx, IDC_SEND_TEXT, m_strSendText);
-    DDX_CBString(dx, IDC_PARSE, m_strParse);
-    DDX_Check(dx, IDC_USE_STR + 1, m_bUseInt);
-    DDX_Check(dx, IDC_USE_STR + 2, m_bUseWis);
-    DDX_Check(dx, IDC_USE_STR + 3, m_bUseDex);
-    DDX_Check(dx, IDC_USE_STR + 4, m_bUseCon);
-    DDX_Check(dx, IDC_USE_STR + 5, m_bUseOther);
-    DDX_Check(dx, IDC_USE_TOTAL, m_bUseTotal);
-    DDX_Check(dx, IDC_USE_STR, m_bUseStr);
-    DDX_Text(dx, IDC_STATUS, m_strStatus);
-    DDX_Text(dx, IDC_TOTAL_ROLLS, m_nTotalRolls);
-    DDX_Check(dx, IDC_AUTO_ACCEPT, m_bAutoAccept);
-    DDX_Check(dx, IDC_SEND_FILE_CHECK, m_bSendFileOnAccept);
+        if (form.m_nCurrent[i] > form.m_nMax[i])
+            form.m_nMax[i] = form.m_nCurrent[i];
+
+    unsigned total = 0;  // wraps, as unsigned arithmetic does
+    bool qualifies = true;
+    for (int i = 0; i < kStatCount; ++i) {
+        if (!form.UseOf(i + 1))
+            continue;
+        total += form.m_nCurrent[i];
+        if (form.m_nCurrent[i] < form.m_nWanted[i])
+            qualifies = false;
+    }
+    form.m_nCurrentTotal = total;
+    if (total > form.m_nMaxTotal)
+        form.m_nMaxTotal = total;
+    if (form.m_bUseTotal && total < form.m_nWantedTotal)
+        qualifies = false;
+    return qualifies;
 }
+
+}  // namespace roll

@@ -118,6 +118,28 @@ TEST_F(FaultTest, BadValueIsReportedOncePerValueWhileLinesArrive) {
     EXPECT_FALSE(dlg->HasEnded());
 }
 
+TEST_F(FaultTest, AMendedBoxReportsTheNextBadValueAgain) {
+    Open();
+    ConnectTo(peer);
+    const auto lineArrives = [&](const std::string& word) {
+        peer.Write(word + "\r\n");
+        return SpinUntil([&] { return Log().find(word) != std::string::npos; });
+    };
+    SetText(IDC_WANT_STR, "eight");
+    ASSERT_TRUE(lineArrives("one"));
+    EXPECT_EQ(seams::TakeMessageBoxTexts().size(), 1u);
+    SetText(IDC_WANT_STR, "9");
+    ASSERT_TRUE(lineArrives("two"));
+    EXPECT_EQ(dlg->m_nWanted[0], 9u);
+    SetText(IDC_WANT_STR, "eight");
+    ASSERT_TRUE(lineArrives("three"));
+    ASSERT_TRUE(lineArrives("four"));
+    EXPECT_EQ(seams::TakeMessageBoxTexts().size(), 1u) << "the same bad text, once more after the mend";
+    SetText(IDC_WANT_STR, "seven");
+    ASSERT_TRUE(lineArrives("five"));
+    EXPECT_EQ(seams::TakeMessageBoxTexts().size(), 1u) << "another bad text is reported too";
+}
+
 TEST_F(DialogTest, BadSettingsFilesNeverCrash) {
     std::mt19937 random(7);
     std::string binary;

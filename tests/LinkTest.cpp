@@ -283,3 +283,46 @@ TEST_F(LinkTest, TimerTakesOneLinePerTick) {
     dlg->OnTimer(1);  // nothing waiting: nothing happens
     EXPECT_EQ(Log(), "Successfully connected\r\n\r\none\r\n\r\ntwo\r\n\r\n");
 }
+
+namespace {
+
+// A protocol stage of the simplest kind: it passes on every byte but 0xFF, as a telnet stage passes on
+// the text and keeps the commands.
+class DropFF : public CByteSource {
+public:
+    explicit DropFF(CByteSource& below) : m_below(below) {}
+    bool Readable() override { return Skip(), m_below.Readable(); }
+    unsigned long Waiting() override { return Skip(), m_below.Waiting(); }
+    bool Ended() override { return Skip(), m_below.Ended(); }
+    bool Next(char& c, bool peek) override { return Skip(), m_below.Next(c, peek); }
+
+private:
+    void Skip() {
+        char c = 0;
+        while (m_below.Next(c, true) && c == '\xff')
+            m_below.Next(c, false);
+    }
+    CByteSource& m_below;
+};
+
+}  // namespace
+
+TEST_F(LinkTest, AStageThatLeavesNothingIsNoClose) {
+    Connect();
+    DropFF stage(dlg->m_pSocket->SocketBytes());
+    dlg->m_pSocket->SetSource(&stage);
+    peer.Write("\xff\xff\xff");
+    ASSERT_TRUE(WaitForBytes(3));
+    QApplication::processEvents();
+    peer.Write(
+        "\xff"
+        "Welcome\n\r");
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("Welcome") != std::string::npos; }));
+    EXPECT_EQ(Log(), "Successfully connected\r\n\r\nWelcome\r\n");
+    EXPECT_TRUE(dlg->m_bConnected) << "protocol bytes alone are not the server going away";
+    EXPECT_NE(dlg->m_pSocket->m_hSocket, INVALID_SOCKET);
+
+    peer.Close();
+    ASSERT_TRUE(SpinUntil([&] { return !dlg->m_bConnected; }));
+    dlg->m_pSocket->SetSource(nullptr);
+}

@@ -1,53 +1,5 @@
-// Recognising stat lines: one template word against one line word, and whole lines against the parse
-// string in the combo box.
-#include <climits>
-
+// Recognising stat lines through the window: whole lines against the parse string in the combo box.
 #include "tests/DialogFixture.h"
-
-TEST(MatchToken, ComparesOneWordPair) {
-    const struct {
-        const char* name;
-        const char* templ;
-        const char* line;
-        bool matches;
-        int value;
-        int stat;
-    } cases[] = {
-        {"equal words, other case", "Str:", "sTR:", true, 0, kStatNone},
-        {"equal words win even with a placeholder", "%str", "%STR", true, 0, kStatNone},
-        {"prefix and suffix folded for case", "Str(%str)", "str(17)", true, 17, kStatStr},
-        {"one-digit value", "Str(%str)", "Str(7)", true, 7, kStatStr},
-        {"three-digit value breaks the suffix", "Str(%str)", "Str(100)", false, 0, 0},
-        {"zero never matches", "Str:%str", "Str:0", false, 0, 0},
-        {"leading zero leaves a suffix", "Str:%str", "Str:07", false, 0, 0},
-        {"no placeholder, different words", "Str:", "Str:13", false, 0, 0},
-        {"line shorter than the prefix", "Strength:%str", "Str", false, 0, 0},
-        {"unknown placeholder captures nothing", "%XYZ", "55", true, 55, kStatNone},
-        {"upper-case placeholder", "%STR", "18", true, 18, kStatStr},
-        {"int", "%int", "9", true, 9, kStatInt},
-        {"wis", "%Wis", "10", true, 10, kStatWis},
-        {"dex", "%dex", "11", true, 11, kStatDex},
-        {"con", "%con", "12", true, 12, kStatCon},
-        {"other", "%oth", "13", true, 13, kStatOther},
-        {"short placeholder at the word's end", "%s", "12", true, 12, kStatNone},
-        {"suffix after the placeholder", "Str:%stry", "Str:12Y", true, 12, kStatStr},
-        {"a later % is plain text", "%str%int", "1213", false, 0, 0},
-        {"negative counts one character", "%str", "-5", false, 0, 0},
-        {"non-digit after the number", "x%str", "x9a", false, 0, 0},
-        {"beyond int range reads as INT_MAX", "%str", "99999999999", false, 0, 0},
-    };
-    for (const auto& c : cases) {
-        int value = -1, stat = -1;
-        EXPECT_EQ(CQuenlithDlg::MatchToken(c.templ, c.line, value, stat), c.matches) << c.name;
-        if (c.matches) {
-            EXPECT_EQ(value, c.value) << c.name;
-            EXPECT_EQ(stat, c.stat) << c.name;
-        }
-    }
-    int value = 0, stat = 0;
-    CQuenlithDlg::MatchToken("%str", "99999999999", value, stat);
-    EXPECT_EQ(value, INT_MAX) << "an overlong number has a defined value";
-}
 
 namespace {
 

@@ -1,22 +1,18 @@
-// The main window: it owns the connection, the roll form and every handler. Its member functions live
-// in the folder of the subsystem they belong to: the roll engine in roll/, the server link in link/,
-// the text files in files/, the window itself and its log here.
+// The main window: it owns the connection, the roll form and every handler. The handlers are thin: the
+// work behind them is the roll engine (roll/), the line reader (link/) and the text files (files/);
+// the window brings the user's entries in (pull) and shows the values (push) where the roll cycle asks.
 #pragma once
 
+#include "link/RollerSock.h"
 #include "platform/Dialog.h"
 #include "platform/Gdi.h"
 #include "res/Resource.h"
+#include "roll/RollForm.h"
 
-class CRollerSock;
+using roll::kStatCount;
 
-// Stats in their fixed order; arrays of six are indexed by StatIndex minus 1.
-enum StatIndex { kStatNone = 0, kStatStr = 1, kStatInt, kStatWis, kStatDex, kStatCon, kStatOther };
-constexpr int kStatCount = 6;
-
-// Working buffers of the matcher hold this many bytes: 511 characters and a terminating zero.
-constexpr int kMatchBufferSize = 512;
-
-class CQuenlithDlg : public CDialog {
+// The roll form's numbers and flags are the engine's (roll::RollForm); its texts are the window's.
+class CQuenlithDlg : public CDialog, public roll::RollForm, public CRollerSockOwner {
 public:
     explicit CQuenlithDlg(CWnd* parent = nullptr);
     ~CQuenlithDlg() override;
@@ -29,8 +25,9 @@ public:
     void EvaluateRoll();
 
     // Server link.
-    void ProcessIncomingLine();
-    void OnServerDisconnected();
+    void ProcessIncomingLine() override;
+    void OnServerDisconnected() override;
+    void OnSocketClosed() override;
 
     // Text files.
     void LoadSettings();
@@ -69,29 +66,12 @@ public:
     CComboBox m_comboParse;
     CEdit m_editOutput;
 
-    // The roll form: the values the window shows, brought in from the controls by a pull
+    // The texts of the roll form, brought in from the controls with the rest of it by a pull
     // (UpdateData(TRUE)) and out to them by a push (UpdateData(FALSE)).
-    UINT m_nMax[kStatCount];
-    UINT m_nWanted[kStatCount];
-    UINT m_nWantedTotal;
-    UINT m_nMaxTotal;
-    UINT m_nCurrent[kStatCount];
-    UINT m_nCurrentTotal;
     CString m_strServer;
-    UINT m_nPort;
     CString m_strSendText;
     CString m_strParse;
-    int m_bUseInt;
-    int m_bUseWis;
-    int m_bUseDex;
-    int m_bUseCon;
-    int m_bUseOther;
-    int m_bUseTotal;
-    int m_bUseStr;
     CString m_strStatus;
-    UINT m_nTotalRolls;
-    int m_bAutoAccept;
-    int m_bSendFileOnAccept;
 
     HICON m_hIcon;
     CFont m_fontBold;
@@ -100,7 +80,6 @@ protected:
     void DoDataExchange(CDataExchange* dx) override;
 
 private:
-    void SetRollFormDefaults();
     void BindRollForm(CDataExchange* dx);
 };
 

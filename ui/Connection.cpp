@@ -1,4 +1,4 @@
-#include "link/RollerSock.h"
+// Connecting, disconnecting, routing what the server sends, and sending what the user types.
 #include "ui/QuenlithDlg.h"
 
 void CQuenlithDlg::OnConnectButton() {
@@ -56,6 +56,15 @@ void CQuenlithDlg::OnServerDisconnected() {
     AppendOutput("Server disconnected");
     m_pSocket->Close();
     m_bConnected = FALSE;
+}
+
+void CQuenlithDlg::OnSocketClosed() {
+    AppendOutput("Socket disconnected\r\n");
+    m_strStatus = "Disconnected";
+    m_bConnected = FALSE;
+    m_btnConnect.EnableWindow(TRUE);
+    m_btnDisconnect.EnableWindow(FALSE);
+    UpdateData(FALSE);
 }
 
 void CQuenlithDlg::OnTimer(UINT_PTR id) {

@@ -1,6 +1,8 @@
-#include "platform/Convert.h"
+#include "roll/Decimal.h"
 
 #include <climits>
+
+namespace roll {
 
 int ReadDecimalInt(const char* p) {
     if (!p)
@@ -19,3 +21,5 @@ int ReadDecimalInt(const char* p) {
         return magnitude >= kLimit ? INT_MIN : static_cast<int>(-magnitude);
     return magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
 }
+
+}  // namespace roll

@@ -1,5 +1,7 @@
-#include "link/RollerSock.h"
+// The roll cycle's handlers: the engine matches and judges; the window pulls the user's entries first,
+// shows the outcome, and answers the server.
 #include "platform/Effects.h"
+#include "roll/Matcher.h"
 #include "ui/QuenlithDlg.h"
 
 namespace {
@@ -8,30 +10,22 @@ constexpr char kReject[] = "n\r\n";
 constexpr int kAnswerLength = 3;
 }  // namespace
 
+bool CQuenlithDlg::MatchToken(const char* templateWord, const char* lineWord, int& value, int& stat) {
+    return roll::MatchToken(templateWord, lineWord, value, stat);
+}
+
+bool CQuenlithDlg::ParseLine(const CString& line) {
+    // The parse string and values as the window shows them now.
+    UpdateData(TRUE);
+    if (!roll::MatchLine(line, m_strParse, m_nCurrent))
+        return false;
+    UpdateData(FALSE);
+    return true;
+}
+
 void CQuenlithDlg::EvaluateRoll() {
     UpdateData(TRUE);
-    ++m_nTotalRolls;
-    for (int i = 0; i < kStatCount; ++i)
-        if (m_nCurrent[i] > m_nMax[i])
-            m_nMax[i] = m_nCurrent[i];
-
-    const int use[kStatCount] = {m_bUseStr, m_bUseInt, m_bUseWis, m_bUseDex, m_bUseCon, m_bUseOther};
-    UINT total = 0;  // wraps, as unsigned arithmetic does
-    bool qualifies = true;
-    for (int i = 0; i < kStatCount; ++i) {
-        if (!use[i])
-            continue;
-        total += m_nCurrent[i];
-        if (m_nCurrent[i] < m_nWanted[i])
-            qualifies = false;
-    }
-    m_nCurrentTotal = total;
-    if (total > m_nMaxTotal)
-        m_nMaxTotal = total;
-    if (m_bUseTotal && total < m_nWantedTotal)
-        qualifies = false;
-
-    if (!qualifies) {
+    if (!roll::JudgeRoll(*this)) {
         m_pSocket->Send(kReject, kAnswerLength);
         m_strStatus = "Rolling...";
         UpdateData(FALSE);

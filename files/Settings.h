@@ -1,0 +1,21 @@
+// settings.txt: the server on line 1, the port on line 2, and one parse string on each line after that.
+#pragma once
+
+#include <vector>
+
+#include "platform/CString.h"
+
+namespace files {
+
+struct Settings {
+    CString server;
+    unsigned port = 0;
+    std::vector<CString> parseStrings;  // in file order
+};
+
+// Reads the settings file at `path`. A line that is missing reads as empty; the port line is read as
+// atoi reads it, and a negative one wraps to a large unsigned number. False when the file cannot be
+// opened.
+bool ReadSettings(const char* path, Settings& settings);
+
+}  // namespace files

@@ -1,0 +1,16 @@
+#include "files/TextFile.h"
+
+#include "platform/Files.h"
+
+namespace files {
+
+void SendFileLines(const char* path, const std::function<void(const CString&)>& send) {
+    CStdioFile file;
+    if (!file.Open(path, CStdioFile::modeRead | CStdioFile::typeText | CStdioFile::shareDenyNone))
+        return;
+    char buffer[kMaxCommandLength + 1];
+    while (file.ReadString(buffer, kMaxCommandLength + 1))
+        send(CString(buffer) + "\r\n");
+}
+
+}  // namespace files

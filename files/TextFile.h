@@ -1,0 +1,18 @@
+// The text file sent after an accept: one command per line.
+#pragma once
+
+#include <functional>
+
+#include "platform/CString.h"
+
+namespace files {
+
+// A line of the file holds at most this many characters; a longer one ends the sending unsent.
+constexpr int kMaxCommandLength = 127;
+
+// Reads the file at `path` in text mode and hands each line, without its own line end and followed by
+// "\r\n", to `send`, in order. Stops at the end of the file or at the first line that is too long;
+// a file that cannot be opened sends nothing.
+void SendFileLines(const char* path, const std::function<void(const CString&)>& send);
+
+}  // namespace files

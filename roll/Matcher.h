@@ -1,0 +1,24 @@
+// Recognising stat lines: a parse string is the stat line in the server's own words, with a
+// placeholder ("%str", "%int", "%wis", "%dex", "%con", "%oth") where the server prints each number.
+#pragma once
+
+#include "roll/RollForm.h"
+
+namespace roll {
+
+// The line, the parse string and each word are held in buffers of this many bytes: 511 characters and a
+// terminating zero. Longer text is cut there.
+constexpr int kMatchBufferSize = 512;
+
+// Compares one template word with one line word. `value` and `stat` are set to 0 first; on a match at a
+// placeholder they hold the number read and its StatIndex (0 for an unknown placeholder). `value` may be
+// left non-zero when the result is false.
+bool MatchToken(const char* templateWord, const char* lineWord, int& value, int& stat);
+
+// Walks the line's words and the parse string's words in step; every pair must match, and the walk
+// succeeds once either runs out after at least one matched pair. Captured values are written into
+// `current` as the walk goes, also when a later pair then fails. Both texts are read up to their first
+// zero byte.
+bool MatchLine(const char* line, const char* parse, unsigned (&current)[kStatCount]);
+
+}  // namespace roll

@@ -1,0 +1,40 @@
+// The roll engine's data: the values of the roll form that the engine reads and writes, with their
+// defaults. The window shows them; the engine knows no window.
+#pragma once
+
+namespace roll {
+
+// Stats in their fixed order; arrays of six are indexed by StatIndex minus 1.
+enum StatIndex { kStatNone = 0, kStatStr = 1, kStatInt, kStatWis, kStatDex, kStatCon, kStatOther };
+constexpr int kStatCount = 6;
+
+// The numbers and flags of the form. Numbers are unsigned 32-bit; flags hold 0 or 1.
+struct RollForm {
+    unsigned m_nMax[kStatCount] = {};
+    unsigned m_nWanted[kStatCount] = {8, 8, 8, 8, 8, 8};
+    unsigned m_nWantedTotal = 80;
+    unsigned m_nMaxTotal = 0;
+    unsigned m_nCurrent[kStatCount] = {};
+    unsigned m_nCurrentTotal = 0;
+    unsigned m_nPort = 4449;
+    int m_bUseInt = 1;
+    int m_bUseWis = 1;
+    int m_bUseDex = 1;
+    int m_bUseCon = 1;
+    int m_bUseOther = 0;
+    int m_bUseTotal = 1;
+    int m_bUseStr = 1;
+    unsigned m_nTotalRolls = 0;
+    int m_bAutoAccept = 0;
+    int m_bSendFileOnAccept = 0;
+
+    // The check box of each stat, in stat order.
+    int UseOf(int statIndex) const;
+};
+
+// Counts the roll held in m_nCurrent, raises the maxima (every stat, checked or not), stores the total
+// of the checked stats (unsigned, wrapping) and raises its maximum. True when the roll qualifies: every
+// checked stat reaches its wanted value and, with Total checked, the total reaches the wanted total.
+bool JudgeRoll(RollForm& form);
+
+}  // namespace roll

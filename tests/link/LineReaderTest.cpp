@@ -1,0 +1,91 @@
+// The line reader over a source whose bytes a test controls exactly: what is waiting, what arrives
+// while a line is read, and when the peer closes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "link/LineReader.h"
+
+namespace {
+
+class ScriptedSource : public CByteSource {
+public:
+    std::string waiting;
+    std::string arrivesOnFirstTake;  // comes in after the reader has taken its first byte
+    bool closed = false;
+
+    bool Readable() override { return !waiting.empty() || closed; }
+    unsigned long Waiting() override { return static_cast<unsigned long>(waiting.size()); }
+    bool Ended() override { return closed && waiting.empty(); }
+    bool Next(char& c, bool peek) override {
+        if (waiting.empty())
+            return false;
+        c = waiting.front();
+        if (!peek) {
+            waiting.erase(0, 1);
+            waiting += arrivesOnFirstTake;
+            arrivesOnFirstTake.clear();
+        }
+        return true;
+    }
+};
+
+struct ReadCase {
+    const char* name;
+    std::string waiting;
+    std::string arrives;
+    bool closed;
+    std::vector<std::string> lines;  // read until nothing is readable
+    bool ends;                       // the last read found the peer gone
+};
+
+const ReadCase kReads[] = {
+    {"cr_lf_is_one_line_end", "abc\r\n", "", false, {"abc\r\n"}, false},
+    {"lf_cr_is_one_line_end", "abc\n\r", "", false, {"abc\n\r"}, false},
+    {"cr_cr_then_lf_alone", "abc\r\r\n", "", false, {"abc\r\r", "\n"}, false},
+    {"two_lines_in_one_packet", "one\r\ntwo\n", "", false, {"one\r\n", "two\n"}, false},
+    {"a_line_without_its_end_yet", "Keep? ", "", false, {"Keep? "}, false},
+    {"bytes_that_arrive_meanwhile_start_the_next_line",
+     "Keep? ",
+     "Str: 9\r\n",
+     false,
+     {"Keep? ", "Str: 9\r\n"},
+     false},
+    {"close_mid_line_returns_the_part_read", "abc", "", true, {"abc"}, true},
+    {"close_with_nothing_waiting", "", "", true, {""}, true},
+    {"every_byte_is_text", std::string("\xff\x00z\r", 4), "", false, {std::string("\xff\x00z\r", 4)}, false},
+};
+
+class LineReaderTest : public ::testing::TestWithParam<ReadCase> {};
+
+}  // namespace
+
+TEST_P(LineReaderTest, SplitsTheStreamIntoLines) {
+    const ReadCase& c = GetParam();
+    ScriptedSource source;
+    source.waiting = c.waiting;
+    source.arrivesOnFirstTake = c.arrives;
+    source.closed = c.closed;
+    std::vector<std::string> lines;
+    serverlink::ReadEnd end = serverlink::ReadEnd::kLine;
+    while (source.Readable() && end == serverlink::ReadEnd::kLine) {
+        CString line;
+        end = serverlink::ReadLine(source, line);
+        lines.push_back(line.str());
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(end == serverlink::ReadEnd::kEnded, c.ends);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, LineReaderTest, ::testing::ValuesIn(kReads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineReader, NothingWaitingIsNotTheEnd) {
+    // A protocol stage in front of the socket may leave nothing for the reader after a packet of its
+    // own bytes; that is no close.
+    ScriptedSource source;
+    CString line;
+    EXPECT_EQ(serverlink::ReadLine(source, line), serverlink::ReadEnd::kLine);
+    EXPECT_TRUE(line.IsEmpty());
+}
