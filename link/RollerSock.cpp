@@ -50,6 +50,9 @@ void CRollerSock::ReadLine(CString& line) {
 }
 
 void CRollerSock::OnReceive(int errorCode) {
+    // Drains what is waiting, line by line, but for about one frame at most: a server that floods would
+    // otherwise hold the window for as long as it sends.
+    const auto until = std::chrono::steady_clock::now() + m_passBudget;
     while (IsReadable()) {
         if (m_pSource->Waiting() == 0) {
             if (m_pSource->Ended())
@@ -57,6 +60,8 @@ void CRollerSock::OnReceive(int errorCode) {
             break;
         }
         m_pDlg->ProcessIncomingLine();
+        if (std::chrono::steady_clock::now() >= until)
+            break;
     }
     CSocket::OnReceive(errorCode);
 }

@@ -2,6 +2,8 @@
 // server's close to its owner, the main window.
 #pragma once
 
+#include <chrono>
+
 #include "platform/ByteSource.h"
 #include "platform/Socket.h"
 
@@ -39,6 +41,11 @@ public:
     // The socket's own bytes, for a stage to read.
     CByteSource& SocketBytes() { return m_socketBytes; }
 
+    // How long one notification may go on reading lines before it lets the window handle clicks, keys
+    // and paints; the socket layer calls again for the rest.
+    static constexpr std::chrono::microseconds kPassBudget{10'000};
+    void SetPassBudget(std::chrono::microseconds budget) { m_passBudget = budget; }
+
     void OnReceive(int errorCode) override;
     void OnClose(int errorCode) override;
 
@@ -59,5 +66,6 @@ private:
     };
 
     DirectBytes m_socketBytes{*this};
+    std::chrono::microseconds m_passBudget = kPassBudget;
     CByteSource* m_pSource = &m_socketBytes;
 };

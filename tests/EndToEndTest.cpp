@@ -107,3 +107,27 @@ TEST_F(EndToEndTest, ServerClosingMidLineLeavesTheWindowUsable) {
     ASSERT_TRUE(SpinUntil([&] { return Log().rfind("known? ") > Log().find("known? "); }))
         << "the second connection starts a new game";
 }
+
+TEST_F(EndToEndTest, AFloodIsAnsweredInOrderAndTheLogKeepsItsTail) {
+    // 30 stat lines, each after 1,000 ordinary lines: low rolls and qualifying rolls in turn.
+    std::string sequence;
+    std::string answers;
+    for (int i = 0; i < 30; ++i) {
+        sequence += i % 2 ? "18,18,18,18,18,18;" : "3,3,3,3,3,3;";
+        answers += i % 2 ? "y\r\n" : "n\r\n";
+    }
+    sequence.pop_back();
+    DemoServer server({"--once", "--flood", "1000", "--rolls", "30", "--sequence", sequence});
+    Open();
+    SetChecked(IDC_AUTO_ACCEPT, true);
+    SetText(IDC_PORT, std::to_string(server.Port()).c_str());
+    Click(IDC_CONNECT);
+    ASSERT_TRUE(server.WaitForTranscript(answers));
+    EXPECT_EQ(server.Transcript(), answers) << "every stat line answered once, in order";
+    EXPECT_EQ(server.ReadOutputLine(10000), "flood: 30 stat lines, 30 answers");
+    EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "30");
+    const std::string log = Log();
+    EXPECT_LE(log.size(), 1'000'000u);
+    EXPECT_EQ(log.find("Welcome"), std::string::npos) << "the head has been dropped";
+    EXPECT_GT(log.rfind("You hit the orc.\r\n\r\n"), log.size() - 100) << "the tail is kept";
+}

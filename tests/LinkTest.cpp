@@ -326,3 +326,14 @@ TEST_F(LinkTest, AStageThatLeavesNothingIsNoClose) {
     ASSERT_TRUE(SpinUntil([&] { return !dlg->m_bConnected; }));
     dlg->m_pSocket->SetSource(nullptr);
 }
+
+TEST_F(LinkTest, ANotificationStopsAtItsBudgetAndTheRestFollows) {
+    Connect();
+    dlg->m_pSocket->SetPassBudget(std::chrono::microseconds(0));  // one line a pass
+    peer.Write("one\n\rtwo\n\rthree\n\r");
+    ASSERT_TRUE(WaitForBytes(15));
+    dlg->m_pSocket->OnReceive(0);
+    EXPECT_EQ(Log(), "Successfully connected\r\n\r\none\r\n") << "one pass, one line";
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("three") != std::string::npos; }));
+    EXPECT_EQ(Log(), "Successfully connected\r\n\r\none\r\ntwo\r\nthree\r\n") << "in order, none twice";
+}

@@ -26,9 +26,13 @@ public:
           options_(options),
           stopFd_(stopFd),
           transcriptFd_(transcriptFd),
+          seed_(seed),
           session_(options.session, Roller(seed, options.dice, options.sequence)) {}
 
     Io run() {
+        if (options_.floodEvery > 0) {
+            return flood();
+        }
         std::vector<Output> out;
         session_.start(out);
         if (const Io io = deliver(out); io != Io::Ok || session_.closed()) {
@@ -49,6 +53,65 @@ public:
     }
 
 private:
+    // Ordinary lines as fast as the client takes them, a stat line after every floodEvery of them,
+    // and the answers counted as they come, never waited for until the end.
+    Io flood() {
+        static constexpr std::string_view kFloodLine =
+            "The orc hits you. The orc misses you. You hit the orc.\r\n";
+        Roller roller(seed_, options_.dice, options_.sequence);
+        std::string chunk = "Welcome to the arena. Brace yourself.\r\n";
+        const long long limit = options_.session.rollLimit.value_or(0);
+        long long statLines = 0;
+        for (; limit == 0 || statLines < limit; ++statLines) {
+            for (long long i = 0; i < options_.floodEvery; ++i) {
+                chunk += kFloodLine;
+            }
+            chunk += formatStats(roller.next(), options_.session.format);
+            chunk += "\r\n";
+            if (const Io io = sendAll(fd_, chunk, stopFd_); io != Io::Ok) {
+                return io;
+            }
+            chunk.clear();
+            if (const Io io = countAnswers(0); io != Io::Ok) {
+                return io;
+            }
+        }
+        // The last answers are still on their way.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLingerMs);
+        while (answers_ < statLines && std::chrono::steady_clock::now() < deadline) {
+            if (const Io io = countAnswers(20); io != Io::Ok) {
+                break;
+            }
+        }
+        std::printf("flood: %lld stat lines, %lld answers\n", statLines, answers_);
+        std::fflush(stdout);
+        return hangUp();
+    }
+
+    // Reads what the client has sent, waiting at most waitMs for the first bytes, and counts its lines.
+    Io countAnswers(int waitMs) {
+        if (waitMs > 0) {
+            if (const Io io = waitFor(fd_, POLLIN, stopFd_, waitMs); io == Io::Stopped) {
+                return io;
+            }
+        }
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0) {
+                record(buffer, static_cast<std::size_t>(n));
+                for (ssize_t i = 0; i < n; ++i) {
+                    answers_ += buffer[i] == '\n';
+                }
+                continue;
+            }
+            if (n == 0) {
+                return Io::Closed;
+            }
+            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Io::Ok : Io::Closed;
+        }
+    }
+
     // Blocks until bytes arrive; Closed at end of stream or on an error.
     Io receive(std::vector<char>& buffer, ssize_t& n) {
         for (;;) {
@@ -180,8 +243,10 @@ private:
     const ServerOptions& options_;
     int stopFd_;
     int transcriptFd_;
+    std::uint32_t seed_;
     Session session_;
     std::string pending_;
+    long long answers_ = 0;
 };
 
 }  // namespace

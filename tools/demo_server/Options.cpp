@@ -53,6 +53,9 @@ std::string usage(std::string_view program) {
         "  --split-delay-ms N   delay between the two writes (default 20)\n"
         "  --close-mid-line K   after K answered rolls send half a stat line and hang up\n"
         "  --rolls N            after N answered rolls report the rate and hang up\n"
+        "  --flood N            after the greeting send ordinary lines as fast as the client\n"
+        "                       takes them, a stat line after every N; with --rolls, stop\n"
+        "                       after that many stat lines and report the answers\n"
         "  --transcript FILE    append every byte received from clients to FILE\n"
         "  --help               show this text\n");
     return text;
@@ -175,6 +178,12 @@ ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
                 return badValue();
             }
             o.session.rollLimit = *n;
+        } else if (name == "--flood") {
+            const auto n = number(1, kMaxCount);
+            if (!n) {
+                return badValue();
+            }
+            o.floodEvery = *n;
         } else if (name == "--transcript") {
             if (!takeValue() || value->empty()) {
                 return badValue();

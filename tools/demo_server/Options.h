@@ -22,6 +22,9 @@ struct ServerOptions {
     int pauseMs = 0;
     bool split = false;
     int splitDelayMs = 20;
+    // Flood mode: after the greeting, ordinary lines at full speed with a stat line after every
+    // floodEvery of them; answers are recorded but not waited for. 0: the normal dialogue.
+    long long floodEvery = 0;
     std::string transcript;
 };
 
