@@ -1,0 +1,54 @@
+#include "roll/Escapes.h"
+
+namespace roll {
+namespace {
+constexpr char kEsc = '\x1b';
+constexpr char kBel = '\x07';
+}  // namespace
+
+bool HasEscape(std::string_view text) {
+    return text.find(kEsc) != std::string_view::npos;
+}
+
+std::string StripEscapes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n) {
+        if (text[i] != kEsc) {
+            out += text[i++];
+            continue;
+        }
+        ++i;
+        if (i >= n)
+            break;
+        const char kind = text[i++];
+        if (kind == '[') {
+            // Parameters and intermediates, then one final byte.
+            while (i < n && static_cast<unsigned char>(text[i]) >= 0x20 &&
+                   static_cast<unsigned char>(text[i]) <= 0x3F)
+                ++i;
+            if (i < n && static_cast<unsigned char>(text[i]) >= 0x40 &&
+                static_cast<unsigned char>(text[i]) <= 0x7E)
+                ++i;
+        } else if (kind == ']' || kind == 'P' || kind == 'X' || kind == '^' || kind == '_') {
+            // A string up to BEL or ST (ESC \).
+            while (i < n && text[i] != kBel && !(text[i] == kEsc && i + 1 < n && text[i + 1] == '\\'))
+                ++i;
+            if (i < n)
+                i += text[i] == kBel ? 1 : 2;
+        } else if (static_cast<unsigned char>(kind) >= 0x20 && static_cast<unsigned char>(kind) <= 0x2F) {
+            // Intermediates, then one final byte.
+            while (i < n && static_cast<unsigned char>(text[i]) >= 0x20 &&
+                   static_cast<unsigned char>(text[i]) <= 0x2F)
+                ++i;
+            if (i < n)
+                ++i;
+        }
+        // Any other byte after ESC makes a two-byte escape, already passed.
+    }
+    return out;
+}
+
+}  // namespace roll

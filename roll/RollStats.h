@@ -1,0 +1,55 @@
+// What the rolls seen so far brought: how often each value came up, and from that how likely a roll is
+// to qualify under the wanted values and how long that takes at the pace of the last minute.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "roll/RollForm.h"
+
+namespace roll {
+
+using Histogram = std::map<unsigned, std::uint64_t>;  // value -> how often it came up
+
+class RollStats {
+public:
+    // The last this many rolls are kept whole, for the share that would qualify.
+    static constexpr std::size_t kKeptRolls = 100'000;
+
+    // Counts one roll, seen at `seconds` (any steady clock).
+    void Add(const unsigned (&current)[kStatCount], double seconds);
+    void Clear();
+
+    std::uint64_t Rolls() const { return m_rolls; }
+    const Histogram& Counts(int statIndex) const { return m_counts[static_cast<size_t>(statIndex - 1)]; }
+
+    // The totals of the stats `form` checks, over the kept rolls.
+    Histogram Totals(const RollForm& form) const;
+    // The share of the kept rolls that would qualify under `form`; `basedOn` is how many that is.
+    double ObservedShare(const RollForm& form, std::uint64_t& basedOn) const;
+    // The chance that a roll qualifies under `form`, taking the stats as independent with the
+    // distributions seen: each checked stat at least its wanted value, and with Total checked the
+    // total of the checked stats (the convolution of their distributions) at least the wanted total.
+    double EstimatedChance(const RollForm& form) const;
+    // Rolls per second over the last minute before `seconds`.
+    double Pace(double seconds) const;
+
+private:
+    std::uint64_t m_rolls = 0;
+    std::array<Histogram, kStatCount> m_counts;
+    std::vector<std::array<unsigned, kStatCount>> m_kept;  // a ring of the last kKeptRolls
+    std::size_t m_nextKept = 0;
+    // Rolls per whole second, for the last minute.
+    std::array<std::uint64_t, 61> m_perSecond{};
+    long long m_lastSecond = -1;
+    double m_firstSeconds = -1;
+};
+
+// Rolls needed for a chance `share` (0 to 1) of at least one qualifying roll, when each roll qualifies
+// with chance `p`; 0 when p is 0.
+double RollsForChance(double p, double share);
+
+}  // namespace roll

@@ -1,0 +1,97 @@
+// Making a parse string from a stat line, and the text the matcher sees once escape sequences are out.
+#include <gtest/gtest.h>
+
+#include "roll/Escapes.h"
+#include "roll/Matcher.h"
+#include "roll/ParseBuilder.h"
+
+using namespace roll;
+
+namespace {
+
+struct BuildCase {
+    const char* name;
+    std::string line;
+    std::string parse;
+};
+
+const BuildCase kBuilds[] = {
+    {"abbreviated_names_with_colons", "Str: 13 Int: 9 Wis: 12 Dex: 15 Con: 11 Cha: 10\r\n",
+     "Str: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth"},
+    {"upper_case_double_spaces", "STR: 10  INT: 8  WIS: 10  DEX: 9  CON: 11  CHA: 14",
+     "STR: %str INT: %int WIS: %wis DEX: %dex CON: %con CHA: %oth"},
+    {"names_spelt_out", "Strength 17, Intelligence 9, Wisdom 12, Dexterity 8, Constitution 14, Charisma 5",
+     "Strength %str, Intelligence %int, Wisdom %wis, Dexterity %dex, Constitution %con, Charisma %oth"},
+    {"no_colon_name_and_number_in_one_word", "Str13 Int9 Wis12", "Str%str Int%int Wis%wis"},
+    {"colon_inside_the_word", "str:18 int:3", "str:%str int:%int"},
+    {"brackets_around_the_number", "Str(17) Dex(9)", "Str(%str) Dex(%dex)"},
+    {"extra_words_kept", "You rolled: Str: 13 Int: 9 Keep these?",
+     "You rolled: Str: %str Int: %int Keep these?"},
+    {"luck_as_the_sixth", "Str 10 Int 11 Wis 12 Dex 13 Con 14 Lck 15",
+     "Str %str Int %int Wis %wis Dex %dex Con %con Lck %oth"},
+    {"an_unknown_name_is_the_sixth", "Str 10 Int 11 Wis 12 Dex 13 Con 14 Per 15",
+     "Str %str Int %int Wis %wis Dex %dex Con %con Per %oth"},
+    {"a_known_sixth_beats_an_unknown_one_before_it", "Level 1 Str 10 Cha 12", "Level 1 Str %str Cha %oth"},
+    {"colour_codes_dropped", "\x1b[1;34mStr:\x1b[0m \x1b[32m13\x1b[0m Int: 9", "Str: %str Int: %int"},
+    {"no_stats", "You are standing in a dark room.", ""},
+    {"numbers_without_names", "It is 12 o'clock, 3 exits.", ""},
+};
+
+class BuildParseStringTest : public ::testing::TestWithParam<BuildCase> {};
+
+}  // namespace
+
+TEST_P(BuildParseStringTest, MakesPlaceholdersWhereTheStatsStand) {
+    const BuildCase& c = GetParam();
+    EXPECT_EQ(BuildParseString(c.line), c.parse);
+    if (!c.parse.empty()) {
+        unsigned current[kStatCount] = {};
+        EXPECT_TRUE(MatchLine(StripEscapes(c.line).c_str(), c.parse.c_str(), current))
+            << "the parse string made from a line matches that line";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, BuildParseStringTest, ::testing::ValuesIn(kBuilds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CountStatNumbers, CountsNamesWithNumbers) {
+    EXPECT_EQ(CountStatNumbers("Str: 13 Int: 9 Wis: 12"), 3);
+    EXPECT_EQ(CountStatNumbers("You have 3 exits and 12 gold."), 0);
+}
+
+namespace {
+
+struct StripCase {
+    const char* name;
+    std::string text;
+    std::string plain;
+};
+
+const StripCase kStrips[] = {
+    {"sgr_colour", "\x1b[1;31mred\x1b[0m", "red"},
+    {"cursor_move_and_erase", "a\x1b[2J\x1b[10;20Hb", "ab"},
+    {"osc_title_ended_by_bel", "\x1b]0;Title\x07text", "text"},
+    {"osc_title_ended_by_st", "\x1b]2;Title\x1b\\text", "text"},
+    {"two_byte_escape",
+     "a\x1b"
+     "7b\x1b"
+     "8c",
+     "abc"},
+    {"charset_designation", "\x1b(Bx", "x"},
+    {"lone_esc_at_the_end", "abc\x1b", "abc"},
+    {"cut_off_csi", "abc\x1b[1;3", "abc"},
+    {"line_end_inside_a_csi_is_kept", "a\x1b[1\r\nb", "a\r\nb"},
+    {"many_parameters", "x\x1b[" + std::string(10000, '1') + "my", "xy"},
+    {"plain_text_unchanged", "Str: 13 \xff\xe9", "Str: 13 \xff\xe9"},
+};
+
+class StripEscapesTest : public ::testing::TestWithParam<StripCase> {};
+
+}  // namespace
+
+TEST_P(StripEscapesTest, LeavesThePlainText) {
+    EXPECT_EQ(StripEscapes(GetParam().text), GetParam().plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, StripEscapesTest, ::testing::ValuesIn(kStrips),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,80 @@
+// Roll statistics: counts per value, the chance of a qualifying roll estimated from them, the pace.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "roll/RollStats.h"
+
+using namespace roll;
+
+namespace {
+
+// Feeds one roll of each value 3..18 for every stat, so that each stat's distribution is uniform.
+RollStats UniformStats() {
+    RollStats stats;
+    for (unsigned v = 3; v <= 18; ++v) {
+        const unsigned roll[kStatCount] = {v, v, v, v, v, v};
+        stats.Add(roll, 0);
+    }
+    return stats;
+}
+
+// The exact chance, by counting every combination of five stats uniform on 3..18.
+double ExactFiveStatChance(unsigned wantedEach, unsigned wantedTotal) {
+    long long hits = 0, all = 0;
+    for (unsigned a = 3; a <= 18; ++a)
+        for (unsigned b = 3; b <= 18; ++b)
+            for (unsigned c = 3; c <= 18; ++c)
+                for (unsigned d = 3; d <= 18; ++d)
+                    for (unsigned e = 3; e <= 18; ++e) {
+                        ++all;
+                        hits += a >= wantedEach && b >= wantedEach && c >= wantedEach && d >= wantedEach &&
+                                e >= wantedEach && a + b + c + d + e >= wantedTotal;
+                    }
+    return static_cast<double>(hits) / static_cast<double>(all);
+}
+
+}  // namespace
+
+TEST(RollStats, EstimateMatchesTheExactChanceForKnownDistributions) {
+    const RollStats stats = UniformStats();
+    RollForm form;  // Str..Con checked at 8 each, Total checked at 80, Other not
+    EXPECT_NEAR(stats.EstimatedChance(form), ExactFiveStatChance(8, 80), 1e-12);
+    form.m_nWantedTotal = 60;
+    EXPECT_NEAR(stats.EstimatedChance(form), ExactFiveStatChance(8, 60), 1e-12);
+    form.m_bUseTotal = 0;
+    EXPECT_NEAR(stats.EstimatedChance(form), std::pow(11.0 / 16.0, 5), 1e-12) << "minimums alone";
+    form.m_nWanted[0] = 19;
+    EXPECT_EQ(stats.EstimatedChance(form), 0.0) << "a minimum no roll has reached";
+}
+
+TEST(RollStats, CountsValuesAndTheShareOfKeptRollsThatQualify) {
+    RollStats stats = UniformStats();
+    EXPECT_EQ(stats.Rolls(), 16u);
+    EXPECT_EQ(stats.Counts(kStatStr).at(3), 1u);
+    RollForm form;
+    std::uint64_t basedOn = 0;
+    // Only the rolls of all 16s, 17s and 18s reach 80 over five stats.
+    EXPECT_DOUBLE_EQ(stats.ObservedShare(form, basedOn), 3.0 / 16.0);
+    EXPECT_EQ(basedOn, 16u);
+    EXPECT_EQ(stats.Totals(form).at(90), 1u) << "five 18s";
+    stats.Clear();
+    EXPECT_EQ(stats.Rolls(), 0u);
+    EXPECT_EQ(stats.EstimatedChance(form), 0.0);
+}
+
+TEST(RollStats, PaceIsTheRateOfTheLastMinute) {
+    RollStats stats;
+    const unsigned roll[kStatCount] = {10, 10, 10, 10, 10, 10};
+    for (int i = 0; i < 200; ++i)
+        stats.Add(roll, 100.0 + i * 0.1);  // 10 a second for 20 s
+    EXPECT_NEAR(stats.Pace(120.0), 10.0, 0.6);
+    for (int i = 0; i < 60; ++i)
+        stats.Add(roll, 200.0 + i);  // then one a second
+    EXPECT_NEAR(stats.Pace(260.0), 1.0, 0.1) << "the earlier burst has left the minute";
+}
+
+TEST(RollsForChance, GeometricWaiting) {
+    EXPECT_NEAR(RollsForChance(0.01, 0.5), std::log(0.5) / std::log(0.99), 1e-9);
+    EXPECT_EQ(RollsForChance(0, 0.5), 0);
+}
