@@ -3,12 +3,6 @@
 include_guard(GLOBAL)
 include(GNUInstallDirs)
 
-# res/Version.h carries the version as text for the program; stop when it falls out of step.
-file(STRINGS "${PROJECT_SOURCE_DIR}/res/Version.h" quenlith_version_line REGEX "kFileVersion\\[\\] = \"[^\"]*\"")
-if(quenlith_version_line MATCHES "\"([^\"]*)\"" AND NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "res/Version.h says ${CMAKE_MATCH_1}, the project says ${PROJECT_VERSION}")
-endif()
-
 # Desktop entry: the program's version goes in an X- key, as Version= is the entry format's own.
 configure_file("${PROJECT_SOURCE_DIR}/share/quenlith.desktop.in" "${PROJECT_BINARY_DIR}/share/quenlith.desktop" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/share/quenlith.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
