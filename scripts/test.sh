@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Builds Quenlith with its tests and runs every test, headless: once in a normal build with warnings
-# as errors, then again built with AddressSanitizer and UndefinedBehaviorSanitizer, where any finding
-# fails the run.
+# Checks the C++ sources' formatting, builds Quenlith with its tests and runs every test, headless: once
+# in a normal build with warnings as errors, then again built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, where any finding fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/deps.sh"
+source "$root/scripts/deps.sh" clang-format git || exit 1
+
+# Any difference from .clang-format fails the run; `clang-format -i` on the named files mends it.
+git -C "$root" ls-files -z '*.cpp' '*.h' | (cd "$root" && xargs -0 -r clang-format --dry-run -Werror)
 
 jobs=$(nproc 2>/dev/null || echo 2)
 export QT_QPA_PLATFORM=offscreen
