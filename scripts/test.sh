@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the C++ sources' formatting, builds Quenlith with its tests and runs every test, headless: once
 # in a normal build with warnings as errors, then again built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, where any finding fails the run.
+# UndefinedBehaviorSanitizer, where any finding fails the run. Ends with the Debian package's checks
+# (scripts/check-package.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/deps.sh" clang-format git || exit 1
@@ -25,3 +26,5 @@ if [ "${QUENLITH_SKIP_SANITIZERS:-0}" != 1 ]; then
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir "$sanitized" --output-on-failure -j "$jobs"
 fi
+
+bash "$root/scripts/check-package.sh"
