@@ -69,7 +69,8 @@ void ReadBoundedLines(const std::vector<std::string>& expected) {
         const std::string& want = expected[i];
         const size_t zero = want.find('\0');
         const std::string shown = want.substr(0, zero);
-        if (std::strlen(buffer.get()) != shown.size() || std::memcmp(buffer.get(), shown.data(), shown.size()) != 0)
+        if (std::strlen(buffer.get()) != shown.size() ||
+            std::memcmp(buffer.get(), shown.data(), shown.size()) != 0)
             fuzzwin::Fail("ReadString(buffer, 128) gave another line than the file holds");
         ++i;
     }

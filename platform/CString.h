@@ -10,7 +10,7 @@
 class CString {
 public:
     CString() = default;
-    CString(const char* text) : m_s(text ? text : "") {}  // NOLINT: implicit, as text literals are
+    CString(const char* text) : m_s(text ? text : "") {}  // implicit, as text literals are
     CString(const char* text, int length) : m_s(text, static_cast<size_t>(length)) {}
     CString(char ch, int repeat = 1) : m_s(static_cast<size_t>(repeat), ch) {}
     explicit CString(std::string text) : m_s(std::move(text)) {}
@@ -21,7 +21,7 @@ public:
     char GetAt(int index) const { return m_s[static_cast<size_t>(index)]; }
     char operator[](int index) const { return GetAt(index); }
 
-    operator const char*() const { return m_s.c_str(); }  // NOLINT: the framework's implicit conversion
+    operator const char*() const { return m_s.c_str(); }  // the framework's implicit conversion
     const std::string& str() const { return m_s; }
 
     CString& operator=(const char* text) {

@@ -96,7 +96,7 @@ public:
         return *this;
     }
 
-    operator MessageMap() const { return m_map; }  // NOLINT: ends the builder chain
+    operator MessageMap() const { return m_map; }  // ends the builder chain
 
 private:
     MessageMap m_map;

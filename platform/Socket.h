@@ -74,7 +74,7 @@ public:
 
     // The handle for the direct calls below; INVALID_SOCKET when not open.
     SOCKET m_hSocket = INVALID_SOCKET;
-    operator SOCKET() const { return m_hSocket; }  // NOLINT: sockets convert to their handle
+    operator SOCKET() const { return m_hSocket; }  // sockets convert to their handle
 
     // Notifications, on the window's thread. Data has arrived: OnReceive. The peer has closed and
     // nothing is left to read: OnClose, once.
@@ -115,7 +115,9 @@ struct timeval {
     long tv_sec;
     long tv_usec;
 };
-inline void FdZero(fd_set* set) { set->fd_count = 0; }
+inline void FdZero(fd_set* set) {
+    set->fd_count = 0;
+}
 inline void FdSet(SOCKET s, fd_set* set) {
     if (set->fd_count < 64)
         set->fd_array[set->fd_count++] = s;

@@ -1,5 +1,10 @@
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "res/DialogTemplate.h"
 #include "res/Resource.h"
+#include "res/Version.h"
 
 namespace res {
 namespace {
@@ -68,9 +73,19 @@ constexpr DialogItem kMainItems[] = {
     {IDC_STATIC, K::Bitmap, "", 229, 97, 96, 41, 0, IDB_LOGO},
 };
 
+// "Quenlith Version 1.11": the About box names the version as major.minor.
+constexpr auto kAboutVersion = [] {
+    constexpr std::string_view prefix = "Quenlith Version ";
+    constexpr std::string_view version = kShortVersion;
+    std::array<char, prefix.size() + version.size() + 1> text{};
+    std::copy(prefix.begin(), prefix.end(), text.begin());
+    std::copy(version.begin(), version.end(), text.begin() + prefix.size());
+    return text;
+}();
+
 constexpr DialogItem kAboutItems[] = {
     {IDC_STATIC, K::Icon, "", 11, 17, 20, 20, 0, IDR_MAINFRAME},
-    {IDC_STATIC, K::Static, "Quenlith Version 1.11", 40, 10, 119, 8, 0, 0},
+    {IDC_STATIC, K::Static, kAboutVersion.data(), 40, 10, 119, 8, 0, 0},
     {IDC_STATIC, K::Static, "Rolls characters until the stats are right", 40, 25, 119, 8, 0, 0},
     {IDC_STATIC, K::Static, "Built on Qt 6", 40, 40, 64, 8, 0, 0},
     {1, K::DefPushButton, "OK", 178, 7, 50, 14, 0, 0},

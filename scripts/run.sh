@@ -17,7 +17,7 @@ if [ -z "${DISPLAY:-}" ]; then
   extra_packages+=(qt6-wayland)
   export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-wayland}"
 fi
-source "$root/scripts/deps.sh" "${extra_packages[@]}"
+source "$root/scripts/deps.sh" "${extra_packages[@]}" || exit 1
 
 jobs=$(nproc 2>/dev/null || echo 2)
 build="$root/build/run"

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Builds Quenlith with its tests and runs every test, headless: once in a normal build with warnings
-# as errors, then again built with AddressSanitizer and UndefinedBehaviorSanitizer, where any finding
-# fails the run.
+# Checks the C++ sources' formatting, builds Quenlith with its tests and runs every test, headless: once
+# in a normal build with warnings as errors, then again built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, where any finding fails the run. Ends with the Debian package's checks
+# (scripts/check-package.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/deps.sh"
+source "$root/scripts/deps.sh" clang-format git || exit 1
+
+# Any difference from .clang-format fails the run; `clang-format -i` on the named files mends it.
+git -C "$root" ls-files -z '*.cpp' '*.h' | (cd "$root" && xargs -0 -r clang-format --dry-run -Werror)
 
 jobs=$(nproc 2>/dev/null || echo 2)
 export QT_QPA_PLATFORM=offscreen
@@ -22,3 +26,5 @@ if [ "${QUENLITH_SKIP_SANITIZERS:-0}" != 1 ]; then
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir "$sanitized" --output-on-failure -j "$jobs"
 fi
+
+bash "$root/scripts/check-package.sh"
