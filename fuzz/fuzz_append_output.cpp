@@ -12,7 +12,7 @@
 #include <string>
 
 #include "fuzz/FuzzWindow.h"
-#include "platform/LogView.h"
+#include "platform/LogText.h"
 #include "res/Resource.h"
 
 namespace {
@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzwin::Fail("the log did not grow by the text appended");
     if (trimmed && (length > logview::kCapacity * 3 / 4 || static_cast<size_t>(lines) > linesBefore + breaks))
         fuzzwin::Fail("trimming left the log longer than three quarters of its capacity");
-    const long long lastLength = breaks ? static_cast<long long>(lastPart) : lastLengthBefore + static_cast<long long>(shown.size());
+    const long long lastLength =
+        breaks ? static_cast<long long>(lastPart) : lastLengthBefore + static_cast<long long>(shown.size());
     if (box.LineLength(box.LineIndex(lines - 1)) != std::min(lastLength, length))
         fuzzwin::Fail("the log's last line is not the end of the text appended");
 

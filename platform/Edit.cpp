@@ -2,9 +2,9 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "platform/LogView.h"
 #include "platform/QtInternals.h"
 #include "platform/Wnd.h"
+#include "platform/impl/LogView.h"
 
 using qtl::W;
 

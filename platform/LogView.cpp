@@ -1,4 +1,4 @@
-#include "platform/LogView.h"
+#include "platform/impl/LogView.h"
 
 #include <QApplication>
 #include <QClipboard>

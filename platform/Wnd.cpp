@@ -12,8 +12,8 @@
 
 #include "platform/Dialog.h"
 #include "platform/Gdi.h"
-#include "platform/LogView.h"
 #include "platform/QtInternals.h"
+#include "platform/impl/LogView.h"
 
 using qtl::H;
 using qtl::W;

@@ -2,7 +2,7 @@
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 
-#include "platform/LogView.h"
+#include "platform/LogText.h"
 #include "tests/DialogFixture.h"
 
 TEST_F(DialogTest, AppendRewritesLineEnds) {

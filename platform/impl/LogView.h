@@ -9,14 +9,7 @@
 #include <deque>
 #include <string>
 
-namespace logview {
-
-// The view keeps at most this many characters. When an append passes the limit, whole lines are
-// dropped from the top down to three quarters of it (the head of one line longer than that), so the
-// view stays quick and its memory bounded however long the session runs.
-constexpr long long kCapacity = 1'000'000;
-
-}  // namespace logview
+#include "platform/LogText.h"
 
 class LogView : public QAbstractScrollArea {
 public:
