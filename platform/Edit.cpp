@@ -85,6 +85,11 @@ void CEdit::ReplaceSel(LPCTSTR text, BOOL) {
         e->insert(qtl::ToQ(text));
 }
 
+void CEdit::SetTextStyle(const TextStyle& style) {
+    if (LogView* v = View(m_hWnd))
+        v->SetInsertStyle(style);
+}
+
 void CEdit::ScrollCaret() {
     if (LogView* v = View(m_hWnd))
         v->ShowCaret();

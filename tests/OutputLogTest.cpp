@@ -1,5 +1,6 @@
 // The output log: line ends rewritten to the CR LF pairs the box breaks lines at, appended at the end.
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QScrollBar>
 
 #include "platform/LogText.h"
@@ -45,6 +46,8 @@ TEST_F(DialogTest, AppendGoesToTheEndAndShowsIt) {
     dlg->AppendOutput("last");
     const std::string log = Log();
     EXPECT_EQ(log.substr(log.size() - 14), "line 199\r\nlast");
+    // The scroll bars follow the text once the event loop runs.
+    QCoreApplication::processEvents();
     auto* view = reinterpret_cast<QAbstractScrollArea*>(dlg->m_editOutput.m_hWnd);
     EXPECT_GT(view->verticalScrollBar()->maximum(), 150);
     EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum())
