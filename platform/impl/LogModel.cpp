@@ -176,6 +176,27 @@ LogModel::Line LogModel::SplitOff(Line& line, size_t column) const {
     return tail;
 }
 
+void LogModel::CutHead(Line& line, size_t column) const {
+    const size_t n = RunCount(line);
+    size_t r = n - 1;
+    while (r > 0 && RunAt(line, r).column > column)
+        --r;
+    line.width -= Advance(line, column);
+    line.first = RunAt(line, r).style;
+    if (line.more) {
+        // The runs after the one holding the cut move to the front, counted from the new start.
+        std::vector<Run>& more = *line.more;
+        more.erase(more.begin(), more.begin() + static_cast<long>(r));
+        for (Run& run : more)
+            run.column -= static_cast<std::uint32_t>(column);
+        if (more.empty())
+            line.more.reset();
+    }
+    // In place, so a long line keeps its buffer for the text still to come.
+    line.text.erase(0, column);
+    line.start += static_cast<long long>(column);
+}
+
 void LogModel::ReplaceSelection(std::string_view text, const Style& style) {
     const long long a = std::min(m_selStart, m_selEnd), b = std::max(m_selStart, m_selEnd);
     const size_t la = static_cast<size_t>(LineAt(a - Origin())),
@@ -222,11 +243,8 @@ void LogModel::Trim() {
     }
     if (Length() > target) {
         // One line longer than the target: its head goes, and what remains keeps its runs.
-        Line& front = m_lines.front();
         const long long cut = Length() - target;
-        Line rest = SplitOff(front, static_cast<size_t>(cut));
-        rest.start = front.start + cut;
-        front = std::move(rest);
+        CutHead(m_lines.front(), static_cast<size_t>(cut));
     }
     MeasureMaxWidth();
     m_selStart = std::max(m_selStart, Origin());

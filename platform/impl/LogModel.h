@@ -112,6 +112,8 @@ private:
     void Append(Line& line, std::string_view text, const Style& style) const;
     void Append(Line& line, Line&& tail) const;
     Line SplitOff(Line& line, size_t column) const;
+    // Drops the first `column` characters of `line`.
+    void CutHead(Line& line, size_t column) const;
     void Trim();
     void MeasureMaxWidth();
 
