@@ -1,5 +1,6 @@
 // The output log: every input is appended with AppendOutput to the log of one window, which keeps
-// growing over the run, past the log's capacity, so that trimming is reached again and again.
+// growing over the run, past the log's capacity, so that trimming is reached again and again. The
+// input's length picks the style it is inserted in.
 //
 // Checks beyond the sanitizers: each append adds the appended text (up to its first zero byte, which
 // ends the text the box is given) at the end of the log, every line end in it the pair CR LF; an append
@@ -12,7 +13,7 @@
 #include <string>
 
 #include "fuzz/FuzzWindow.h"
-#include "platform/LogView.h"
+#include "platform/LogText.h"
 #include "res/Resource.h"
 
 namespace {
@@ -68,6 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int lastLengthBefore = box.LineLength(box.LineIndex(linesBefore - 1));
     const long long lengthBefore = End(box);
 
+    // Inputs come in three styles, so that appends start, extend and join runs, and the trim cuts
+    // styled lines; none of it changes the text.
+    static const TextStyle kStyles[] = {TextStyle{}, TextStyle{.foreground = TextStyle::Rgb(200, 0, 0)},
+                                        TextStyle{.bold = true}};
+    box.SetTextStyle(kStyles[size % 3]);
     g_dlg->AppendOutput(CString(text.data(), static_cast<int>(text.size())));
 
     // Through the box's positions, after every append: they cost nothing to read.

@@ -18,9 +18,9 @@
 
 #include "platform/App.h"
 #include "platform/Gdi.h"
-#include "platform/LogView.h"
 #include "platform/QtInternals.h"
 #include "platform/Seams.h"
+#include "platform/impl/LogView.h"
 #include "res/DialogTemplate.h"
 
 using qtl::H;

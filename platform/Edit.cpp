@@ -2,9 +2,9 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "platform/LogView.h"
 #include "platform/QtInternals.h"
 #include "platform/Wnd.h"
+#include "platform/impl/LogView.h"
 
 using qtl::W;
 
@@ -83,6 +83,11 @@ void CEdit::ReplaceSel(LPCTSTR text, BOOL) {
     }
     if (QLineEdit* e = Line(m_hWnd))
         e->insert(qtl::ToQ(text));
+}
+
+void CEdit::SetTextStyle(const TextStyle& style) {
+    if (LogView* v = View(m_hWnd))
+        v->SetInsertStyle(style);
 }
 
 void CEdit::ScrollCaret() {

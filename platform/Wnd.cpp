@@ -11,9 +11,9 @@
 
 #include "platform/Dialog.h"
 #include "platform/Gdi.h"
-#include "platform/LogView.h"
 #include "platform/QtInternals.h"
 #include "platform/impl/ExchangeMemo.h"
+#include "platform/impl/LogView.h"
 
 using qtl::H;
 using qtl::W;

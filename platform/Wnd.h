@@ -7,6 +7,7 @@
 
 #include "platform/Afx.h"
 #include "platform/CString.h"
+#include "platform/LogText.h"
 #include "platform/MessageMap.h"
 
 class CDataExchange;
@@ -118,6 +119,9 @@ public:
     void SetSel(int start, int end, BOOL noScroll = FALSE);
     void GetSel(int& start, int& end) const;
     void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
+    // The style in which later ReplaceSel calls insert text in a multi-line box; a single-line box
+    // shows all its text in its own style.
+    void SetTextStyle(const TextStyle& style);
     // Scrolls the caret into view.
     void ScrollCaret();
     void SetReadOnly(BOOL readOnly = TRUE);

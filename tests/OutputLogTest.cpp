@@ -1,8 +1,13 @@
 // The output log: line ends rewritten to the CR LF pairs the box breaks lines at, appended at the end.
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QImage>
 #include <QScrollBar>
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
 
-#include "platform/LogView.h"
+#include "platform/LogText.h"
 #include "tests/DialogFixture.h"
 
 TEST_F(DialogTest, AppendRewritesLineEnds) {
@@ -45,6 +50,8 @@ TEST_F(DialogTest, AppendGoesToTheEndAndShowsIt) {
     dlg->AppendOutput("last");
     const std::string log = Log();
     EXPECT_EQ(log.substr(log.size() - 14), "line 199\r\nlast");
+    // The scroll bars follow the text once the event loop runs.
+    QCoreApplication::processEvents();
     auto* view = reinterpret_cast<QAbstractScrollArea*>(dlg->m_editOutput.m_hWnd);
     EXPECT_GT(view->verticalScrollBar()->maximum(), 150);
     EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum())
@@ -102,3 +109,150 @@ TEST_F(DialogTest, LogPositionsCountLineBreaksAsTwo) {
     EXPECT_EQ(start, 5);
     EXPECT_EQ(end, 5);
 }
+
+namespace {
+
+// Pixels of one line's band of the log's picture that `match` accepts, and the rightmost column
+// holding one.
+struct Ink {
+    int count = 0;
+    int right = -1;
+};
+
+template <class Match>
+Ink InkOf(const QImage& image, int line, int lineHeight, Match match) {
+    Ink ink;
+    for (int y = line * lineHeight; y < std::min(image.height(), (line + 1) * lineHeight); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (match(image.pixelColor(x, y))) {
+                ++ink.count;
+                ink.right = std::max(ink.right, x);
+            }
+    return ink;
+}
+
+bool Reddish(const QColor& c) {
+    return c.red() > 150 && c.green() < 100 && c.blue() < 100;
+}
+bool Dark(const QColor& c) {
+    return c.red() < 100 && c.green() < 100 && c.blue() < 100;
+}
+
+constexpr std::uint32_t kBlue = TextStyle::Rgb(0, 0, 200);
+
+}  // namespace
+
+TEST_F(DialogTest, StyledRunsArePaintedInTheirColours) {
+    Open();
+    CEdit& log = dlg->m_editOutput;
+    TextStyle red;
+    red.foreground = TextStyle::Rgb(220, 0, 0);
+    TextStyle bold = red;
+    bold.bold = true;
+    TextStyle onBlue;
+    onBlue.background = kBlue;
+    const char* const lines[] = {"MMMMMMMM\n", "MMMMMMMM\n", "MMMMMMMM\n", "MMMMMMMM"};
+    const TextStyle styles[] = {red, bold, onBlue, TextStyle{}};
+    for (int i = 0; i < 4; ++i) {
+        log.SetTextStyle(styles[i]);
+        dlg->AppendOutput(lines[i]);
+    }
+    EXPECT_EQ(Log(), "MMMMMMMM\r\nMMMMMMMM\r\nMMMMMMMM\r\nMMMMMMMM") << "the text is plain";
+
+    QCoreApplication::processEvents();
+    auto* view = reinterpret_cast<QAbstractScrollArea*>(log.m_hWnd);
+    const QFontMetrics metrics(view->font());
+    const int height = metrics.lineSpacing();
+    const QImage image = view->viewport()->grab().toImage();
+    const Ink plainRed = InkOf(image, 0, height, Reddish);
+    const Ink boldRed = InkOf(image, 1, height, Reddish);
+    const auto blue = [](const QColor& c) { return c.rgb() == QColor(QRgb(kBlue)).rgb(); };
+    const Ink blueFill = InkOf(image, 2, height, blue);
+    EXPECT_GT(plainRed.count, 0);
+    EXPECT_GT(boldRed.count, plainRed.count * 5 / 4) << "bold strokes are thicker";
+    EXPECT_GE(boldRed.right, plainRed.right);
+    EXPECT_EQ(InkOf(image, 1, height, Dark).count, 0) << "bold red has no black";
+    const int runWidth = 8 * metrics.horizontalAdvance(QLatin1Char('M'));
+    EXPECT_EQ(blueFill.right, 3 + runWidth - 1) << "filled behind the run, up to its end";
+    EXPECT_GT(blueFill.count, height * runWidth / 4);
+    EXPECT_GT(InkOf(image, 2, height, Dark).count, 0) << "default text on the blue";
+    EXPECT_GT(InkOf(image, 3, height, Dark).count, 0);
+    EXPECT_EQ(InkOf(image, 3, height, Reddish).count + InkOf(image, 3, height, blue).count, 0);
+
+    // The selection is painted over the runs, and their text over it.
+    log.SetSel(log.LineIndex(2), log.LineIndex(2) + 8);
+    QCoreApplication::processEvents();
+    const QImage selected = view->viewport()->grab().toImage();
+    const QRgb highlight = view->palette().highlight().color().rgb();
+    EXPECT_EQ(InkOf(selected, 2, height, blue).count, 0);
+    EXPECT_GT(InkOf(selected, 2, height, [&](const QColor& c) { return c.rgb() == highlight; }).count,
+              blueFill.count / 2);
+    EXPECT_GT(InkOf(selected, 2, height, Dark).count, 0);
+    EXPECT_GT(InkOf(selected, 0, height, Reddish).count, 0) << "the other lines are as they were";
+}
+
+namespace {
+
+// Counts every event the application delivers while it is installed.
+class EventCount : public QObject {
+public:
+    EventCount() { qApp->installEventFilter(this); }
+    ~EventCount() override { qApp->removeEventFilter(this); }
+    long long count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override {
+        ++count;
+        return false;
+    }
+};
+
+struct FloodCase {
+    const char* name;
+    const char* text;
+    bool alternateStyles;
+};
+
+std::ostream& operator<<(std::ostream& os, const FloodCase& c) {
+    return os << c.name;
+}
+
+class LogFloodTest : public DialogTest, public ::testing::WithParamInterface<FloodCase> {};
+
+}  // namespace
+
+// A socket notification may drain thousands of lines before the event loop runs again: the log must not
+// queue work for each of them.
+TEST_P(LogFloodTest, AppendsQueueNoEventEach) {
+    const FloodCase& c = GetParam();
+    Open();
+    QCoreApplication::processEvents();
+    TextStyle red;
+    red.foreground = TextStyle::Rgb(200, 0, 0);
+    constexpr int kAppends = 100'000;
+    EventCount events;
+    for (int i = 0; i < kAppends; ++i) {
+        if (c.alternateStyles)
+            dlg->m_editOutput.SetTextStyle(i % 2 ? red : TextStyle{});
+        dlg->AppendOutput(c.text);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_LT(events.count, 100) << "events delivered for " << kAppends << " appends";
+
+    const std::string log = Log();
+    EXPECT_LE(log.size(), static_cast<size_t>(logview::kCapacity));
+    std::string shown = c.text;
+    if (shown.back() == '\n')
+        shown.replace(shown.size() - 1, 1, "\r\n");
+    EXPECT_EQ(log.substr(log.size() - shown.size()), shown);
+    auto* view = reinterpret_cast<QAbstractScrollArea*>(dlg->m_editOutput.m_hWnd);
+    for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
+        EXPECT_EQ(bar->value(), bar->maximum()) << "the end is in view";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LogFloodTest,
+    ::testing::Values(FloodCase{"lines", "Str: 18 Int: 17 Wis: 12 Dex: 9 Con: 14\n", false},
+                      FloodCase{"keep_prompt_without_line_end", "Keep? ", false},
+                      FloodCase{"lines_changing_style", "Str: 18 Int: 17 Wis: 12 Dex: 9\n", true}),
+    [](const ::testing::TestParamInfo<FloodCase>& info) { return info.param.name; });

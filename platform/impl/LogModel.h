@@ -1,0 +1,127 @@
+// Private to the layer: the text of the log view with the style of every run, as plain data. Lines are
+// 8-bit text; positions count characters as the program sees the text, with every line break CR LF.
+// A line in one style keeps that style inline and has no run list, and text appended in the style the
+// line ends in only extends its last run: a keep-prompt without a line end, which grows one line for the
+// whole session, costs its characters and nothing more.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/LogText.h"
+
+namespace logview {
+
+// A TextStyle in two words: each colour 0xRRGGBB or kDefault, bold in the top bit of the foreground.
+struct Style {
+    static constexpr std::uint32_t kDefault = 0x01000000u;
+    static constexpr std::uint32_t kBold = 0x80000000u;
+
+    std::uint32_t fg = kDefault;
+    std::uint32_t bg = kDefault;
+
+    static Style Of(const TextStyle& style);
+    TextStyle Unpacked() const;
+    bool Bold() const { return (fg & kBold) != 0; }
+    bool operator==(const Style&) const = default;
+};
+
+// Text in one style from `column` up to the next run or the end of the line.
+struct Run {
+    std::uint32_t column = 0;
+    Style style;
+};
+
+// Pixel advance of every 8-bit character in the regular face and in the bold one.
+struct Advances {
+    std::array<int, 256> regular{};
+    std::array<int, 256> bold{};
+};
+
+class LogModel {
+public:
+    LogModel();
+
+    int LineCount() const { return static_cast<int>(m_lines.size()); }
+    // Position of the first character of `line`, or -1.
+    long long LineStart(int line) const;
+    // The line holding position `pos` (positions past the end give the last line).
+    int LineAt(long long pos) const;
+    int LineLength(int line) const { return static_cast<int>(At(line).text.size()); }
+    long long Length() const;
+    const std::string& LineText(int line) const { return At(line).text; }
+    // A line's runs in column order; the first starts at column 0, and an empty line has one.
+    size_t RunCount(int line) const { return RunCount(At(line)); }
+    Run RunAt(int line, size_t index) const { return RunAt(At(line), index); }
+
+    // Widths follow from these advances; setting them measures every line again.
+    void SetAdvances(const Advances& advances);
+    int CharAdvance(char c, const Style& style) const {
+        return (style.Bold() ? m_advances.bold : m_advances.regular)[static_cast<unsigned char>(c)];
+    }
+    long long Width(int line) const { return At(line).width; }
+    long long MaxWidth() const { return m_maxWidth; }
+    // Pixel width of the first `count` characters of `line`.
+    long long Advance(int line, size_t count) const { return Advance(At(line), count); }
+    // The column whose left edge is nearest to pixel `x` of `line`.
+    size_t ColumnAt(int line, long long x) const;
+
+    void SetSelection(long long start, long long end);
+    void Selection(long long& start, long long& end) const;
+    // Moves the caret end of the selection, keeping its anchor.
+    void ExtendSelection(long long pos);
+    int CaretLine() const { return LineAt(m_selEnd - Origin()); }
+    size_t CaretColumn() const;
+
+    // Replaces the selection with `text` (line breaks given as CR LF) in `style` and puts the caret
+    // after it; then keeps the capacity.
+    void ReplaceSelection(std::string_view text, const Style& style);
+    std::string Text() const;
+    // The whole text anew, in the default style, with the caret at the start.
+    void SetText(std::string_view text);
+
+    // Lines dropped from the top to keep the capacity since the last call.
+    int TakeDroppedLines();
+
+private:
+    struct Line {
+        std::string text;
+        long long start = 0;                     // counted from the start of the session
+        long long width = 0;                     // in pixels
+        Style first;                             // the style of the text from column 0
+        std::unique_ptr<std::vector<Run>> more;  // runs after the first; none while the line has one style
+    };
+
+    const Line& At(int line) const { return m_lines[static_cast<size_t>(line)]; }
+    long long Origin() const { return m_lines.front().start; }
+    // Absolute position of `pos`, within the text and never between CR and LF; -1 is the end.
+    long long Clamp(long long pos) const;
+    static size_t RunCount(const Line& line) { return 1 + (line.more ? line.more->size() : 0); }
+    static Run RunAt(const Line& line, size_t index) {
+        return index == 0 ? Run{0, line.first} : (*line.more)[index - 1];
+    }
+    static size_t RunEnd(const Line& line, size_t index);
+    long long Measure(std::string_view text, const Style& style) const;
+    long long Advance(const Line& line, size_t count) const;
+    void Append(Line& line, std::string_view text, const Style& style) const;
+    void Append(Line& line, Line&& tail) const;
+    Line SplitOff(Line& line, size_t column) const;
+    // Drops the first `column` characters of `line`.
+    void CutHead(Line& line, size_t column) const;
+    void Trim();
+    void MeasureMaxWidth();
+
+    std::deque<Line> m_lines;
+    long long m_selStart = 0, m_selEnd = 0;  // counted from the start of the session
+    long long m_maxWidth = 0;
+    int m_dropped = 0;
+    Advances m_advances;
+};
+
+}  // namespace logview

@@ -1,0 +1,72 @@
+// Private to the layer: the multi-line edit box, as a terminal-like log view over a LogModel. It paints
+// only what is in view, so appending costs the same however long a line or the whole log has grown (a
+// game's keep-prompt, which has no line end, makes one line that grows with every roll).
+//
+// Edits change the model at once, so positions, text and selection are always current; the scroll bars,
+// scrolling to the caret and the repaint follow once per pass of the event loop, however many lines a
+// handler appends before it returns.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <string>
+
+#include "platform/LogText.h"
+#include "platform/impl/LogModel.h"
+
+class LogView : public QAbstractScrollArea {
+public:
+    explicit LogView(QWidget* parent);
+
+    int LineCount() const { return m_model.LineCount(); }
+    long long LineStart(int line) const { return m_model.LineStart(line); }
+    int LineAt(long long pos) const { return m_model.LineAt(pos); }
+    int LineLength(int line) const { return m_model.LineLength(line); }
+    long long Length() const { return m_model.Length(); }
+    int CaretLine() const { return m_model.CaretLine(); }
+
+    void SetSelection(long long start, long long end);
+    void Selection(long long& start, long long& end) const { m_model.Selection(start, end); }
+    // The style of the text that ReplaceSelection inserts from now on.
+    void SetInsertStyle(const TextStyle& style) { m_insertStyle = logview::Style::Of(style); }
+    // Replaces the selection with `text` (line breaks given as CR LF) and puts the caret after it.
+    void ReplaceSelection(const std::string& text);
+    // Scrolls the caret into view (on the next pass of the event loop, with the scroll bars).
+    void ShowCaret();
+
+    std::string Text() const { return m_model.Text(); }
+    void SetText(const std::string& text);
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    // Marks the scroll bars and the picture out of date, and asks for one update for all changes
+    // until the event loop runs.
+    void Changed();
+    // Brings the scroll bars up to the text and scrolls to the caret if asked.
+    void Sync();
+    void UpdateScrollBars();
+    void ScrollToCaret();
+    long long CaretX() const;
+    long long PositionAt(QPoint p) const;
+    void MeasureFont();
+    void Copy() const;
+    int VisibleLines() const;
+
+    logview::LogModel m_model;
+    logview::Style m_insertStyle;
+    QFont m_boldFont;
+    int m_lineHeight = 1;
+    int m_ascent = 0;
+    bool m_stale = false;         // the scroll bars do not yet reflect the text
+    bool m_syncPosted = false;    // an update is waiting in the event queue
+    bool m_caretPending = false;  // the caret is to be scrolled into view on that update
+};
