@@ -1,8 +1,10 @@
 #include "roll/Matcher.h"
 
 #include <cstring>
+#include <string>
 
 #include "roll/Decimal.h"
+#include "roll/Escapes.h"
 
 namespace roll {
 namespace {
@@ -104,6 +106,13 @@ bool MatchToken(const char* templateWord, const char* lineWord, int& value, int&
 }
 
 bool MatchLine(const char* line, const char* parse, unsigned (&current)[kStatCount]) {
+    // Colour codes and other escape sequences are no part of the words; text without them is matched
+    // byte for byte as it came.
+    std::string plainLine, plainParse;
+    if (HasEscape(line))
+        line = (plainLine = StripEscapes(line)).c_str();
+    if (HasEscape(parse))
+        parse = (plainParse = StripEscapes(parse)).c_str();
     char lineBuffer[kMatchBufferSize];
     char parseBuffer[kMatchBufferSize];
     CopyBounded(lineBuffer, line);

@@ -18,7 +18,7 @@ bool MatchToken(const char* templateWord, const char* lineWord, int& value, int&
 // Walks the line's words and the parse string's words in step; every pair must match, and the walk
 // succeeds once either runs out after at least one matched pair. Captured values are written into
 // `current` as the walk goes, also when a later pair then fails. Both texts are read up to their first
-// zero byte.
+// zero byte, with escape sequences (colour codes) taken out.
 bool MatchLine(const char* line, const char* parse, unsigned (&current)[kStatCount]);
 
 }  // namespace roll
