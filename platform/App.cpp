@@ -4,7 +4,7 @@
 #include <QFont>
 
 #include "platform/Effects.h"
-#include "platform/QtInternals.h"
+#include "platform/impl/QtInternals.h"
 #include "res/Version.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/Dialog.h"
 #include "platform/MsgBox.h"
-#include "platform/QtInternals.h"
+#include "platform/impl/QtInternals.h"
 
 using qtl::W;
 

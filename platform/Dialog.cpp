@@ -19,8 +19,8 @@
 #include "platform/App.h"
 #include "platform/Gdi.h"
 #include "platform/LogView.h"
-#include "platform/QtInternals.h"
 #include "platform/Seams.h"
+#include "platform/impl/QtInternals.h"
 #include "res/DialogTemplate.h"
 
 using qtl::H;

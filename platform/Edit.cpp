@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/LogView.h"
-#include "platform/QtInternals.h"
 #include "platform/Wnd.h"
+#include "platform/impl/QtInternals.h"
 
 using qtl::W;
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/QtInternals.h"
 #include "platform/Seams.h"
+#include "platform/impl/QtInternals.h"
 
 BOOL CStdioFile::Open(LPCTSTR fileName, UINT) {
     Close();

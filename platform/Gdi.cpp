@@ -7,8 +7,8 @@
 #include <QStyle>
 #include <map>
 
-#include "platform/QtInternals.h"
 #include "platform/Wnd.h"
+#include "platform/impl/QtInternals.h"
 #include "res/DialogTemplate.h"
 
 struct FontData {

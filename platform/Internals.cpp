@@ -1,6 +1,7 @@
 #include <QVariant>
 
-#include "platform/QtInternals.h"
+#include "platform/Seams.h"
+#include "platform/impl/QtInternals.h"
 
 namespace qtl {
 namespace {
@@ -50,3 +51,12 @@ bool InBackgroundDispatch() {
 }
 
 }  // namespace qtl
+
+namespace seams {
+HoldNotifications::HoldNotifications() {
+    ++qtl::g_holds;
+}
+HoldNotifications::~HoldNotifications() {
+    --qtl::g_holds;
+}
+}  // namespace seams

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/QtInternals.h"
 #include "platform/Seams.h"
+#include "platform/impl/QtInternals.h"
 #include "res/DialogTemplate.h"
 
 namespace {

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/Afx.h"
+
+class CWnd;
+
 namespace seams {
 
 // Message boxes. With an answer set, a box is not shown: its text is recorded and the answer returned.
@@ -53,5 +57,33 @@ namespace seams {
 // of the real-time clock.
 using SocketTrace = void (*)(bool isSend, long long usec);
 void SetSocketTrace(SocketTrace trace);
+
+}  // namespace seams
+
+namespace seams {
+
+// While one of these lives, notifications are held as during a blocking call or a modal box: socket
+// notifications wait until the hold ends, timer ticks are dropped.
+class HoldNotifications {
+public:
+    HoldNotifications();
+    ~HoldNotifications();
+    HoldNotifications(const HoldNotifications&) = delete;
+    HoldNotifications& operator=(const HoldNotifications&) = delete;
+};
+
+// A bare top-level window, with no controls, for a window class of the test's own: `owner` holds its
+// handle while this lives, and what the layer routes to the window (timer ticks among it) goes to it.
+class PlainWindow {
+public:
+    explicit PlainWindow(CWnd& owner);
+    ~PlainWindow();
+    PlainWindow(const PlainWindow&) = delete;
+    PlainWindow& operator=(const PlainWindow&) = delete;
+
+private:
+    CWnd& m_owner;
+    HWND m_window;
+};
 
 }  // namespace seams

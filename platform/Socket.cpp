@@ -1,5 +1,4 @@
-// Sockets on POSIX file descriptors, with notifications from QSocketNotifier. The system headers come
-// first so that Socket.h sees their MSG_PEEK and SOCK_STREAM.
+// Sockets on POSIX file descriptors, with notifications from QSocketNotifier.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -18,18 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/QtInternals.h"
-#include "platform/Socket.h"
-
-namespace qtl::sockets {
-int WsaFromErrno(int error);  // SocketWait.cpp
-void Adopt(SocketData* d, int fd);
-// SocketSeams.cpp
-bool Tracing();
-void StartTracing(int fd);
-ssize_t ReceiveTraced(int fd, void* buffer, size_t size);
-void TraceSend();
-}  // namespace qtl::sockets
+#include "platform/impl/Layer.h"
+#include "platform/impl/SocketImpl.h"
 
 using qtl::sockets::WsaFromErrno;
 
@@ -335,7 +324,6 @@ void CAsyncSocket::OnOutOfBandData(int) {}
 // What the blocking calls in SocketWait.cpp and the direct calls in SocketSelect.cpp see of a socket.
 namespace qtl::sockets {
 
-// Takes over a freshly connected descriptor in place of the object's socket.
 void Adopt(SocketData* d, int fd) {
     CloseData(d);
     Open(d, fd, true);

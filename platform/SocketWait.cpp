@@ -18,19 +18,10 @@
 #include <string>
 #include <thread>
 
-#include "platform/QtInternals.h"
-#include "platform/Socket.h"
+#include "platform/impl/Layer.h"
+#include "platform/impl/SocketImpl.h"
 
 namespace qtl::sockets {
-
-int BlockingTimeoutMs();  // SocketSeams.cpp
-// Socket.cpp
-void Adopt(SocketData* d, int fd);
-int DescriptorOf(const SocketData* d);
-bool SendStalled(const SocketData* d);
-void MarkSendStalled(SocketData* d);
-void SetLastError(SocketData* d, int error);
-void TraceSend();  // SocketSeams.cpp
 
 int WsaFromErrno(int error) {
     switch (error) {

@@ -13,7 +13,8 @@
 #include "platform/Dialog.h"
 #include "platform/Gdi.h"
 #include "platform/LogView.h"
-#include "platform/QtInternals.h"
+#include "platform/Seams.h"
+#include "platform/impl/QtInternals.h"
 
 using qtl::H;
 using qtl::W;
@@ -328,3 +329,18 @@ HICON CWnd::SetIcon(HICON icon, BOOL big) {
 CFont* CWnd::GetFont() const {
     return m_hWnd ? qtl::DialogFontOf(W(m_hWnd)) : nullptr;
 }
+
+namespace seams {
+
+PlainWindow::PlainWindow(CWnd& owner) : m_owner(owner), m_window(H(new QWidget)) {
+    qtl::SetOwner(W(m_window), &owner);
+    owner.m_hWnd = m_window;
+}
+
+PlainWindow::~PlainWindow() {
+    if (m_owner.m_hWnd == m_window)
+        m_owner.m_hWnd = nullptr;
+    delete W(m_window);
+}
+
+}  // namespace seams

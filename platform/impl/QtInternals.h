@@ -1,4 +1,4 @@
-// Private to the layer's sources: how handles map to toolkit objects. No program header includes this.
+// Private to the layer's sources: how handles map to toolkit objects.
 #pragma once
 
 #include <QByteArray>
@@ -9,8 +9,11 @@
 
 #include "platform/Afx.h"
 #include "platform/CString.h"
+#include "platform/impl/Layer.h"
 
+class CFont;
 class CWnd;
+class QPainter;
 
 namespace qtl {
 
@@ -39,34 +42,6 @@ constexpr const char* kCtrlIdProperty = "quenlithCtrlId";
 
 // Faces the program names, mapped to the metric-compatible faces this system has.
 QString SubstituteFace(const QString& face);
-
-// Notifications (timer ticks, socket events) are held while a blocking call or a layer-owned modal
-// box is running, so that no other handler runs inside it.
-struct HoldNotifications {
-    HoldNotifications();
-    ~HoldNotifications();
-    HoldNotifications(const HoldNotifications&) = delete;
-    HoldNotifications& operator=(const HoldNotifications&) = delete;
-};
-bool NotificationsHeld();
-
-// Marks handling that the program did not start from the user's own action: a timer tick or a socket
-// notification.
-struct BackgroundDispatch {
-    BackgroundDispatch();
-    ~BackgroundDispatch();
-    BackgroundDispatch(const BackgroundDispatch&) = delete;
-    BackgroundDispatch& operator=(const BackgroundDispatch&) = delete;
-};
-bool InBackgroundDispatch();
-
-}  // namespace qtl
-
-class CFont;
-class CMenu;
-class QPainter;
-
-namespace qtl {
 
 CString GetWidgetText(QWidget* w);
 // Sets the text only when it differs from what the widget shows.
