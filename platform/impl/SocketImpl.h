@@ -1,6 +1,5 @@
 // Private to the socket sources: what Socket.cpp, SocketSeams.cpp, SocketSelect.cpp and SocketWait.cpp
-// share. The system's socket headers come before Socket.h, so that it takes MSG_PEEK and SOCK_STREAM
-// from them.
+// share. The system's socket headers come before Socket.h, so that it takes MSG_PEEK from them.
 #pragma once
 
 #include <sys/socket.h>
