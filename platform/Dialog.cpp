@@ -26,12 +26,11 @@
 using qtl::H;
 using qtl::W;
 
-// The toolkit side of a dialog: its window, its controls by number and its dialog font.
+// The toolkit side of a dialog: its window and its controls by number.
 struct DialogData {
     const res::DialogTemplate* tmpl = nullptr;
     QDialog* widget = nullptr;
     std::unordered_map<int, QWidget*> controls;
-    CFont font;  // the dialog font, for GetFont
     bool ended = false;
     int result = -1;
 };
@@ -287,11 +286,6 @@ bool HasSystemMenu(QWidget* window) {
     return dialog && dialog->HasSystemMenuStyle();
 }
 
-CFont* DialogFontOf(QWidget* w) {
-    auto* dialog = dynamic_cast<CDialog*>(OwnerOf(w->window()));
-    return dialog ? dialog->DialogFont() : nullptr;
-}
-
 QPainter* BeginPaint(QWidget* w) {
     auto* d = dynamic_cast<DialogWidget*>(w);
     return d && d->m_painting ? new QPainter(d) : nullptr;
@@ -313,10 +307,6 @@ CDialog::~CDialog() {
 
 bool CDialog::HasSystemMenuStyle() const {
     return m_data->tmpl && (m_data->tmpl->style & res::kSysMenu);
-}
-
-CFont* CDialog::DialogFont() {
-    return &m_data->font;
 }
 
 HWND CDialog::FindChildHandle(int id) const {
@@ -344,8 +334,6 @@ BOOL CDialog::Create() {
     w->setWindowTitle(qtl::ToQ(t->caption));
     const QFont font = FontFor(t->fontFace, t->pointSize);
     w->setFont(font);
-    m_data->font.CreateFont(-QFontMetrics(font).ascent(), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
-                            0, 0, t->fontFace);
     const Units u(font);
     for (const res::DialogItem& item : t->items) {
         QWidget* c = MakeControl(item, w, font, u, this);

@@ -26,9 +26,8 @@ public:
 
     const MessageMap* GetMessageMap() const override;
 
-    // Whether the template gives the window a system menu; the dialog font.
+    // Whether the template gives the window a system menu.
     bool HasSystemMenuStyle() const;
-    CFont* DialogFont();
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -26,9 +26,8 @@ void SetBlockingTimeoutMs(int ms);
 namespace seams {
 
 // File dialogs. With an answer set, no dialog is shown: a path answers IDOK with that path, nullopt
-// answers IDCANCEL. ShowFileDialogs() goes back to real dialogs. The count is of dialogs asked for.
+// answers IDCANCEL. The count is of dialogs asked for.
 void AnswerFileDialogs(std::optional<std::string> pathOrCancel);
-void ShowFileDialogs();
 int TakeFileDialogCount();
 
 // Sounds. While recording, nothing plays; each call is recorded as "name|flags" (flags in hex).

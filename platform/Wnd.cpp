@@ -85,12 +85,6 @@ void SetWidgetText(QWidget* w, const QString& text) {
 
 CWnd::~CWnd() = default;
 
-HWND CWnd::Detach() {
-    HWND h = m_hWnd;
-    m_hWnd = nullptr;
-    return h;
-}
-
 int CWnd::GetDlgCtrlID() const {
     if (!m_hWnd)
         return 0;
@@ -255,26 +249,9 @@ const MessageMap* CWnd::GetMessageMap() const {
 
 LRESULT CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     const int id = message == WM_COMMAND ? static_cast<int>(LOWORD(wParam)) : 0;
-    // Save the message being routed, so a nested one does not spoil Default() of the outer.
-    const UINT savedMessage = m_currentMessage;
-    const WPARAM savedW = m_currentWParam;
-    const LPARAM savedL = m_currentLParam;
-    m_currentMessage = message;
-    m_currentWParam = wParam;
-    m_currentLParam = lParam;
-    LRESULT result;
     if (const MessageMapEntry* entry = GetMessageMap()->Find(message, id))
-        result = entry->handler(this, wParam, lParam);
-    else
-        result = DefWindowProc(message, wParam, lParam);
-    m_currentMessage = savedMessage;
-    m_currentWParam = savedW;
-    m_currentLParam = savedL;
-    return result;
-}
-
-LRESULT CWnd::Default() {
-    return DefWindowProc(m_currentMessage, m_currentWParam, m_currentLParam);
+        return entry->handler(this, wParam, lParam);
+    return DefWindowProc(message, wParam, lParam);
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM) {
@@ -324,10 +301,6 @@ CMenu* CWnd::GetSystemMenu(BOOL revert) {
 
 HICON CWnd::SetIcon(HICON icon, BOOL big) {
     return qtl::SetWindowIcon(W(m_hWnd), icon, big);
-}
-
-CFont* CWnd::GetFont() const {
-    return m_hWnd ? qtl::DialogFontOf(W(m_hWnd)) : nullptr;
 }
 
 namespace seams {

@@ -54,7 +54,6 @@ HBRUSH DefaultBrush();
 
 bool HasSystemMenu(QWidget* window);
 HICON SetWindowIcon(QWidget* window, HICON icon, BOOL big);
-CFont* DialogFontOf(QWidget* w);
 QFont FontOf(const CFont& font);
 // The picture of bitmap or icon resource `id` (an empty one when there is none).
 QPixmap ResourcePixmap(unsigned id);
