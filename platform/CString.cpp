@@ -1,6 +1,6 @@
 #include "platform/CString.h"
 
-#include "res/DialogTemplate.h"
+#include "platform/impl/Layer.h"
 
 namespace {
 
@@ -57,6 +57,6 @@ int CString::Find(const char* sub, int start) const {
 }
 
 BOOL CString::LoadString(unsigned id) {
-    m_s = res::FindString(id);
+    m_s = qtl::FindString(id);
     return !m_s.empty();
 }

@@ -9,7 +9,6 @@
 
 #include "platform/Wnd.h"
 #include "platform/impl/QtInternals.h"
-#include "res/DialogTemplate.h"
 
 struct FontData {
     QFont font;
@@ -31,7 +30,7 @@ HBRUSH DefaultBrush() {
 }
 
 QPixmap ResourcePixmap(unsigned id) {
-    const char* path = res::FindImage(id);
+    const char* path = qtl::FindImage(id, 32);
     return path ? QPixmap(QString::fromLatin1(path)) : QPixmap();
 }
 
@@ -48,7 +47,7 @@ HICON IconHandle(unsigned id) {
     if (it == icons.end()) {
         QIcon icon;
         for (int size : {16, 32})
-            if (const char* path = res::FindImage(id, size))
+            if (const char* path = FindImage(id, size))
                 icon.addFile(QString::fromLatin1(path), QSize(size, size));
         if (icon.isNull())
             return nullptr;
