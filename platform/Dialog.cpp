@@ -351,7 +351,7 @@ BOOL CDialog::Create() {
     OnInitDialog();
     for (auto* child : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         qtl::RefreshControlColour(child);
-    if (auto* first = w->property("quenlithFocus").value<void*>())
+    if (auto* first = w->property("afxFocus").value<void*>())
         static_cast<QWidget*>(first)->setFocus();
     return TRUE;
 }

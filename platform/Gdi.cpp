@@ -63,11 +63,11 @@ const QIcon* IconOf(HICON icon) {
 HICON SetWindowIcon(QWidget* window, HICON icon, BOOL big) {
     if (!window)
         return nullptr;
-    const QVariant key = big ? QStringLiteral("quenlithBigIcon") : QStringLiteral("quenlithSmallIcon");
+    const QVariant key = big ? QStringLiteral("afxBigIcon") : QStringLiteral("afxSmallIcon");
     auto previous = static_cast<HICON>(window->property(key.toString().toLatin1()).value<void*>());
     window->setProperty(key.toString().toLatin1(), QVariant::fromValue(static_cast<void*>(icon)));
     // The toolkit keeps one icon with every size in it; the big one wins when both are set.
-    if (icon && (big || !window->property("quenlithBigIcon").value<void*>()))
+    if (icon && (big || !window->property("afxBigIcon").value<void*>()))
         window->setWindowIcon(*IconOf(icon));
     return previous;
 }

@@ -5,7 +5,7 @@
 
 namespace qtl {
 namespace {
-constexpr const char* kOwnerProperty = "quenlithOwner";
+constexpr const char* kOwnerProperty = "afxOwner";
 int g_holds = 0;
 int g_background = 0;
 }  // namespace

@@ -158,7 +158,7 @@ CWnd* CWnd::SetFocus() {
         w->setFocus(Qt::OtherFocusReason);
         // A window that is not on screen yet remembers where its focus goes.
         if (w->window() != w)
-            w->window()->setProperty("quenlithFocus", QVariant::fromValue(static_cast<void*>(w)));
+            w->window()->setProperty("afxFocus", QVariant::fromValue(static_cast<void*>(w)));
     }
     return previous;
 }
@@ -213,7 +213,7 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) {
     if (!m_hWnd)
         return 0;
     QWidget* w = W(m_hWnd);
-    const QString name = QStringLiteral("quenlithTimer%1").arg(id);
+    const QString name = QStringLiteral("afxTimer%1").arg(id);
     auto* timer = w->findChild<QTimer*>(name, Qt::FindDirectChildrenOnly);
     if (!timer) {
         timer = new QTimer(w);
@@ -236,7 +236,7 @@ BOOL CWnd::KillTimer(UINT_PTR id) {
     if (!m_hWnd)
         return FALSE;
     auto* timer =
-        W(m_hWnd)->findChild<QTimer*>(QStringLiteral("quenlithTimer%1").arg(id), Qt::FindDirectChildrenOnly);
+        W(m_hWnd)->findChild<QTimer*>(QStringLiteral("afxTimer%1").arg(id), Qt::FindDirectChildrenOnly);
     if (!timer)
         return FALSE;
     delete timer;

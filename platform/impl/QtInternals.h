@@ -38,7 +38,7 @@ inline CString FromQ(const QString& text) {
 CWnd* OwnerOf(QWidget* widget);
 void SetOwner(QWidget* widget, CWnd* owner);
 
-constexpr const char* kCtrlIdProperty = "quenlithCtrlId";
+constexpr const char* kCtrlIdProperty = "afxCtrlId";
 
 // Faces the program names, mapped to the metric-compatible faces this system has.
 QString SubstituteFace(const QString& face);
