@@ -34,7 +34,6 @@ protected:
     HWND FindChildHandle(int id) const override;
 
 private:
-    friend struct DialogData;
     UINT m_templateId;
     CWnd* m_parent;
     std::unique_ptr<DialogData> m_data;

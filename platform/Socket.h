@@ -69,7 +69,6 @@ protected:
     SocketData* Data() const { return m_data; }
 
 private:
-    friend struct SocketData;
     SocketData* m_data;
 };
 

@@ -78,10 +78,6 @@ protected:
     HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT kind);
 
 private:
-    friend class CDialog;
-    friend class CDataExchange;
-    friend struct WndInternals;
-
     // The wrapper this window keeps for one of its child controls.
     CWnd* ChildWrapper(HWND child) const;
 
