@@ -7,16 +7,16 @@
 // The kinds of control a dialog template holds.
 enum class ItemKind {
     PushButton,
-    DefPushButton,
-    Edit,        // a one-line box the user types in
-    Log,         // the multi-line read-only log: text with line breaks, kept and painted by the layer
-    ValueLabel,  // a read-only value the program writes, often many times a second, shown without a box
-    ComboBox,    // a drop-down list with an edit field
-    AutoCheckBox,
-    Static,  // a label
-    Bitmap,  // a picture from the program's images, at its own size
-    Icon,
-    Custom,  // an empty area the program paints itself
+    DefPushButton,  // the button Enter clicks
+    Edit,           // a one-line box the user types in
+    Log,            // the multi-line read-only log: text with line breaks, kept and painted by the layer
+    ValueLabel,     // a read-only value the program writes, often many times a second, shown without a box
+    ComboBox,       // a drop-down list with an edit field
+    AutoCheckBox,   // a check box that ticks and unticks itself when clicked
+    Static,         // a label
+    Bitmap,         // a picture from the program's images, at its own size
+    Icon,           // an icon from the program's images, at its own size
+    Custom,         // an empty area the program paints itself
 };
 
 // One control of a dialog template, laid out in dialog units.
@@ -29,10 +29,9 @@ struct DialogItem {
         kMultiLine = 1u << 2,
         kVScroll = 1u << 3,
         kHScroll = 1u << 4,
-        kWantReturn = 1u << 5,
-        kDisabled = 1u << 6,
-        kSort = 1u << 7,
-        kDropDown = 1u << 8,
+        kDisabled = 1u << 5,
+        kSort = 1u << 6,
+        kDropDown = 1u << 7,
     };
 
     int id;

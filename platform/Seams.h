@@ -72,7 +72,7 @@ public:
 };
 
 // A bare top-level window, with no controls, for a window class of the test's own: `owner` holds its
-// handle while this lives, and what the layer routes to the window (timer ticks among it) goes to it.
+// handle while this lives, and what the layer routes to the window (timer ticks among them) goes to it.
 class PlainWindow {
 public:
     explicit PlainWindow(CWnd& owner);
