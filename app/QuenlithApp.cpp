@@ -1,10 +1,15 @@
 #include "app/QuenlithApp.h"
 
 #include "platform/MsgBox.h"
+#include "platform/Resources.h"
 #include "platform/Socket.h"
+#include "res/Program.h"
 #include "ui/QuenlithDlg.h"
 
-CQuenlithApp::CQuenlithApp() = default;
+// The program tells the layer its name and resources before anything runs.
+CQuenlithApp::CQuenlithApp() {
+    AfxSetProgramResources(res::Program());
+}
 
 const MessageMap* CQuenlithApp::GetMessageMap() const {
     static const MessageMap map =

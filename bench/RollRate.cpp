@@ -16,7 +16,9 @@
 
 #include "bench/MinimalClient.h"
 #include "link/RollerSock.h"
+#include "platform/Resources.h"
 #include "platform/Seams.h"
+#include "res/Program.h"
 #include "tests/DemoServer.h"
 #include "ui/QuenlithDlg.h"
 
@@ -130,6 +132,7 @@ int main(int argc, char** argv) {
             memoryRolls = std::atoll(argv[++i]);
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    AfxSetProgramResources(res::Program());
     QApplication app(argc, argv);
     seams::RecordSounds(true);
     const auto dir =

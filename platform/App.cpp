@@ -4,14 +4,15 @@
 #include <QFont>
 
 #include "platform/Effects.h"
-#include "platform/QtInternals.h"
-#include "res/Version.h"
+#include "platform/impl/QtInternals.h"
 
 namespace {
 CWinApp* g_app = nullptr;
 }
 
-CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName ? appName : "Quenlith") {
+CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName) {
+    if (!m_pszAppName && *qtl::ProgramDisplayName())
+        m_pszAppName = qtl::ProgramDisplayName();
     g_app = this;
 }
 
@@ -44,9 +45,12 @@ void AfxEnableControlContainer() {}
 
 int AfxWinMain(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quenlith"));
-    QApplication::setDesktopFileName(QStringLiteral("quenlith"));
-    QApplication::setApplicationVersion(QString::fromLatin1(res::kProductVersion));
+    if (*qtl::ProgramDisplayName())
+        QApplication::setApplicationName(qtl::ToQ(qtl::ProgramDisplayName()));
+    if (*qtl::ProgramDesktopId())
+        QApplication::setDesktopFileName(qtl::ToQ(qtl::ProgramDesktopId()));
+    if (*qtl::ProgramVersion())
+        QApplication::setApplicationVersion(qtl::ToQ(qtl::ProgramVersion()));
     if (!g_app)
         return 1;
     if (g_app->InitInstance())

@@ -6,6 +6,7 @@
 
 class CWinApp : public CCmdTarget {
 public:
+    // Without a name of its own, the application takes the registered program's display name.
     explicit CWinApp(LPCTSTR appName = nullptr);
     ~CWinApp() override;
 

@@ -1,9 +1,6 @@
 #include "platform/CString.h"
 
-#include <algorithm>
-#include <cstring>
-
-#include "res/DialogTemplate.h"
+#include "platform/impl/Layer.h"
 
 namespace {
 
@@ -11,15 +8,11 @@ unsigned char Fold(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
 }
 
-// C-string comparison: both sides end at their first zero byte.
-int CompareC(const char* a, const char* b, bool foldCase) {
+// C-string comparison with A-Z folded: both sides end at their first zero byte.
+int CompareNoCaseC(const char* a, const char* b) {
     for (;; ++a, ++b) {
-        unsigned char x = static_cast<unsigned char>(*a);
-        unsigned char y = static_cast<unsigned char>(*b);
-        if (foldCase) {
-            x = Fold(x);
-            y = Fold(y);
-        }
+        const unsigned char x = Fold(static_cast<unsigned char>(*a));
+        const unsigned char y = Fold(static_cast<unsigned char>(*b));
         if (x != y)
             return x < y ? -1 : 1;
         if (x == 0)
@@ -29,12 +22,8 @@ int CompareC(const char* a, const char* b, bool foldCase) {
 
 }  // namespace
 
-int CString::Compare(const char* other) const {
-    return CompareC(m_s.c_str(), other ? other : "", false);
-}
-
 int CString::CompareNoCase(const char* other) const {
-    return CompareC(m_s.c_str(), other ? other : "", true);
+    return CompareNoCaseC(m_s.c_str(), other ? other : "");
 }
 
 int CString::Replace(const char* old, const char* replacement) {
@@ -60,13 +49,6 @@ int CString::Replace(const char* old, const char* replacement) {
     return count;
 }
 
-int CString::Find(char ch, int start) const {
-    if (start < 0 || start >= GetLength())
-        return -1;
-    const size_t pos = m_s.find(ch, static_cast<size_t>(start));
-    return pos == std::string::npos ? -1 : static_cast<int>(pos);
-}
-
 int CString::Find(const char* sub, int start) const {
     if (start < 0 || start > GetLength())
         return -1;
@@ -74,21 +56,7 @@ int CString::Find(const char* sub, int start) const {
     return pos == std::string::npos ? -1 : static_cast<int>(pos);
 }
 
-CString CString::Left(int count) const {
-    return CString(m_s.substr(0, static_cast<size_t>(std::clamp(count, 0, GetLength()))));
-}
-
-CString CString::Mid(int first) const {
-    return Mid(first, GetLength());
-}
-
-CString CString::Mid(int first, int count) const {
-    first = std::clamp(first, 0, GetLength());
-    count = std::clamp(count, 0, GetLength() - first);
-    return CString(m_s.substr(static_cast<size_t>(first), static_cast<size_t>(count)));
-}
-
 BOOL CString::LoadString(unsigned id) {
-    m_s = res::FindString(id);
+    m_s = qtl::FindString(id);
     return !m_s.empty();
 }

@@ -12,14 +12,11 @@ public:
     CString() = default;
     CString(const char* text) : m_s(text ? text : "") {}  // implicit, as text literals are
     CString(const char* text, int length) : m_s(text, static_cast<size_t>(length)) {}
-    CString(char ch, int repeat = 1) : m_s(static_cast<size_t>(repeat), ch) {}
     explicit CString(std::string text) : m_s(std::move(text)) {}
 
     int GetLength() const { return static_cast<int>(m_s.size()); }
     bool IsEmpty() const { return m_s.empty(); }
     void Empty() { m_s.clear(); }
-    char GetAt(int index) const { return m_s[static_cast<size_t>(index)]; }
-    char operator[](int index) const { return GetAt(index); }
 
     operator const char*() const { return m_s.c_str(); }  // the framework's implicit conversion
     const std::string& str() const { return m_s; }
@@ -45,9 +42,7 @@ public:
     friend CString operator+(const CString& a, const char* b) { return CString(a.m_s + (b ? b : "")); }
     friend CString operator+(const char* a, const CString& b) { return CString((a ? a : "") + b.m_s); }
 
-    // Byte-wise comparison, <0, 0 or >0.
-    int Compare(const char* other) const;
-    // Comparison with A-Z folded to a-z; other bytes compare as they are.
+    // Comparison with A-Z folded to a-z, <0, 0 or >0; other bytes compare as they are.
     int CompareNoCase(const char* other) const;
 
     friend bool operator==(const CString& a, const CString& b) { return a.m_s == b.m_s; }
@@ -60,11 +55,8 @@ public:
     // Loads string resource `id`; FALSE (and empty) when there is none.
     BOOL LoadString(unsigned id);
 
-    int Find(char ch, int start = 0) const;
+    // Position of the first occurrence of `sub` at or after `start`, or -1.
     int Find(const char* sub, int start = 0) const;
-    CString Left(int count) const;
-    CString Mid(int first) const;
-    CString Mid(int first, int count) const;
 
 private:
     std::string m_s;

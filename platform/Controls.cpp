@@ -2,8 +2,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 
-#include "platform/QtInternals.h"
 #include "platform/Wnd.h"
+#include "platform/impl/QtInternals.h"
 
 using qtl::W;
 

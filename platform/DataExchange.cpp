@@ -5,8 +5,8 @@
 
 #include "platform/Dialog.h"
 #include "platform/MsgBox.h"
-#include "platform/QtInternals.h"
 #include "platform/impl/ExchangeMemo.h"
+#include "platform/impl/QtInternals.h"
 
 using qtl::W;
 

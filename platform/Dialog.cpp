@@ -18,20 +18,19 @@
 
 #include "platform/App.h"
 #include "platform/Gdi.h"
-#include "platform/QtInternals.h"
+#include "platform/Resources.h"
 #include "platform/Seams.h"
 #include "platform/impl/LogView.h"
-#include "res/DialogTemplate.h"
+#include "platform/impl/QtInternals.h"
 
 using qtl::H;
 using qtl::W;
 
-// The toolkit side of a dialog: its window, its controls by number and its dialog font.
+// The toolkit side of a dialog: its window and its controls by number.
 struct DialogData {
-    const res::DialogTemplate* tmpl = nullptr;
+    const DialogTemplate* tmpl = nullptr;
     QDialog* widget = nullptr;
     std::unordered_map<int, QWidget*> controls;
-    CFont font;  // the dialog font, for GetFont
     bool ended = false;
     int result = -1;
 };
@@ -152,9 +151,8 @@ QString Wrap(const QString& text, const QFont& font, int width) {
     return lines.join(QLatin1Char('\n'));
 }
 
-QWidget* MakeControl(const res::DialogItem& item, QWidget* parent, const QFont& font, const Units& u,
+QWidget* MakeControl(const DialogItem& item, QWidget* parent, const QFont& font, const Units& u,
                      CDialog* owner) {
-    using res::ItemKind;
     const QString text = qtl::ToQ(item.text);
     QWidget* w = nullptr;
     auto clicks = [owner, id = item.id](QAbstractButton* b) {
@@ -175,39 +173,41 @@ QWidget* MakeControl(const res::DialogItem& item, QWidget* parent, const QFont& 
         }
         case ItemKind::AutoCheckBox: {
             auto* b = new QCheckBox(parent);
-            b->setText((item.style & res::kMultiLine) ? Wrap(text, font, u.X(item.cx)) : text);
+            b->setText((item.style & DialogItem::kMultiLine) ? Wrap(text, font, u.X(item.cx)) : text);
             clicks(b);
             w = b;
             break;
         }
-        case ItemKind::Edit:
-            if ((item.style & res::kMultiLine) && (item.style & (res::kVScroll | res::kWantReturn))) {
-                // The one multi-line box is the read-only log; the view takes Enter itself.
-                auto* v = new LogView(parent);
-                v->setProperty("quenlithReadOnly", static_cast<bool>(item.style & res::kReadOnly));
-                w = v;
-            } else if ((item.style & res::kReadOnly) && (item.style & res::kNoBorder)) {
-                // A read-only box without a border shows a value the program writes, often many times
-                // a second: a label lays its text out only when painted, where an edit box would
-                // shape it on every change.
-                auto* l = new QLabel(parent);
-                l->setIndent(2);
-                l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-                w = l;
-            } else {
-                auto* e = new QLineEdit(parent);
-                e->setReadOnly(item.style & res::kReadOnly);
-                e->setFrame(!(item.style & res::kNoBorder));
-                if (item.style & res::kReadOnly) {
-                    // Read-only boxes show on the dialog's own background, as values rather than entries.
-                    QPalette p = e->palette();
-                    p.setColor(QPalette::Base, p.color(QPalette::Window));
-                    e->setPalette(p);
-                    e->setFocusPolicy(Qt::ClickFocus);
-                }
-                w = e;
+        case ItemKind::Edit: {
+            auto* e = new QLineEdit(parent);
+            e->setReadOnly(item.style & DialogItem::kReadOnly);
+            e->setFrame(!(item.style & DialogItem::kNoBorder));
+            if (item.style & DialogItem::kReadOnly) {
+                // Read-only boxes show on the dialog's own background, as values rather than entries.
+                QPalette p = e->palette();
+                p.setColor(QPalette::Base, p.color(QPalette::Window));
+                e->setPalette(p);
+                e->setFocusPolicy(Qt::ClickFocus);
             }
+            w = e;
             break;
+        }
+        case ItemKind::Log: {
+            // The view takes Enter itself.
+            auto* v = new LogView(parent);
+            v->setProperty("afxReadOnly", static_cast<bool>(item.style & DialogItem::kReadOnly));
+            w = v;
+            break;
+        }
+        case ItemKind::ValueLabel: {
+            // A label lays its text out only when painted, where an edit box would shape it on every
+            // change.
+            auto* l = new QLabel(parent);
+            l->setIndent(2);
+            l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            w = l;
+            break;
+        }
         case ItemKind::ComboBox: {
             auto* c = new QComboBox(parent);
             c->setEditable(true);
@@ -228,19 +228,22 @@ QWidget* MakeControl(const res::DialogItem& item, QWidget* parent, const QFont& 
             w = l;
             break;
         }
+        case ItemKind::Custom:
+            w = new QWidget(parent);
+            break;
     }
     w->setFont(font);
     w->setProperty(qtl::kCtrlIdProperty, item.id);
-    if (item.style & res::kDisabled)
+    if (item.style & DialogItem::kDisabled)
         w->setEnabled(false);
     int height = u.Y(item.cy);
-    if (item.kind == res::ItemKind::ComboBox)  // the template gives the height with the list dropped down
+    if (item.kind == ItemKind::ComboBox)  // the template gives the height with the list dropped down
         height = std::max(u.Y(14), w->sizeHint().height());
-    if (item.kind == res::ItemKind::Bitmap || item.kind == res::ItemKind::Icon) {
+    if (item.kind == ItemKind::Bitmap || item.kind == ItemKind::Icon) {
         // A picture keeps its own size, as a bitmap control does.
         const QPixmap pm = static_cast<QLabel*>(w)->pixmap();
         w->setGeometry(u.X(item.x), u.Y(item.y), std::max(pm.width(), 1), std::max(pm.height(), 1));
-    } else if (item.kind == res::ItemKind::Static) {
+    } else if (item.kind == ItemKind::Static) {
         // A label keeps its whole text when this system's face runs a little wider than the template's.
         w->setGeometry(u.X(item.x), u.Y(item.y), std::max(u.X(item.cx), w->sizeHint().width()), height);
     } else {
@@ -253,7 +256,7 @@ UINT CtlColorKind(QWidget* w) {
     if (auto* e = qobject_cast<QLineEdit*>(w))
         return e->isReadOnly() || !e->isEnabled() ? CTLCOLOR_STATIC : CTLCOLOR_EDIT;
     if (auto* v = dynamic_cast<LogView*>(w))
-        return v->property("quenlithReadOnly").toBool() || !v->isEnabled() ? CTLCOLOR_STATIC : CTLCOLOR_EDIT;
+        return v->property("afxReadOnly").toBool() || !v->isEnabled() ? CTLCOLOR_STATIC : CTLCOLOR_EDIT;
     if (qobject_cast<QComboBox*>(w))
         return CTLCOLOR_EDIT;
     if (qobject_cast<QPushButton*>(w))
@@ -287,11 +290,6 @@ bool HasSystemMenu(QWidget* window) {
     return dialog && dialog->HasSystemMenuStyle();
 }
 
-CFont* DialogFontOf(QWidget* w) {
-    auto* dialog = dynamic_cast<CDialog*>(OwnerOf(w->window()));
-    return dialog ? dialog->DialogFont() : nullptr;
-}
-
 QPainter* BeginPaint(QWidget* w) {
     auto* d = dynamic_cast<DialogWidget*>(w);
     return d && d->m_painting ? new QPainter(d) : nullptr;
@@ -312,11 +310,7 @@ CDialog::~CDialog() {
 }
 
 bool CDialog::HasSystemMenuStyle() const {
-    return m_data->tmpl && (m_data->tmpl->style & res::kSysMenu);
-}
-
-CFont* CDialog::DialogFont() {
-    return &m_data->font;
+    return m_data->tmpl && (m_data->tmpl->style & DialogTemplate::kSysMenu);
 }
 
 HWND CDialog::FindChildHandle(int id) const {
@@ -327,27 +321,25 @@ HWND CDialog::FindChildHandle(int id) const {
 BOOL CDialog::Create() {
     if (m_data->widget)
         return TRUE;
-    const res::DialogTemplate* t = res::FindDialogTemplate(m_templateId);
+    const DialogTemplate* t = qtl::FindDialogTemplate(m_templateId);
     if (!t)
         return FALSE;
     m_data->tmpl = t;
     QWidget* parent = m_parent && m_parent->m_hWnd ? W(m_parent->m_hWnd) : nullptr;
     auto* w = new DialogWidget(this, parent);
     m_data->widget = w;
-    Qt::WindowFlags flags = (t->style & res::kAppWindow) ? Qt::Window : Qt::Dialog;
+    Qt::WindowFlags flags = (t->style & DialogTemplate::kAppWindow) ? Qt::Window : Qt::Dialog;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-    if (t->style & res::kSysMenu)
+    if (t->style & DialogTemplate::kSysMenu)
         flags |= Qt::WindowSystemMenuHint;
-    if (t->style & res::kMinimizeBox)
+    if (t->style & DialogTemplate::kMinimizeBox)
         flags |= Qt::WindowMinimizeButtonHint;
     w->setWindowFlags(flags);
     w->setWindowTitle(qtl::ToQ(t->caption));
     const QFont font = FontFor(t->fontFace, t->pointSize);
     w->setFont(font);
-    m_data->font.CreateFont(-QFontMetrics(font).ascent(), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
-                            0, 0, t->fontFace);
     const Units u(font);
-    for (const res::DialogItem& item : t->items) {
+    for (const DialogItem& item : t->items) {
         QWidget* c = MakeControl(item, w, font, u, this);
         if (item.id != -1)
             m_data->controls.emplace(item.id, c);
@@ -359,7 +351,7 @@ BOOL CDialog::Create() {
     OnInitDialog();
     for (auto* child : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         qtl::RefreshControlColour(child);
-    if (auto* first = w->property("quenlithFocus").value<void*>())
+    if (auto* first = w->property("afxFocus").value<void*>())
         static_cast<QWidget*>(first)->setFocus();
     return TRUE;
 }

@@ -26,16 +26,14 @@ public:
 
     const MessageMap* GetMessageMap() const override;
 
-    // Whether the template gives the window a system menu; the dialog font.
+    // Whether the template gives the window a system menu.
     bool HasSystemMenuStyle() const;
-    CFont* DialogFont();
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     HWND FindChildHandle(int id) const override;
 
 private:
-    friend struct DialogData;
     UINT m_templateId;
     CWnd* m_parent;
     std::unique_ptr<DialogData> m_data;

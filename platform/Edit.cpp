@@ -2,9 +2,9 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "platform/QtInternals.h"
 #include "platform/Wnd.h"
 #include "platform/impl/LogView.h"
+#include "platform/impl/QtInternals.h"
 
 using qtl::W;
 
@@ -99,7 +99,7 @@ void CEdit::SetReadOnly(BOOL readOnly) {
     if (QLineEdit* e = Line(m_hWnd))
         e->setReadOnly(readOnly);
     else if (LogView* v = View(m_hWnd))
-        v->setProperty("quenlithReadOnly", static_cast<bool>(readOnly));
+        v->setProperty("afxReadOnly", static_cast<bool>(readOnly));
     if (m_hWnd)
         qtl::RefreshControlColour(W(m_hWnd));
 }

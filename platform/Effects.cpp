@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Seams.h"
+#include "platform/impl/Layer.h"
 
 extern char** environ;
 
@@ -30,8 +31,10 @@ ca_context* Canberra() {
         ca_context* c = nullptr;
         if (ca_context_create(&c) != CA_SUCCESS)
             return static_cast<ca_context*>(nullptr);
-        ca_context_change_props(c, CA_PROP_APPLICATION_NAME, "Quenlith", CA_PROP_APPLICATION_ID, "quenlith",
-                                nullptr);
+        if (*qtl::ProgramDisplayName())
+            ca_context_change_props(c, CA_PROP_APPLICATION_NAME, qtl::ProgramDisplayName(), nullptr);
+        if (*qtl::ProgramDesktopId())
+            ca_context_change_props(c, CA_PROP_APPLICATION_ID, qtl::ProgramDesktopId(), nullptr);
         return c;
     }();
     return context;

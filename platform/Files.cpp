@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/QtInternals.h"
 #include "platform/Seams.h"
+#include "platform/impl/QtInternals.h"
 
 BOOL CStdioFile::Open(LPCTSTR fileName, UINT) {
     Close();
@@ -85,32 +85,27 @@ LPTSTR CStdioFile::ReadString(LPTSTR buffer, UINT max) {
 }
 
 namespace {
-enum class FileAnswerMode { Show, Answer };
-FileAnswerMode g_fileMode = FileAnswerMode::Show;
+bool g_answerFiles = false;
 std::optional<std::string> g_fileAnswer;
 int g_fileDialogs = 0;
 }  // namespace
 
 namespace seams {
 void AnswerFileDialogs(std::optional<std::string> pathOrCancel) {
-    g_fileMode = FileAnswerMode::Answer;
+    g_answerFiles = true;
     g_fileAnswer = std::move(pathOrCancel);
-}
-void ShowFileDialogs() {
-    g_fileMode = FileAnswerMode::Show;
 }
 int TakeFileDialogCount() {
     return std::exchange(g_fileDialogs, 0);
 }
 }  // namespace seams
 
-CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defExt, LPCTSTR fileName, DWORD, LPCTSTR filter,
-                         CWnd* parent)
-    : m_open(openFileDialog), m_defExt(defExt), m_fileName(fileName), m_filter(filter), m_parent(parent) {}
+CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR, LPCTSTR fileName, DWORD, LPCTSTR, CWnd* parent)
+    : m_open(openFileDialog), m_fileName(fileName), m_parent(parent) {}
 
 int CFileDialog::DoModal() {
     ++g_fileDialogs;
-    if (g_fileMode == FileAnswerMode::Answer) {
+    if (g_answerFiles) {
         if (!g_fileAnswer)
             return IDCANCEL;
         m_path = CString(g_fileAnswer->c_str());

@@ -46,6 +46,7 @@ constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
 
 class CFileDialog {
 public:
+    // The default extension, the flags and the filter change nothing: any file may be chosen.
     CFileDialog(BOOL openFileDialog, LPCTSTR defExt = nullptr, LPCTSTR fileName = nullptr,
                 DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCTSTR filter = nullptr,
                 CWnd* parent = nullptr);
@@ -57,9 +58,7 @@ public:
 
 private:
     BOOL m_open;
-    CString m_defExt;
     CString m_fileName;
-    CString m_filter;
     CWnd* m_parent;
     CString m_path;
 };

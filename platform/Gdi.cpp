@@ -7,9 +7,8 @@
 #include <QStyle>
 #include <map>
 
-#include "platform/QtInternals.h"
 #include "platform/Wnd.h"
-#include "res/DialogTemplate.h"
+#include "platform/impl/QtInternals.h"
 
 struct FontData {
     QFont font;
@@ -31,7 +30,7 @@ HBRUSH DefaultBrush() {
 }
 
 QPixmap ResourcePixmap(unsigned id) {
-    const char* path = res::FindImage(id);
+    const char* path = qtl::FindImage(id, 32);
     return path ? QPixmap(QString::fromLatin1(path)) : QPixmap();
 }
 
@@ -48,7 +47,7 @@ HICON IconHandle(unsigned id) {
     if (it == icons.end()) {
         QIcon icon;
         for (int size : {16, 32})
-            if (const char* path = res::FindImage(id, size))
+            if (const char* path = FindImage(id, size))
                 icon.addFile(QString::fromLatin1(path), QSize(size, size));
         if (icon.isNull())
             return nullptr;
@@ -64,11 +63,11 @@ const QIcon* IconOf(HICON icon) {
 HICON SetWindowIcon(QWidget* window, HICON icon, BOOL big) {
     if (!window)
         return nullptr;
-    const QVariant key = big ? QStringLiteral("quenlithBigIcon") : QStringLiteral("quenlithSmallIcon");
+    const QVariant key = big ? QStringLiteral("afxBigIcon") : QStringLiteral("afxSmallIcon");
     auto previous = static_cast<HICON>(window->property(key.toString().toLatin1()).value<void*>());
     window->setProperty(key.toString().toLatin1(), QVariant::fromValue(static_cast<void*>(icon)));
     // The toolkit keeps one icon with every size in it; the big one wins when both are set.
-    if (icon && (big || !window->property("quenlithBigIcon").value<void*>()))
+    if (icon && (big || !window->property("afxBigIcon").value<void*>()))
         window->setWindowIcon(*IconOf(icon));
     return previous;
 }

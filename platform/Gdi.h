@@ -89,7 +89,6 @@ public:
 
     BOOL AppendMenu(UINT flags, UINT_PTR id = 0, LPCTSTR text = nullptr);
     const std::vector<Item>& Items() const { return m_items; }
-    void Clear() { m_items.clear(); }
 
 private:
     std::vector<Item> m_items;

@@ -1,10 +1,11 @@
 #include <QVariant>
 
-#include "platform/QtInternals.h"
+#include "platform/Seams.h"
+#include "platform/impl/QtInternals.h"
 
 namespace qtl {
 namespace {
-constexpr const char* kOwnerProperty = "quenlithOwner";
+constexpr const char* kOwnerProperty = "afxOwner";
 int g_holds = 0;
 int g_background = 0;
 }  // namespace
@@ -50,3 +51,12 @@ bool InBackgroundDispatch() {
 }
 
 }  // namespace qtl
+
+namespace seams {
+HoldNotifications::HoldNotifications() {
+    ++qtl::g_holds;
+}
+HoldNotifications::~HoldNotifications() {
+    --qtl::g_holds;
+}
+}  // namespace seams

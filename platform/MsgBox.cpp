@@ -7,9 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/QtInternals.h"
 #include "platform/Seams.h"
-#include "res/DialogTemplate.h"
+#include "platform/impl/QtInternals.h"
 
 namespace {
 std::optional<int> g_answer;
@@ -33,7 +32,7 @@ int AfxMessageBox(LPCTSTR text, UINT type, UINT) {
     // Nothing else runs while the box waits, so a timer tick cannot stack a second box on the first.
     qtl::HoldNotifications hold;
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(QStringLiteral("Quenlith"));
+    box.setWindowTitle(qtl::ToQ(qtl::ProgramDisplayName()));
     box.setText(qtl::ToQ(text));
     box.setIcon((type & MB_ICONEXCLAMATION) ? QMessageBox::Warning : QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
@@ -42,5 +41,5 @@ int AfxMessageBox(LPCTSTR text, UINT type, UINT) {
 }
 
 int AfxMessageBox(UINT stringId, UINT type, UINT helpId) {
-    return AfxMessageBox(res::FindString(stringId), type, helpId);
+    return AfxMessageBox(qtl::FindString(stringId), type, helpId);
 }

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/Afx.h"
+
+class CWnd;
+
 namespace seams {
 
 // Message boxes. With an answer set, a box is not shown: its text is recorded and the answer returned.
@@ -22,9 +26,8 @@ void SetBlockingTimeoutMs(int ms);
 namespace seams {
 
 // File dialogs. With an answer set, no dialog is shown: a path answers IDOK with that path, nullopt
-// answers IDCANCEL. ShowFileDialogs() goes back to real dialogs. The count is of dialogs asked for.
+// answers IDCANCEL. The count is of dialogs asked for.
 void AnswerFileDialogs(std::optional<std::string> pathOrCancel);
-void ShowFileDialogs();
 int TakeFileDialogCount();
 
 // Sounds. While recording, nothing plays; each call is recorded as "name|flags" (flags in hex).
@@ -53,5 +56,33 @@ namespace seams {
 // of the real-time clock.
 using SocketTrace = void (*)(bool isSend, long long usec);
 void SetSocketTrace(SocketTrace trace);
+
+}  // namespace seams
+
+namespace seams {
+
+// While one of these lives, notifications are held as during a blocking call or a modal box: socket
+// notifications wait until the hold ends, timer ticks are dropped.
+class HoldNotifications {
+public:
+    HoldNotifications();
+    ~HoldNotifications();
+    HoldNotifications(const HoldNotifications&) = delete;
+    HoldNotifications& operator=(const HoldNotifications&) = delete;
+};
+
+// A bare top-level window, with no controls, for a window class of the test's own: `owner` holds its
+// handle while this lives, and what the layer routes to the window (timer ticks among them) goes to it.
+class PlainWindow {
+public:
+    explicit PlainWindow(CWnd& owner);
+    ~PlainWindow();
+    PlainWindow(const PlainWindow&) = delete;
+    PlainWindow& operator=(const PlainWindow&) = delete;
+
+private:
+    CWnd& m_owner;
+    HWND m_window;
+};
 
 }  // namespace seams

@@ -1,6 +1,4 @@
-// Sockets on POSIX file descriptors, with notifications from QSocketNotifier. The system headers come
-// first so that Socket.h sees their MSG_PEEK and SOCK_STREAM.
-#include <arpa/inet.h>
+// Sockets on POSIX file descriptors, with notifications from QSocketNotifier.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -18,18 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/QtInternals.h"
-#include "platform/Socket.h"
-
-namespace qtl::sockets {
-int WsaFromErrno(int error);  // SocketWait.cpp
-void Adopt(SocketData* d, int fd);
-// SocketSeams.cpp
-bool Tracing();
-void StartTracing(int fd);
-ssize_t ReceiveTraced(int fd, void* buffer, size_t size);
-void TraceSend();
-}  // namespace qtl::sockets
+#include "platform/impl/Layer.h"
+#include "platform/impl/SocketImpl.h"
 
 using qtl::sockets::WsaFromErrno;
 
@@ -233,50 +221,15 @@ CAsyncSocket::~CAsyncSocket() {
     delete m_data;
 }
 
-BOOL CAsyncSocket::Create(UINT port, int type, long, LPCTSTR address) {
+BOOL CAsyncSocket::Create() {
     CloseData(m_data);
-    if (type != SOCK_STREAM || port > 65535) {
-        m_data->lastError = WSAEINVAL;
-        return FALSE;
-    }
     const int fd = MakeSocket(AF_INET);
     if (fd < 0) {
         m_data->lastError = WsaFromErrno(errno);
         return FALSE;
     }
-    if (port != 0 || (address && *address)) {
-        sockaddr_in local = {};
-        local.sin_family = AF_INET;
-        local.sin_port = htons(static_cast<std::uint16_t>(port));
-        local.sin_addr.s_addr = htonl(INADDR_ANY);
-        const bool parsed = !(address && *address) || ::inet_pton(AF_INET, address, &local.sin_addr) == 1;
-        if (!parsed || ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
-            m_data->lastError = parsed ? WsaFromErrno(errno) : WSAEINVAL;
-            ::close(fd);
-            return FALSE;
-        }
-    }
     Open(m_data, fd, false);
     return TRUE;
-}
-
-int CAsyncSocket::Send(const void* data, int length, int) {
-    SocketData* d = m_data;
-    if (d->fd < 0) {
-        d->lastError = WSAENOTSOCK;
-        return SOCKET_ERROR;
-    }
-    if (length < 0 || (length > 0 && !data)) {
-        d->lastError = WSAEINVAL;
-        return SOCKET_ERROR;
-    }
-    const ssize_t n = ::send(d->fd, data, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n < 0) {
-        d->lastError = WsaFromErrno(errno);
-        return SOCKET_ERROR;
-    }
-    qtl::sockets::TraceSend();
-    return static_cast<int>(n);
 }
 
 int CAsyncSocket::Receive(void* out, int length, int flags) {
@@ -327,15 +280,10 @@ int CAsyncSocket::GetLastError() const {
 
 void CAsyncSocket::OnReceive(int) {}
 void CAsyncSocket::OnClose(int) {}
-void CAsyncSocket::OnSend(int) {}
-void CAsyncSocket::OnConnect(int) {}
-void CAsyncSocket::OnAccept(int) {}
-void CAsyncSocket::OnOutOfBandData(int) {}
 
 // What the blocking calls in SocketWait.cpp and the direct calls in SocketSelect.cpp see of a socket.
 namespace qtl::sockets {
 
-// Takes over a freshly connected descriptor in place of the object's socket.
 void Adopt(SocketData* d, int fd) {
     CloseData(d);
     Open(d, fd, true);

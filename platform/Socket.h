@@ -9,14 +9,6 @@ using SOCKET = UINT_PTR;
 constexpr SOCKET INVALID_SOCKET = ~static_cast<SOCKET>(0);
 constexpr int SOCKET_ERROR = -1;
 
-// Notification events (all of them: read, write, out-of-band, accept, connect, close).
-constexpr long FD_READ = 0x01;
-constexpr long FD_WRITE = 0x02;
-constexpr long FD_OOB = 0x04;
-constexpr long FD_ACCEPT = 0x08;
-constexpr long FD_CONNECT = 0x10;
-constexpr long FD_CLOSE = 0x20;
-
 // These two carry the system's own values, so a source that also sees the system's socket headers
 // (the layer itself, which includes them first) agrees with one that does not.
 #ifndef MSG_PEEK
@@ -24,9 +16,6 @@ constexpr int MSG_PEEK = 0x02;
 #endif
 #ifndef FIONREAD
 constexpr long FIONREAD = 0x541B;
-#endif
-#ifndef SOCK_STREAM
-constexpr int SOCK_STREAM = 1;
 #endif
 
 // Directions for shutdown.
@@ -57,13 +46,8 @@ public:
     CAsyncSocket& operator=(const CAsyncSocket&) = delete;
 
     // Makes a fresh stream socket in this object, in place of any it had (which is closed without a
-    // notification). Port 0 is any local port; a null address any local address.
-    BOOL Create(UINT port = 0, int type = SOCK_STREAM,
-                long events = FD_READ | FD_WRITE | FD_OOB | FD_ACCEPT | FD_CONNECT | FD_CLOSE,
-                LPCTSTR address = nullptr);
-    // Starts connecting to a host name or numeric address (IPv4 or IPv6).
-    virtual BOOL Connect(LPCTSTR host, UINT port);
-    virtual int Send(const void* data, int length, int flags = 0);
+    // notification), on any local address and port.
+    BOOL Create();
     // Takes up to `length` waiting bytes (MSG_PEEK leaves them waiting). 0 when the peer has closed
     // and nothing is left; SOCKET_ERROR when nothing is waiting yet or the socket is not open.
     virtual int Receive(void* buffer, int length, int flags = 0);
@@ -80,16 +64,11 @@ public:
     // nothing is left to read: OnClose, once.
     virtual void OnReceive(int errorCode);
     virtual void OnClose(int errorCode);
-    virtual void OnSend(int errorCode);
-    virtual void OnConnect(int errorCode);
-    virtual void OnAccept(int errorCode);
-    virtual void OnOutOfBandData(int errorCode);
 
 protected:
     SocketData* Data() const { return m_data; }
 
 private:
-    friend struct SocketData;
     SocketData* m_data;
 };
 
@@ -97,11 +76,12 @@ private:
 // other handler runs: clicks, keys, timer ticks and socket notifications wait until the call returns.
 class CSocket : public CAsyncSocket {
 public:
-    // Gives up after about 20 seconds. A port outside 1 to 65535 fails at once.
-    BOOL Connect(LPCTSTR host, UINT port) override;
+    // Connects to a host name or numeric address (IPv4 or IPv6). Gives up after about 20 seconds. A port
+    // outside 1 to 65535 fails at once.
+    BOOL Connect(LPCTSTR host, UINT port);
     // Returns `length` once every byte has been handed to the network, or SOCKET_ERROR on an error or
     // when the peer has taken nothing for about 20 seconds.
-    int Send(const void* data, int length, int flags = 0) override;
+    int Send(const void* data, int length, int flags = 0);
 };
 
 // The direct socket calls. They see the sockets of this layer, buffer included.

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/Seams.h"
-#include "platform/Socket.h"
+#include "platform/impl/SocketImpl.h"
 
 namespace {
 constexpr int kBlockingTimeoutMs = 20000;
@@ -34,7 +34,6 @@ void SetSocketTrace(SocketTrace trace) {
 
 namespace qtl::sockets {
 
-// How long a blocking Connect or Send waits before it gives up.
 int BlockingTimeoutMs() {
     return g_timeoutMs > 0 ? g_timeoutMs : kBlockingTimeoutMs;
 }
@@ -43,7 +42,6 @@ bool Tracing() {
     return g_trace != nullptr;
 }
 
-// Asks the kernel to stamp the arrival of data on a new connection, while a trace is set.
 void StartTracing(int fd) {
     const int on = 1;
     if (g_trace)

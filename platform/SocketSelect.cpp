@@ -6,18 +6,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/Socket.h"
-
-namespace qtl::sockets {
-// Socket.cpp
-int ConnectedDescriptor(SOCKET s);
-int OpenDescriptor(SOCKET s);
-bool KnownReadable(SOCKET s);
-long WaitingBytes(SOCKET s);
-void SetLastError(SOCKET s, int error);
-// SocketWait.cpp
-int WsaFromErrno(int error);
-}  // namespace qtl::sockets
+#include "platform/impl/SocketImpl.h"
 
 namespace winsock {
 

@@ -18,19 +18,10 @@
 #include <string>
 #include <thread>
 
-#include "platform/QtInternals.h"
-#include "platform/Socket.h"
+#include "platform/impl/Layer.h"
+#include "platform/impl/SocketImpl.h"
 
 namespace qtl::sockets {
-
-int BlockingTimeoutMs();  // SocketSeams.cpp
-// Socket.cpp
-void Adopt(SocketData* d, int fd);
-int DescriptorOf(const SocketData* d);
-bool SendStalled(const SocketData* d);
-void MarkSendStalled(SocketData* d);
-void SetLastError(SocketData* d, int error);
-void TraceSend();  // SocketSeams.cpp
 
 int WsaFromErrno(int error) {
     switch (error) {
@@ -239,35 +230,4 @@ int CSocket::Send(const void* data, int length, int) {
     }
     qtl::sockets::TraceSend();
     return length;
-}
-
-// Not used by the program: starts connecting to the first address found and returns without waiting.
-BOOL CAsyncSocket::Connect(LPCTSTR host, UINT port) {
-    SocketData* d = Data();
-    if (qtl::sockets::DescriptorOf(d) < 0 || !host || !*host || port < 1 || port > 65535) {
-        SetLastError(d, qtl::sockets::DescriptorOf(d) < 0 ? WSAENOTSOCK : WSAEINVAL);
-        return FALSE;
-    }
-    addrinfo hints = {};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(host, std::to_string(port).c_str(), &hints, &found) != 0) {
-        SetLastError(d, WSAHOST_NOT_FOUND);
-        return FALSE;
-    }
-    const int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
-    const int result = fd < 0 ? errno : ::connect(fd, found->ai_addr, found->ai_addrlen) == 0 ? 0 : errno;
-    ::freeaddrinfo(found);
-    if (result != 0 && result != EINPROGRESS) {
-        if (fd >= 0)
-            ::close(fd);
-        SetLastError(d, qtl::sockets::WsaFromErrno(result));
-        return FALSE;
-    }
-    qtl::sockets::Adopt(d, fd);
-    if (result == 0)
-        return TRUE;
-    SetLastError(d, WSAEWOULDBLOCK);
-    return FALSE;
 }

@@ -11,9 +11,10 @@
 
 #include "platform/Dialog.h"
 #include "platform/Gdi.h"
-#include "platform/QtInternals.h"
+#include "platform/Seams.h"
 #include "platform/impl/ExchangeMemo.h"
 #include "platform/impl/LogView.h"
+#include "platform/impl/QtInternals.h"
 
 using qtl::H;
 using qtl::W;
@@ -71,12 +72,6 @@ void SetWidgetText(QWidget* w, const QString& text) {
 
 CWnd::CWnd() = default;
 CWnd::~CWnd() = default;
-
-HWND CWnd::Detach() {
-    HWND h = m_hWnd;
-    m_hWnd = nullptr;
-    return h;
-}
 
 int CWnd::GetDlgCtrlID() const {
     if (!m_hWnd)
@@ -151,7 +146,7 @@ CWnd* CWnd::SetFocus() {
         w->setFocus(Qt::OtherFocusReason);
         // A window that is not on screen yet remembers where its focus goes.
         if (w->window() != w)
-            w->window()->setProperty("quenlithFocus", QVariant::fromValue(static_cast<void*>(w)));
+            w->window()->setProperty("afxFocus", QVariant::fromValue(static_cast<void*>(w)));
     }
     return previous;
 }
@@ -206,7 +201,7 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) {
     if (!m_hWnd)
         return 0;
     QWidget* w = W(m_hWnd);
-    const QString name = QStringLiteral("quenlithTimer%1").arg(id);
+    const QString name = QStringLiteral("afxTimer%1").arg(id);
     auto* timer = w->findChild<QTimer*>(name, Qt::FindDirectChildrenOnly);
     if (!timer) {
         timer = new QTimer(w);
@@ -229,7 +224,7 @@ BOOL CWnd::KillTimer(UINT_PTR id) {
     if (!m_hWnd)
         return FALSE;
     auto* timer =
-        W(m_hWnd)->findChild<QTimer*>(QStringLiteral("quenlithTimer%1").arg(id), Qt::FindDirectChildrenOnly);
+        W(m_hWnd)->findChild<QTimer*>(QStringLiteral("afxTimer%1").arg(id), Qt::FindDirectChildrenOnly);
     if (!timer)
         return FALSE;
     delete timer;
@@ -242,26 +237,9 @@ const MessageMap* CWnd::GetMessageMap() const {
 
 LRESULT CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     const int id = message == WM_COMMAND ? static_cast<int>(LOWORD(wParam)) : 0;
-    // Save the message being routed, so a nested one does not spoil Default() of the outer.
-    const UINT savedMessage = m_currentMessage;
-    const WPARAM savedW = m_currentWParam;
-    const LPARAM savedL = m_currentLParam;
-    m_currentMessage = message;
-    m_currentWParam = wParam;
-    m_currentLParam = lParam;
-    LRESULT result;
     if (const MessageMapEntry* entry = GetMessageMap()->Find(message, id))
-        result = entry->handler(this, wParam, lParam);
-    else
-        result = DefWindowProc(message, wParam, lParam);
-    m_currentMessage = savedMessage;
-    m_currentWParam = savedW;
-    m_currentLParam = savedL;
-    return result;
-}
-
-LRESULT CWnd::Default() {
-    return DefWindowProc(m_currentMessage, m_currentWParam, m_currentLParam);
+        return entry->handler(this, wParam, lParam);
+    return DefWindowProc(message, wParam, lParam);
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM) {
@@ -313,6 +291,17 @@ HICON CWnd::SetIcon(HICON icon, BOOL big) {
     return qtl::SetWindowIcon(W(m_hWnd), icon, big);
 }
 
-CFont* CWnd::GetFont() const {
-    return m_hWnd ? qtl::DialogFontOf(W(m_hWnd)) : nullptr;
+namespace seams {
+
+PlainWindow::PlainWindow(CWnd& owner) : m_owner(owner), m_window(H(new QWidget)) {
+    qtl::SetOwner(W(m_window), &owner);
+    owner.m_hWnd = m_window;
 }
+
+PlainWindow::~PlainWindow() {
+    if (m_owner.m_hWnd == m_window)
+        m_owner.m_hWnd = nullptr;
+    delete W(m_window);
+}
+
+}  // namespace seams

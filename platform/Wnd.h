@@ -30,9 +30,7 @@ public:
 
     HWND m_hWnd = nullptr;
 
-    HWND GetSafeHwnd() const { return m_hWnd; }
     void Attach(HWND hwnd) { m_hWnd = hwnd; }
-    HWND Detach();
 
     int GetDlgCtrlID() const;
     // The wrapper of child control `id`, owned by this window; nullptr when there is no such control.
@@ -48,7 +46,6 @@ public:
     BOOL IsIconic() const;
     void GetClientRect(CRect* rect) const;
     HICON SetIcon(HICON icon, BOOL big);
-    CFont* GetFont() const;
 
     // The window's system menu (Minimize, Close and what the program appends). With revert, drops the
     // program's additions and returns nullptr.
@@ -75,8 +72,6 @@ protected:
     // The handle of child control `id`, or nullptr.
     virtual HWND FindChildHandle(int id) const;
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-    // Runs this window's default handling of the message being routed now.
-    LRESULT Default();
 
     // Base handlers, for derived classes to call on.
     void OnPaint() {}
@@ -96,9 +91,6 @@ private:
     mutable std::map<HWND, std::unique_ptr<CWnd>> m_children;
     std::unique_ptr<ExchangeMemo> m_memo;  // of this control, made by its first exchange
     std::unique_ptr<CMenu> m_sysMenu;
-    UINT m_currentMessage = 0;
-    WPARAM m_currentWParam = 0;
-    LPARAM m_currentLParam = 0;
 };
 
 class CButton : public CWnd {

@@ -2,7 +2,7 @@
 #include <array>
 #include <string_view>
 
-#include "res/DialogTemplate.h"
+#include "res/Program.h"
 #include "res/Resource.h"
 #include "res/Version.h"
 
@@ -10,10 +10,11 @@ namespace res {
 namespace {
 
 using K = ItemKind;
+using enum DialogItem::Style;
+using enum DialogTemplate::Style;
 
 // Ids 1002-1007, 1014-1019, 1021-1026 and 1030-1035 share these columns.
 constexpr int kCol[6] = {62, 95, 127, 163, 200, 237};
-constexpr unsigned kValueBox = kReadOnly | kNoBorder;
 
 constexpr DialogItem kMainItems[] = {
     {1, K::PushButton, "Close", 335, 124, 50, 14, 0, 0},
@@ -30,22 +31,21 @@ constexpr DialogItem kMainItems[] = {
     {IDC_SERVER, K::Edit, "", 52, 108, 167, 14, 0, 0},
     {IDC_PORT, K::Edit, "", 52, 127, 58, 14, 0, 0},
     {IDC_SEND, K::DefPushButton, "Send", 11, 258, 35, 14, 0, 0},
-    {1014, K::Edit, "", kCol[0], 31, 23, 14, kValueBox, 0},
-    {1015, K::Edit, "", kCol[1], 31, 23, 14, kValueBox, 0},
-    {1016, K::Edit, "", kCol[2], 31, 23, 14, kValueBox, 0},
-    {1017, K::Edit, "", kCol[3], 31, 23, 14, kValueBox, 0},
-    {1018, K::Edit, "", kCol[4], 31, 23, 14, kValueBox, 0},
-    {1019, K::Edit, "", kCol[5], 31, 23, 14, kValueBox, 0},
-    {IDC_MAX_TOTAL, K::Edit, "", 284, 31, 40, 14, kValueBox, 0},
-    {1021, K::Edit, "", kCol[0], 71, 23, 14, kValueBox, 0},
-    {1022, K::Edit, "", kCol[1], 71, 23, 14, kValueBox, 0},
-    {1023, K::Edit, "", kCol[2], 71, 23, 14, kValueBox, 0},
-    {1024, K::Edit, "", kCol[3], 71, 23, 14, kValueBox, 0},
-    {1025, K::Edit, "", kCol[4], 71, 23, 14, kValueBox, 0},
-    {1026, K::Edit, "", kCol[5], 71, 23, 14, kValueBox, 0},
-    {IDC_CUR_TOTAL, K::Edit, "", 284, 71, 40, 14, kValueBox, 0},
-    {IDC_OUTPUT, K::Edit, "", 52, 166, 331, 83, kReadOnly | kMultiLine | kVScroll | kHScroll | kWantReturn,
-     0},
+    {1014, K::ValueLabel, "", kCol[0], 31, 23, 14, 0, 0},
+    {1015, K::ValueLabel, "", kCol[1], 31, 23, 14, 0, 0},
+    {1016, K::ValueLabel, "", kCol[2], 31, 23, 14, 0, 0},
+    {1017, K::ValueLabel, "", kCol[3], 31, 23, 14, 0, 0},
+    {1018, K::ValueLabel, "", kCol[4], 31, 23, 14, 0, 0},
+    {1019, K::ValueLabel, "", kCol[5], 31, 23, 14, 0, 0},
+    {IDC_MAX_TOTAL, K::ValueLabel, "", 284, 31, 40, 14, 0, 0},
+    {1021, K::ValueLabel, "", kCol[0], 71, 23, 14, 0, 0},
+    {1022, K::ValueLabel, "", kCol[1], 71, 23, 14, 0, 0},
+    {1023, K::ValueLabel, "", kCol[2], 71, 23, 14, 0, 0},
+    {1024, K::ValueLabel, "", kCol[3], 71, 23, 14, 0, 0},
+    {1025, K::ValueLabel, "", kCol[4], 71, 23, 14, 0, 0},
+    {1026, K::ValueLabel, "", kCol[5], 71, 23, 14, 0, 0},
+    {IDC_CUR_TOTAL, K::ValueLabel, "", 284, 71, 40, 14, 0, 0},
+    {IDC_OUTPUT, K::Log, "", 52, 166, 331, 83, kReadOnly | kVScroll | kHScroll, 0},
     {1030, K::AutoCheckBox, "Str", kCol[0], 15, 25, 10, 0, 0},
     {1031, K::AutoCheckBox, "Int", kCol[1], 15, 24, 10, 0, 0},
     {1032, K::AutoCheckBox, "Wis", kCol[2], 15, 28, 10, 0, 0},
@@ -61,7 +61,7 @@ constexpr DialogItem kMainItems[] = {
     {IDC_STATIC, K::Static, "Max stats", 11, 31, 31, 8, 0, 0},
     {IDC_STATIC, K::Static, "Current stats", 11, 71, 40, 8, 0, 0},
     {IDC_STATIC, K::Static, "Total rolls", 11, 89, 31, 8, 0, 0},
-    {IDC_TOTAL_ROLLS, K::Edit, "", 62, 89, 27, 14, kValueBox, 0},
+    {IDC_TOTAL_ROLLS, K::ValueLabel, "", 62, 89, 27, 14, 0, 0},
     {IDC_STATIC, K::Static, "Status:", 127, 89, 23, 8, 0, 0},
     {IDC_DISCARD, K::PushButton, "Discard Roll", 335, 15, 50, 14, kDisabled, 0},
     {IDC_ACCEPT, K::PushButton, "Accept Roll", 335, 33, 50, 14, kDisabled, 0},

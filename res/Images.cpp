@@ -1,4 +1,4 @@
-#include "res/DialogTemplate.h"
+#include "res/Program.h"
 #include "res/Resource.h"
 
 namespace res {

@@ -10,7 +10,7 @@
 #include "link/RollerSock.h"
 #include "platform/Effects.h"
 #include "platform/Seams.h"
-#include "res/DialogTemplate.h"
+#include "res/Program.h"
 #include "tests/DialogFixture.h"
 
 namespace {
@@ -50,8 +50,8 @@ TEST_F(DialogTest, OpensReadyWithTheSettingsLoaded) {
 
 TEST_F(DialogTest, ValueBoxesPaintInBoldSerif) {
     Open();
-    const res::DialogTemplate* t = res::FindDialogTemplate(IDD_QUENLITH_DIALOG);
-    for (const res::DialogItem& item : t->items) {
+    const DialogTemplate* t = res::FindDialogTemplate(IDD_QUENLITH_DIALOG);
+    for (const DialogItem& item : t->items) {
         if (item.id == IDC_STATIC)
             continue;
         const bool bold = item.id == IDC_WANT_TOTAL || (item.id >= IDC_CUR_STR && item.id <= IDC_CUR_TOTAL);

@@ -4,7 +4,6 @@
 #include <signal.h>
 
 #include <QTimer>
-#include <QWidget>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -12,7 +11,6 @@
 #include <vector>
 
 #include "platform/Gdi.h"
-#include "platform/QtInternals.h"
 #include "platform/Seams.h"
 #include "platform/Wnd.h"
 
@@ -205,10 +203,8 @@ TEST_F(SocketTest, SendGivesUpOnAPeerThatNeverReadsAndRunsNoHandlerMeanwhile) {
     Recorder other;
     Fd otherPeer = Pair(other);
 
-    QWidget window;
     TickCounter wnd;
-    wnd.Attach(qtl::H(&window));
-    qtl::SetOwner(&window, &wnd);
+    const seams::PlainWindow window(wnd);
     wnd.SetTimer(1, 5);
     int loopTicks = 0;
     QTimer loopTimer;  // a toolkit timer of no window: shows the event loop ran during the call

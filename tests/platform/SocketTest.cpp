@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/QtInternals.h"
 #include "platform/Seams.h"
 
 namespace sockettest {
@@ -352,7 +351,7 @@ TEST_F(SocketTest, HeldNotificationsComeWhenTheHoldEnds) {
         Recorder s;
         Fd peer = Pair(s);
         {
-            qtl::HoldNotifications hold;
+            const seams::HoldNotifications hold;
             close ? peer.Close() : peer.Write("x");
             ASSERT_TRUE(WaitSystem(s));
             // Long enough for the held notification to be looked at again more than once.

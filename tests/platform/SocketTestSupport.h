@@ -2,7 +2,7 @@
 // and a socket that records its notifications.
 #pragma once
 
-// System headers first: Socket.h takes MSG_PEEK, FIONREAD and SOCK_STREAM from them.
+// System headers first: Socket.h takes MSG_PEEK and FIONREAD from them.
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-// Private to the layer's sources: how handles map to toolkit objects. No program header includes this.
+// Private to the layer's sources: how handles map to toolkit objects.
 #pragma once
 
 #include <QByteArray>
@@ -9,8 +9,11 @@
 
 #include "platform/Afx.h"
 #include "platform/CString.h"
+#include "platform/impl/Layer.h"
 
+class CFont;
 class CWnd;
+class QPainter;
 
 namespace qtl {
 
@@ -35,38 +38,10 @@ inline CString FromQ(const QString& text) {
 CWnd* OwnerOf(QWidget* widget);
 void SetOwner(QWidget* widget, CWnd* owner);
 
-constexpr const char* kCtrlIdProperty = "quenlithCtrlId";
+constexpr const char* kCtrlIdProperty = "afxCtrlId";
 
 // Faces the program names, mapped to the metric-compatible faces this system has.
 QString SubstituteFace(const QString& face);
-
-// Notifications (timer ticks, socket events) are held while a blocking call or a layer-owned modal
-// box is running, so that no other handler runs inside it.
-struct HoldNotifications {
-    HoldNotifications();
-    ~HoldNotifications();
-    HoldNotifications(const HoldNotifications&) = delete;
-    HoldNotifications& operator=(const HoldNotifications&) = delete;
-};
-bool NotificationsHeld();
-
-// Marks handling that the program did not start from the user's own action: a timer tick or a socket
-// notification.
-struct BackgroundDispatch {
-    BackgroundDispatch();
-    ~BackgroundDispatch();
-    BackgroundDispatch(const BackgroundDispatch&) = delete;
-    BackgroundDispatch& operator=(const BackgroundDispatch&) = delete;
-};
-bool InBackgroundDispatch();
-
-}  // namespace qtl
-
-class CFont;
-class CMenu;
-class QPainter;
-
-namespace qtl {
 
 // The text a control shows: a line edit's, a combo box's edit field, a label's, a button's caption.
 QString WidgetText(QWidget* w);
@@ -81,7 +56,6 @@ HBRUSH DefaultBrush();
 
 bool HasSystemMenu(QWidget* window);
 HICON SetWindowIcon(QWidget* window, HICON icon, BOOL big);
-CFont* DialogFontOf(QWidget* w);
 QFont FontOf(const CFont& font);
 // The picture of bitmap or icon resource `id` (an empty one when there is none).
 QPixmap ResourcePixmap(unsigned id);

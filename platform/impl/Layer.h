@@ -1,0 +1,40 @@
+// Private to the layer's sources: what they share that is not about the toolkit.
+#pragma once
+
+struct DialogTemplate;
+
+namespace qtl {
+
+// What the program registered with AfxSetProgramResources. Until it does, the names are empty and no
+// resource is found.
+const char* ProgramDisplayName();
+const char* ProgramDesktopId();
+const char* ProgramVersion();
+// The template with this number, or nullptr.
+const DialogTemplate* FindDialogTemplate(unsigned id);
+// The string resource with this number, or an empty string.
+const char* FindString(unsigned id);
+// Resource path of bitmap `id`, or of icon `id` in the image nearest `size` pixels; nullptr if none.
+const char* FindImage(unsigned id, int size);
+
+// Notifications (timer ticks, socket events) are held while a blocking call or a layer-owned modal
+// box is running, so that no other handler runs inside it.
+struct HoldNotifications {
+    HoldNotifications();
+    ~HoldNotifications();
+    HoldNotifications(const HoldNotifications&) = delete;
+    HoldNotifications& operator=(const HoldNotifications&) = delete;
+};
+bool NotificationsHeld();
+
+// Marks handling that the program did not start from the user's own action: a timer tick or a socket
+// notification.
+struct BackgroundDispatch {
+    BackgroundDispatch();
+    ~BackgroundDispatch();
+    BackgroundDispatch(const BackgroundDispatch&) = delete;
+    BackgroundDispatch& operator=(const BackgroundDispatch&) = delete;
+};
+bool InBackgroundDispatch();
+
+}  // namespace qtl
