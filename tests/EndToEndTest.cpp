@@ -1,9 +1,9 @@
 // Whole roll cycles against the bundled demo game server, asserting the bytes the server receives.
 #include "link/RollerSock.h"
 #include "platform/Seams.h"
-#include "tests/DemoServer.h"
 #include "tests/DialogFixture.h"
-#include "tests/Peer.h"
+#include "tests/support/DemoServer.h"
+#include "tests/support/SpinUntil.h"
 
 namespace {
 

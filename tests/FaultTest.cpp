@@ -9,7 +9,8 @@
 #include "link/RollerSock.h"
 #include "platform/Seams.h"
 #include "tests/DialogFixture.h"
-#include "tests/Peer.h"
+#include "tests/support/Peer.h"
+#include "tests/support/SpinUntil.h"
 
 namespace {
 
@@ -18,13 +19,6 @@ protected:
     void TearDown() override {
         seams::SetBlockingTimeoutMs(0);
         DialogTest::TearDown();
-    }
-    void ConnectTo(Peer& p) {
-        SetText(IDC_SERVER, "127.0.0.1");
-        SetText(IDC_PORT, std::to_string(p.Port()).c_str());
-        Click(IDC_CONNECT);
-        ASSERT_TRUE(p.Accept());
-        ASSERT_EQ(Text(IDC_STATUS), "Connected");
     }
     // The user's way back after any fault: Disconnect when it is offered, then Connect.
     void ReconnectTo(Peer& p) {

@@ -4,7 +4,8 @@
 #include "link/RollerSock.h"
 #include "platform/Seams.h"
 #include "tests/DialogFixture.h"
-#include "tests/Peer.h"
+#include "tests/support/Connection.h"
+#include "tests/support/Peer.h"
 
 namespace {
 
@@ -77,9 +78,7 @@ protected:
     // Sends the file over a fresh connection and returns every byte the server got.
     std::string Sent(const std::string& path) {
         Open();
-        SetText(IDC_PORT, std::to_string(peer.Port()).c_str());
-        Click(IDC_CONNECT);
-        EXPECT_TRUE(peer.Accept());
+        EXPECT_EQ(testsupport::ConnectToPeer(*dlg, peer), "");
         dlg->m_strSendFile = path.c_str();
         dlg->SendTextFile();
         EXPECT_EQ(Text(IDC_STATUS), "File sent");

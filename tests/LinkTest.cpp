@@ -1,8 +1,5 @@
 // The server link: the line reader, connecting and disconnecting with the state of the window, and
 // what the program sends by hand.
-#include <poll.h>
-#include <sys/ioctl.h>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -10,7 +7,9 @@
 
 #include "link/RollerSock.h"
 #include "tests/DialogFixture.h"
-#include "tests/Peer.h"
+#include "tests/support/Connection.h"
+#include "tests/support/Peer.h"
+#include "tests/support/SpinUntil.h"
 
 namespace {
 
@@ -21,28 +20,11 @@ protected:
         Open();
         ConnectAgain();
     }
-    void ConnectAgain() {
-        SetText(IDC_SERVER, "127.0.0.1");
-        SetText(IDC_PORT, std::to_string(peer.Port()).c_str());
-        Click(IDC_CONNECT);
-        ASSERT_TRUE(peer.Accept());
-        ASSERT_EQ(dlg->m_strStatus, "Connected");
-    }
-    int Fd() const { return static_cast<int>(dlg->m_pSocket->m_hSocket); }
+    void ConnectAgain() { ConnectTo(peer); }
     // Waits, without running the window's handlers, until the system holds `count` bytes for the
     // program (and, when asked, the peer's close behind them).
     bool WaitForBytes(int count, bool closed = false) {
-        for (int i = 0; i < 500; ++i) {
-            int waiting = 0;
-            ::ioctl(Fd(), FIONREAD, &waiting);
-            pollfd p{Fd(), POLLRDHUP, 0};
-            const bool hup = ::poll(&p, 1, 0) > 0;
-            if (waiting >= count && (!closed || hup))
-                return true;
-            pollfd w{Fd(), POLLIN | POLLRDHUP, 0};
-            ::poll(&w, 1, 20);
-        }
-        return false;
+        return testsupport::WaitForBytes(*dlg, static_cast<size_t>(count), closed);
     }
     std::vector<std::string> ReadLines(int count) {
         std::vector<std::string> lines;

@@ -2,7 +2,7 @@
 #include "link/RollerSock.h"
 #include "platform/Seams.h"
 #include "tests/DialogFixture.h"
-#include "tests/Peer.h"
+#include "tests/support/Peer.h"
 
 namespace {
 
@@ -87,9 +87,7 @@ TEST_F(RollTest, CountersAndMaximaOnlyGrow) {
 TEST_F(RollTest, AnswersOnTheWire) {
     Peer peer;
     Open();
-    SetText(IDC_PORT, std::to_string(peer.Port()).c_str());
-    Click(IDC_CONNECT);
-    ASSERT_TRUE(peer.Accept());
+    ConnectTo(peer);
     const RollCase low = kRolls[1], high = kRolls[0];
 
     Apply(low);

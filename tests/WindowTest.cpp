@@ -153,7 +153,7 @@ TEST_F(DialogTest, GongFallsBackQuietlyWithoutBlocking) {
 
 TEST_F(DialogTest, ApplicationRunsTheWindowOrEndsWhenSocketsFail) {
     ASSERT_EQ(AfxGetApp(), &theApp);
-    WriteFile("settings.txt", kDefaultSettings);
+    WriteFile("settings.txt", testsupport::kDefaultSettings);
     EXPECT_FALSE(theApp.InitInstance());
     EXPECT_EQ(seams::TakeDialogs(), std::vector<unsigned>{IDD_QUENLITH_DIALOG});
 
