@@ -53,8 +53,7 @@ long long End(const CEdit& box) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzwin::Start();
-    g_dlg = fuzzwin::OpenWindow().release();  // kept for the whole process
+    g_dlg = &fuzzwin::KeptWindow();
     return 0;
 }
 
@@ -79,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzwin::Fail("the log did not grow by the text appended");
     if (trimmed && (length > logview::kCapacity * 3 / 4 || static_cast<size_t>(lines) > linesBefore + breaks))
         fuzzwin::Fail("trimming left the log longer than three quarters of its capacity");
-    const long long lastLength = breaks ? static_cast<long long>(lastPart) : lastLengthBefore + static_cast<long long>(shown.size());
+    const long long lastLength =
+        breaks ? static_cast<long long>(lastPart) : lastLengthBefore + static_cast<long long>(shown.size());
     if (box.LineLength(box.LineIndex(lines - 1)) != std::min(lastLength, length))
         fuzzwin::Fail("the log's last line is not the end of the text appended");
 
