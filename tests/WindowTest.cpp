@@ -113,23 +113,32 @@ TEST_F(DialogTest, CloseWithABadNumberKeepsTheWindowOpen) {
     EXPECT_EQ(dlg->m_nWanted[3], 12u) << "Close pulls the form";
 }
 
-TEST_F(DialogTest, EscapeAndTheCloseBoxEndWithoutAPull) {
-    for (bool closeBox : {false, true}) {
-        Open();
-        SetText(IDC_WANT_STR, "lots");
-        QWidget* window = Widget(dlg.get());
-        if (closeBox) {
-            window->close();
-        } else {
-            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(window, &escape);
-        }
-        EXPECT_TRUE(dlg->HasEnded()) << (closeBox ? "close box" : "escape");
-        EXPECT_EQ(dlg->GetEndResult(), IDCANCEL);
-        EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
-        EXPECT_EQ(dlg->m_nWanted[0], 8u);
+namespace {
+
+// Whether the window is closed with its close box rather than Escape.
+class CancelTest : public DialogTest, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+TEST_P(CancelTest, EndsWithoutAPull) {
+    const bool closeBox = GetParam();
+    Open();
+    SetText(IDC_WANT_STR, "lots");
+    QWidget* window = Widget(dlg.get());
+    if (closeBox) {
+        window->close();
+    } else {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(window, &escape);
     }
+    EXPECT_TRUE(dlg->HasEnded());
+    EXPECT_EQ(dlg->GetEndResult(), IDCANCEL);
+    EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
+    EXPECT_EQ(dlg->m_nWanted[0], 8u);
 }
+
+INSTANTIATE_TEST_SUITE_P(EscapeOrCloseBox, CancelTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "close_box" : "escape"); });
 
 TEST_F(DialogTest, HelpOpensTheHelpFileWithoutWaiting) {
     Open();

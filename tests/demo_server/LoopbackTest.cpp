@@ -176,17 +176,22 @@ TEST(LoopbackTest, SurvivesResetsGarbageAndHalfCloses) {
     EXPECT_EQ(server.ExitCode(), 0);
 }
 
-TEST(LoopbackTest, StopSignalsExitCleanly) {
-    for (int sig : {SIGTERM, SIGINT}) {
-        DemoServer server({});
-        ASSERT_GT(server.Port(), 0);
-        Client client(server.Port());
-        client.readUntil(kNamePrompt);  // the server is busy with this client now
-        server.Signal(sig);
-        EXPECT_EQ(server.ExitCode(), 0) << "signal " << sig;
-        EXPECT_EQ(client.readToEnd(), "");
-    }
+// The signal that stops the server.
+class StopSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(StopSignalTest, ExitsCleanly) {
+    DemoServer server({});
+    ASSERT_GT(server.Port(), 0);
+    Client client(server.Port());
+    client.readUntil(kNamePrompt);  // the server is busy with this client now
+    server.Signal(GetParam());
+    EXPECT_EQ(server.ExitCode(), 0);
+    EXPECT_EQ(client.readToEnd(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, ::testing::Values(SIGTERM, SIGINT), [](const auto& info) {
+    return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
+});
 
 TEST(LoopbackTest, BadOptionExitsWithUsageError) {
     DemoServer server({"--port", "70000"});
