@@ -137,7 +137,8 @@ TEST_P(BadNumberTest, StopsThePullAtThatBox) {
     EXPECT_FALSE(dlg->UpdateData(TRUE)) << "'" << typed << "'";
     EXPECT_EQ(seams::TakeMessageBoxTexts(), std::vector<std::string>{kBadUnsignedMessage});
     CWnd* focus = CWnd::GetFocus();
-    EXPECT_TRUE(focus && focus->GetDlgCtrlID() == IDC_WANT_TOTAL) << "focus";
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->GetDlgCtrlID(), IDC_WANT_TOTAL) << "the bad box has the focus";
     EXPECT_EQ(dlg->m_nMax[0], 5u);
     EXPECT_EQ(dlg->m_nWanted[1], 12u);
     EXPECT_EQ(dlg->m_nWantedTotal, 80u) << "a bad box keeps its member";

@@ -2,7 +2,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-#include <atomic>
 #include <ostream>
 #include <random>
 #include <thread>
@@ -47,23 +46,34 @@ TEST_F(FaultTest, ResetInTheMiddleOfALine) {
 
 TEST_F(FaultTest, ServerClosesWhileAFileIsBeingSent) {
     std::string file;
-    for (int i = 0; i < 40000; ++i)
-        file += "say line " + std::to_string(i) + " of a long speech\n";
+    std::string sent;  // the file as it goes on the wire
+    for (int i = 0; i < 40000; ++i) {
+        const std::string line = "say line " + std::to_string(i) + " of a long speech";
+        file += line + "\n";
+        sent += line + "\r\n";
+    }
     WriteFile("speech.txt", file);
     Open();
     ConnectTo(peer);
     // The server reads a little, then hangs up while the window is still sending.
-    std::atomic<bool> done{false};
+    std::string got;
     std::thread server([&] {
-        peer.Read(4096);
+        got = peer.Read(4096);
         peer.Close(true);
-        done = true;
     });
     dlg->m_strSendFile = Path("speech.txt").c_str();
     dlg->SendTextFile();
     server.join();
+    ASSERT_GE(got.size(), 4096u);
+    EXPECT_EQ(got, sent.substr(0, got.size())) << "the server got the file's first lines, in order";
     EXPECT_EQ(Text(IDC_STATUS), "File sent");
-    SpinUntil([&] { return !dlg->m_bConnected; });
+    // Once the window runs, it learns of the hang-up.
+    ASSERT_TRUE(SpinUntil([&] { return !dlg->m_bConnected; }));
+    EXPECT_EQ(Text(IDC_STATUS), "Disconnected");
+    EXPECT_TRUE(Enabled(IDC_CONNECT));
+    EXPECT_FALSE(Enabled(IDC_DISCONNECT));
+    EXPECT_EQ(Log(), "Successfully connected\r\n\r\nSocket disconnected\r\n\r\n")
+        << "sent lines are not logged";
     ReconnectTo(peer);
 }
 

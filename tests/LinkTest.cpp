@@ -175,7 +175,7 @@ TEST_F(LinkTest, ConnectWhileConnectedDropsTheOldConnection) {
     Peer second;
     SetText(IDC_PORT, std::to_string(second.Port()).c_str());
     Click(IDC_CONNECT);  // the button is disabled while connected; the handler still runs when called
-    EXPECT_TRUE(Enabled(IDC_CONNECT) == false);
+    EXPECT_FALSE(Enabled(IDC_CONNECT));
     dlg->OnConnectButton();
     ASSERT_TRUE(second.Accept());
     EXPECT_EQ(peer.ReadToEnd(), "") << "the first server sees the end of the stream";

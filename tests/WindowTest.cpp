@@ -8,7 +8,6 @@
 #include "app/AboutDlg.h"
 #include "app/QuenlithApp.h"
 #include "link/RollerSock.h"
-#include "platform/Effects.h"
 #include "platform/Seams.h"
 #include "res/DialogTemplate.h"
 #include "tests/DialogFixture.h"
@@ -43,8 +42,8 @@ TEST_F(DialogTest, OpensReadyWithTheSettingsLoaded) {
     EXPECT_EQ(Widget(dlg.get())->windowTitle(), "Harrowin's Stat Roller");
     const QIcon icon = Widget(dlg.get())->windowIcon();
     EXPECT_FALSE(icon.isNull());
-    EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)) &&
-                icon.availableSizes().contains(QSize(32, 32)));
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(32, 32)));
     EXPECT_EQ(dlg->OnQueryDragIcon(), dlg->m_hIcon);
 }
 
@@ -153,11 +152,24 @@ TEST_F(DialogTest, HelpOpensTheHelpFileWithoutWaiting) {
 
 TEST_F(DialogTest, GongFallsBackQuietlyWithoutBlocking) {
     Open();
-    seams::RecordSounds(false);
-    // No gong.wav here, and no sound server on a test machine: the call returns, and says nothing.
-    PlaySoundA("gong.wav", nullptr, SND_FILENAME | SND_ASYNC);
-    seams::RecordSounds(true);
+    for (int i = 0; i < kStatCount; ++i)
+        SetText(IDC_CUR_STR + i, "16");  // a roll the default form keeps
+    ASSERT_TRUE(seams::TakeSounds().empty());
+    ASSERT_TRUE(seams::TakeMessageBoxTexts().empty());
+    dlg->EvaluateRoll();
+    EXPECT_EQ(seams::TakeSounds(), std::vector<std::string>{"gong.wav|20001"}) << "the roll sounds the gong";
     EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
+
+    // The same roll with the real player. No gong.wav here, and no sound server on a test machine: the
+    // call returns, and says nothing.
+    seams::RecordSounds(false);
+    dlg->EvaluateRoll();
+    seams::RecordSounds(true);
+    EXPECT_TRUE(seams::TakeSounds().empty()) << "the gong went to the player, not to the seam";
+    EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
+    EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "2");
+    EXPECT_EQ(Text(IDC_STATUS), "Keep roll?");
+    EXPECT_TRUE(Enabled(IDC_ACCEPT));
 }
 
 TEST_F(DialogTest, ApplicationRunsTheWindowOrEndsWhenSocketsFail) {
