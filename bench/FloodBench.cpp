@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "platform/Seams.h"
-#include "tests/DemoServer.h"
+#include "tests/support/DemoServer.h"
+#include "tests/support/Window.h"
 #include "ui/QuenlithDlg.h"
 
 namespace {
@@ -36,14 +37,15 @@ int main(int argc, char** argv) {
             seconds = std::atoi(argv[++i]);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    seams::RecordSounds(true);
+    testsupport::AnswerEveryEffect();
 
     DemoServer server({"--once", "--flood", "1000", "--seed", "5"});
-    std::ofstream("settings.txt") << "127.0.0.1\n"
-                                  << server.Port()
-                                  << "\nStr: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth\n";
+    const testsupport::TempFolder folder("quenlith-flood-");
     CQuenlithDlg dlg;
-    dlg.Create();
+    testsupport::OpenWindow(dlg, folder,
+                            "127.0.0.1\n" + std::to_string(server.Port()) +
+                                "\nStr: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth\n",
+                            false);
     dlg.m_bAutoAccept = 1;
     dlg.UpdateData(FALSE);
     dlg.OnConnectButton();

@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 
 #include "platform/Seams.h"
+#include "tests/support/Window.h"
 #include "ui/QuenlithDlg.h"
 
 namespace {
@@ -58,16 +58,11 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    seams::RecordSounds(true);
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("quenlith-logmem-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
-    std::ofstream("settings.txt") << "127.0.0.1\n4449\nStr: %str Int: %int\n";
+    testsupport::AnswerEveryEffect();
+    const testsupport::TempFolder folder("quenlith-logmem-");
     {
         CQuenlithDlg dlg;
-        dlg.Create();
-        reinterpret_cast<QWidget*>(dlg.m_hWnd)->show();
+        testsupport::OpenWindow(dlg, folder, std::string("127.0.0.1\n4449\nStr: %str Int: %int\n"));
         QApplication::processEvents();
         const long before = StatusKb("VmRSS:");
 
@@ -96,7 +91,5 @@ int main(int argc, char** argv) {
             if (n >= 100)
                 std::printf("  event %-30s %lld\n", kind.c_str(), n);
     }
-    std::filesystem::current_path("/");
-    std::filesystem::remove_all(dir);
     return 0;
 }

@@ -1,7 +1,6 @@
 // Roll rate of the real window against the demo game server, beside a minimal buffered client, with
 // the program's answer latency, its CPU time and its memory over a long session. Prints its figures.
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QTimer>
@@ -9,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -19,7 +17,8 @@
 #include "platform/Resources.h"
 #include "platform/Seams.h"
 #include "res/Program.h"
-#include "tests/DemoServer.h"
+#include "tests/support/DemoServer.h"
+#include "tests/support/Window.h"
 #include "ui/QuenlithDlg.h"
 
 namespace {
@@ -68,17 +67,20 @@ struct ProgramRun {
     UINT rolls = 0;
 };
 
-ProgramRun RunProgram(long long rolls, bool chatter) {
+ProgramRun RunProgram(const testsupport::TempFolder& folder, long long rolls, bool chatter) {
     std::vector<std::string> options = {"--once", "--rolls", std::to_string(rolls), "--seed", "11"};
     if (chatter)
         options.push_back("--chatter");
     DemoServer server(options);
-    std::ofstream("settings.txt") << "127.0.0.1\n"
-                                  << server.Port()
-                                  << "\nStr: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth\n";
     ProgramRun run;
     CQuenlithDlg dlg;
-    dlg.Create();
+    if (!testsupport::OpenWindow(dlg, folder,
+                                 "127.0.0.1\n" + std::to_string(server.Port()) +
+                                     "\nStr: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth\n",
+                                 /*show=*/false)) {
+        std::fprintf(stderr, "the window could not be made\n");
+        return run;
+    }
     dlg.OnConnectButton();
     bool named = false;
     double cpuStart = 0;
@@ -135,17 +137,19 @@ int main(int argc, char** argv) {
     AfxSetProgramResources(res::Program());
     QApplication app(argc, argv);
     seams::RecordSounds(true);
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("quenlith-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+    const testsupport::TempFolder folder("quenlith-bench");
+    if (!folder.Made()) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return 1;
+    }
+    const testsupport::InFolder in(folder);
 
     DemoServer floorServer({"--once", "--rolls", std::to_string(rolls), "--seed", "11"});
     RunMinimalClient(floorServer.Port());
     const double floorRate = RateOf(floorServer.ReadOutputLine(5000));
 
     seams::SetSocketTrace(&Trace);
-    const ProgramRun program = RunProgram(rolls, false);
+    const ProgramRun program = RunProgram(folder, rolls, false);
     seams::SetSocketTrace(nullptr);
     const std::vector<long long> latencies = g_latencies;
 
@@ -162,7 +166,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     if (memoryRolls > 0) {
-        const ProgramRun longRun = RunProgram(memoryRolls, true);
+        const ProgramRun longRun = RunProgram(folder, memoryRolls, true);
         std::printf("long session                  %u rolls, each with a line of text for the log\n",
                     longRun.rolls);
         std::printf("resident after 1,000 rolls    %.1f MiB\n", longRun.rssAfterThousandKb / 1024.0);
@@ -171,7 +175,5 @@ int main(int argc, char** argv) {
         std::printf("growth                        %.1f MiB\n",
                     (longRun.rssEndKb - longRun.rssAfterThousandKb) / 1024.0);
     }
-    std::filesystem::current_path("/");
-    std::filesystem::remove_all(dir);
     return 0;
 }

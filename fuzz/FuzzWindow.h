@@ -1,37 +1,31 @@
-// What the window targets share: one offscreen application per process, a temporary folder that is the
-// current directory while a window is made (it reads settings.txt from there), and every modal or noisy
-// effect answered by the layer's seams, so that no box waits for a click and no sound plays.
+// What the window targets share beyond the test support: one offscreen application per process and one
+// temporary folder, which is the current directory only while a window is made (it reads settings.txt
+// from there), so that libFuzzer's relative paths keep working; every modal or noisy effect answered by
+// the layer's seams, so that no box waits for a click and no sound plays.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "ui/QuenlithDlg.h"
+#include "tests/support/Window.h"
 
 namespace fuzzwin {
 
-// The default settings: a host, a port and two parse strings.
-constexpr const char* kSettings =
-    "127.0.0.1\n4449\nStr: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth\n"
-    "STR: %str  INT: %int  WIS: %wis  DEX: %dex  CON: %con  CHA: %oth\n";
+using testsupport::SetText;
+using testsupport::Text;
 
-// Makes the application and the folder and turns the seams on. Call once, from LLVMFuzzerInitialize.
+// Makes the application and the folder and answers every effect. Call once, from LLVMFuzzerInitialize.
 void Start();
-
-// Writes `content` to `name` in the folder, byte for byte.
-void WriteFile(const std::string& name, const std::string& content);
-std::string Path(const std::string& name);
+const testsupport::TempFolder& Folder();
 
 // A window made from the template with `settings` as settings.txt in the folder (Create runs
-// LoadSettings), shown as the user has it when asked.
-std::unique_ptr<CQuenlithDlg> OpenWindow(const std::string& settings = kSettings, bool show = true);
+// LoadSettings), shown as the user has it when asked. Stops the process when it cannot be made.
+std::unique_ptr<CQuenlithDlg> OpenWindow(const std::string& settings = testsupport::kDefaultSettings,
+                                         bool show = true);
 
-void SetText(CQuenlithDlg& dlg, int id, const std::string& text);
-std::string Text(const CQuenlithDlg& dlg, int id);
-
-// Empties what the seams recorded (message box texts, sounds, programs, dialogs), so that the records
-// do not grow from input to input.
-void ForgetRecords();
+// For a target that keeps one window for the whole run: starts, and makes the window with the default
+// settings, shown. Call once, from LLVMFuzzerInitialize.
+CQuenlithDlg& KeptWindow();
 
 // For a target that keeps one window for the whole run: forgets the records and, every few thousand
 // inputs, looks for leaked memory. Such a window's log grows with most inputs, so libFuzzer's own leak

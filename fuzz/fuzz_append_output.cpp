@@ -54,8 +54,7 @@ long long End(const CEdit& box) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzwin::Start();
-    g_dlg = fuzzwin::OpenWindow().release();  // kept for the whole process
+    g_dlg = &fuzzwin::KeptWindow();
     return 0;
 }
 

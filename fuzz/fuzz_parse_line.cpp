@@ -14,8 +14,7 @@ CQuenlithDlg* g_dlg = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzwin::Start();
-    g_dlg = fuzzwin::OpenWindow().release();  // kept for the whole process
+    g_dlg = &fuzzwin::KeptWindow();
     return 0;
 }
 

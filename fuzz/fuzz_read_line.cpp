@@ -12,14 +12,6 @@
 //
 // Checks beyond the sanitizers: the lines hold every byte written, in order, and nothing else (unless
 // a reset threw bytes away); a line end stands only at the end of a line, one or two characters long.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <cstddef>
 #include <cstdint>
@@ -29,14 +21,13 @@
 #include "fuzz/FuzzWindow.h"
 #include "link/RollerSock.h"
 #include "res/Resource.h"
+#include "tests/support/Connection.h"
+#include "tests/support/Peer.h"
 
 namespace {
 
-constexpr int kSafetyMs = 10000;  // a wait that ends sooner unless something is broken
-
 CQuenlithDlg* g_dlg = nullptr;
-int g_listener = -1;
-int g_server = -1;  // the server's end of the current connection, or -1
+Peer* g_peer = nullptr;  // the server's side: its listener and the current connection
 
 enum class End { Stay, Finish, Reset };
 
@@ -44,83 +35,17 @@ bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
-int Listen() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-        fuzzwin::Fail("cannot listen on 127.0.0.1");
-    fuzzwin::SetText(*g_dlg, IDC_SERVER, "127.0.0.1");
-    fuzzwin::SetText(*g_dlg, IDC_PORT, std::to_string(ntohs(a.sin_port)));
-    return fd;
-}
-
-int ProgramFd() {
-    return static_cast<int>(g_dlg->m_pSocket->m_hSocket);
-}
-
 bool ProgramOpen() {
     return g_dlg->m_pSocket->m_hSocket != INVALID_SOCKET;
 }
 
-// Takes what the program has sent (its answers to rolls), so that its sends never wait on us.
-void DrainServer() {
-    char buffer[4096];
-    while (::recv(g_server, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
-    }
-}
-
-// Connects the window as the user does, with the Connect button's handler, and takes the connection.
+// Connects the window with the Connect button's handler, which runs whatever state the buttons are in,
+// and takes the connection.
 void Reconnect() {
-    if (g_server >= 0)
-        ::close(g_server);
-    g_dlg->OnConnectButton();
-    if (g_dlg->m_strStatus != "Connected")
-        fuzzwin::Fail("the window did not connect to the listener");
-    pollfd p{g_listener, POLLIN, 0};
-    if (::poll(&p, 1, kSafetyMs) != 1)
-        fuzzwin::Fail("no connection came to the listener");
-    g_server = ::accept4(g_listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (g_server < 0)
-        fuzzwin::Fail("accept failed");
-    const int one = 1;
-    ::setsockopt(g_server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-}
-
-void Write(const std::string& bytes) {
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(g_server, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
-            fuzzwin::Fail("the server side could not write");
-        sent += static_cast<size_t>(n);
-    }
-}
-
-// Waits until the system holds `count` bytes for the program. The program has read everything before,
-// so the layer's own buffer is empty and the system's count is the whole count. The low-water mark makes
-// the wait end on the count itself; it is put back to one byte before the program reads.
-void WaitForBytes(size_t count) {
-    const int mark = static_cast<int>(count);
-    const int one = 1;
-    ::setsockopt(ProgramFd(), SOL_SOCKET, SO_RCVLOWAT, &mark, sizeof mark);
-    pollfd p{ProgramFd(), POLLIN, 0};
-    const int ready = ::poll(&p, 1, kSafetyMs);
-    ::setsockopt(ProgramFd(), SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one);
-    int waiting = 0;
-    ::ioctl(ProgramFd(), FIONREAD, &waiting);
-    if (ready != 1 || waiting < mark)
-        fuzzwin::Fail("written bytes did not arrive");
-}
-
-// Waits until the system reports the end of the stream (or the reset) to the program.
-void WaitForEnd() {
-    pollfd p{ProgramFd(), POLLRDHUP, 0};
-    if (::poll(&p, 1, kSafetyMs) != 1)
-        fuzzwin::Fail("the end of the stream did not arrive");
+    g_peer->Close();
+    const std::string failed = testsupport::ConnectToPeer(*g_dlg, *g_peer, testsupport::Press::Handler);
+    if (!failed.empty())
+        fuzzwin::Fail(("the window did not connect to the peer: " + failed).c_str());
 }
 
 void CheckLine(const std::string& line) {
@@ -158,9 +83,8 @@ void ReadWaiting(bool handle, std::string& got) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzwin::Start();
-    g_dlg = fuzzwin::OpenWindow().release();  // kept for the whole process
-    g_listener = Listen();
+    g_dlg = &fuzzwin::KeptWindow();
+    g_peer = new Peer;  // kept for the whole process
     return 0;
 }
 
@@ -172,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const End end = ((mode >> 2) & 3) == 2 ? End::Finish : ((mode >> 2) & 3) == 3 ? End::Reset : End::Stay;
     const bool handle = !(mode & 0x10);
 
-    if (!ProgramOpen() || g_server < 0)
+    if (!ProgramOpen() || !g_peer->Connected())
         Reconnect();
 
     std::vector<size_t> bounds{0};
@@ -188,27 +112,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string got;
     for (size_t i = 0; i + 1 < bounds.size(); ++i) {
         const std::string piece = bytes.substr(bounds[i], bounds[i + 1] - bounds[i]);
+        // The program has read everything before, so the layer's own buffer is empty and the system's
+        // count is the whole count.
         if (!piece.empty() && ProgramOpen()) {
-            Write(piece);
-            WaitForBytes(piece.size());
+            if (!g_peer->Write(piece))
+                fuzzwin::Fail("the server side could not write");
+            if (!testsupport::WaitForBytes(*g_dlg, piece.size()))
+                fuzzwin::Fail("written bytes did not arrive");
         }
         ReadWaiting(handle, got);
-        DrainServer();
+        // What the program has sent (its answers to rolls), taken so that its sends never wait on us.
+        g_peer->TakeWaiting();
     }
     if (got != bytes)
         fuzzwin::Fail("the lines read differ from the bytes written");
 
     if (end != End::Stay && ProgramOpen()) {
         if (end == End::Reset) {
-            const linger abort{1, 0};
-            ::setsockopt(g_server, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-            ::close(g_server);
-            g_server = -1;
+            g_peer->Close(/*reset=*/true);
         } else {
             // The end of the stream without a close, so that answers still in flight cause no reset.
-            ::shutdown(g_server, SHUT_WR);
+            g_peer->ShutdownWrite();
         }
-        WaitForEnd();
+        if (!testsupport::WaitForBytes(*g_dlg, 0, /*closed=*/true))
+            fuzzwin::Fail("the end of the stream did not arrive");
         std::string after;
         ReadWaiting(handle, after);
         if (!after.empty())

@@ -42,7 +42,7 @@ std::vector<std::string> ExpectedLines(const std::string& bytes) {
 
 void ReadWholeLines(const std::vector<std::string>& expected) {
     CStdioFile file;
-    if (!file.Open(fuzzwin::Path("input.txt").c_str(), CStdioFile::modeRead | CStdioFile::typeText))
+    if (!file.Open(fuzzwin::Folder().Path("input.txt").c_str(), CStdioFile::modeRead | CStdioFile::typeText))
         fuzzwin::Fail("cannot open the input file");
     std::vector<std::string> lines;
     CString line;
@@ -57,7 +57,7 @@ void ReadWholeLines(const std::vector<std::string>& expected) {
 void ReadBoundedLines(const std::vector<std::string>& expected) {
     constexpr UINT kBuffer = 128;
     CStdioFile file;
-    if (!file.Open(fuzzwin::Path("input.txt").c_str(), CStdioFile::modeRead | CStdioFile::typeText))
+    if (!file.Open(fuzzwin::Folder().Path("input.txt").c_str(), CStdioFile::modeRead | CStdioFile::typeText))
         fuzzwin::Fail("cannot open the input file");
     // On the heap at its exact size, so that a write past its end is caught.
     const auto buffer = std::make_unique<char[]>(kBuffer);
@@ -92,9 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What the window left queued (deferred deletions included) is handled before the next one.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-    fuzzwin::ForgetRecords();
+    testsupport::ForgetRecords();
 
-    fuzzwin::WriteFile("input.txt", bytes);
+    if (!fuzzwin::Folder().WriteFile("input.txt", bytes))
+        fuzzwin::Fail("cannot write a file in the temporary folder");
     const std::vector<std::string> expected = ExpectedLines(bytes);
     ReadBoundedLines(expected);
     ReadWholeLines(expected);

@@ -1,4 +1,6 @@
 // Pull and push between the roll form's members and the window's controls.
+#include <ostream>
+
 #include "platform/Seams.h"
 #include "tests/DialogFixture.h"
 
@@ -12,23 +14,29 @@ struct BoxCase {
     int index;
 };
 
+void PrintTo(const BoxCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 UINT& Member(CQuenlithDlg& d, const BoxCase& c) {
     return c.member ? d.*c.member : (d.*c.array)[c.index];
 }
 
 // Every number box, in binding order.
 const BoxCase kNumberBoxes[] = {
-    {"max Str", IDC_MAX_STR, nullptr, &CQuenlithDlg::m_nMax, 0},
-    {"max Other", IDC_MAX_STR + 5, nullptr, &CQuenlithDlg::m_nMax, 5},
-    {"wanted Str", IDC_WANT_STR, nullptr, &CQuenlithDlg::m_nWanted, 0},
-    {"wanted Con", IDC_WANT_STR + 4, nullptr, &CQuenlithDlg::m_nWanted, 4},
-    {"wanted total", IDC_WANT_TOTAL, &CQuenlithDlg::m_nWantedTotal, nullptr, 0},
-    {"max total", IDC_MAX_TOTAL, &CQuenlithDlg::m_nMaxTotal, nullptr, 0},
-    {"current Dex", IDC_CUR_STR + 3, nullptr, &CQuenlithDlg::m_nCurrent, 3},
-    {"current total", IDC_CUR_TOTAL, &CQuenlithDlg::m_nCurrentTotal, nullptr, 0},
+    {"max_Str", IDC_MAX_STR, nullptr, &CQuenlithDlg::m_nMax, 0},
+    {"max_Other", IDC_MAX_STR + 5, nullptr, &CQuenlithDlg::m_nMax, 5},
+    {"wanted_Str", IDC_WANT_STR, nullptr, &CQuenlithDlg::m_nWanted, 0},
+    {"wanted_Con", IDC_WANT_STR + 4, nullptr, &CQuenlithDlg::m_nWanted, 4},
+    {"wanted_total", IDC_WANT_TOTAL, &CQuenlithDlg::m_nWantedTotal, nullptr, 0},
+    {"max_total", IDC_MAX_TOTAL, &CQuenlithDlg::m_nMaxTotal, nullptr, 0},
+    {"current_Dex", IDC_CUR_STR + 3, nullptr, &CQuenlithDlg::m_nCurrent, 3},
+    {"current_total", IDC_CUR_TOTAL, &CQuenlithDlg::m_nCurrentTotal, nullptr, 0},
     {"port", IDC_PORT, &CQuenlithDlg::m_nPort, nullptr, 0},
-    {"total rolls", IDC_TOTAL_ROLLS, &CQuenlithDlg::m_nTotalRolls, nullptr, 0},
+    {"total_rolls", IDC_TOTAL_ROLLS, &CQuenlithDlg::m_nTotalRolls, nullptr, 0},
 };
+
+class NumberBoxTest : public DialogTest, public ::testing::WithParamInterface<BoxCase> {};
 
 }  // namespace
 
@@ -54,7 +62,8 @@ TEST_F(DialogTest, PushShowsTheDefaults) {
         EXPECT_EQ(Checked(c.id), c.checked) << "check box " << c.id;
 }
 
-TEST_F(DialogTest, PullReadsEveryNumberBox) {
+TEST_P(NumberBoxTest, PullReadsTheBox) {
+    const BoxCase& box = GetParam();
     Open();
     const struct {
         const char* typed;
@@ -66,16 +75,16 @@ TEST_F(DialogTest, PullReadsEveryNumberBox) {
         {"4294967295", 4294967295u},
         {"0", 0},
     };
-    for (const BoxCase& box : kNumberBoxes) {
-        for (const auto& v : values) {
-            SetText(box.id, v.typed);
-            EXPECT_TRUE(dlg->UpdateData(TRUE)) << box.name << " '" << v.typed << "'";
-            EXPECT_EQ(Member(*dlg, box), v.value) << box.name << " '" << v.typed << "'";
-        }
-        SetText(box.id, "0");
+    for (const auto& v : values) {
+        SetText(box.id, v.typed);
+        EXPECT_TRUE(dlg->UpdateData(TRUE)) << "'" << v.typed << "'";
+        EXPECT_EQ(Member(*dlg, box), v.value) << "'" << v.typed << "'";
     }
     EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryNumberBox, NumberBoxTest, ::testing::ValuesIn(kNumberBoxes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, PushWritesPlainDecimal) {
     Open();
@@ -88,30 +97,58 @@ TEST_F(DialogTest, PushWritesPlainDecimal) {
     EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "1000000");
 }
 
-TEST_F(DialogTest, BadNumberStopsThePullAtThatBox) {
-    const char* const bad[] = {"abc", "", "-1", "12x", "1 2", "4294967296", "99999999999999999999", "+5"};
-    for (const char* typed : bad) {
-        Open();
-        // Boxes bound before the wanted total: the maxima and the wanted stats. After it: the rest.
-        SetText(IDC_MAX_STR, "5");
-        SetText(IDC_WANT_STR + 1, "12");
-        SetText(IDC_WANT_TOTAL, typed);
-        SetText(IDC_PORT, "23");
-        SetText(IDC_SEND_TEXT, "hello");
-        SetChecked(IDC_USE_STR + 5, true);
+namespace {
 
-        EXPECT_FALSE(dlg->UpdateData(TRUE)) << "'" << typed << "'";
-        EXPECT_EQ(seams::TakeMessageBoxTexts(), std::vector<std::string>{kBadUnsignedMessage}) << typed;
-        CWnd* focus = CWnd::GetFocus();
-        EXPECT_TRUE(focus && focus->GetDlgCtrlID() == IDC_WANT_TOTAL) << "focus after '" << typed << "'";
-        EXPECT_EQ(dlg->m_nMax[0], 5u);
-        EXPECT_EQ(dlg->m_nWanted[1], 12u);
-        EXPECT_EQ(dlg->m_nWantedTotal, 80u) << "a bad box keeps its member";
-        EXPECT_EQ(dlg->m_nPort, 4449u) << "boxes after the bad one are not read";
-        EXPECT_EQ(dlg->m_strSendText, "");
-        EXPECT_EQ(dlg->m_bUseOther, 0);
-    }
+struct BadNumber {
+    const char* name;
+    const char* typed;
+};
+
+void PrintTo(const BadNumber& c, std::ostream* out) {
+    *out << c.name;
 }
+
+const BadNumber kBadNumbers[] = {
+    {"letters", "abc"},
+    {"empty", ""},
+    {"minus_sign", "-1"},
+    {"letter_after_the_digits", "12x"},
+    {"blank_between_digits", "1 2"},
+    {"one_past_the_unsigned_range", "4294967296"},
+    {"twenty_digits", "99999999999999999999"},
+    {"plus_sign", "+5"},
+};
+
+class BadNumberTest : public DialogTest, public ::testing::WithParamInterface<BadNumber> {};
+
+}  // namespace
+
+TEST_P(BadNumberTest, StopsThePullAtThatBox) {
+    const char* typed = GetParam().typed;
+    Open();
+    // Boxes bound before the wanted total: the maxima and the wanted stats. After it: the rest.
+    SetText(IDC_MAX_STR, "5");
+    SetText(IDC_WANT_STR + 1, "12");
+    SetText(IDC_WANT_TOTAL, typed);
+    SetText(IDC_PORT, "23");
+    SetText(IDC_SEND_TEXT, "hello");
+    SetChecked(IDC_USE_STR + 5, true);
+
+    EXPECT_FALSE(dlg->UpdateData(TRUE)) << "'" << typed << "'";
+    EXPECT_EQ(seams::TakeMessageBoxTexts(), std::vector<std::string>{kBadUnsignedMessage});
+    CWnd* focus = CWnd::GetFocus();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->GetDlgCtrlID(), IDC_WANT_TOTAL) << "the bad box has the focus";
+    EXPECT_EQ(dlg->m_nMax[0], 5u);
+    EXPECT_EQ(dlg->m_nWanted[1], 12u);
+    EXPECT_EQ(dlg->m_nWantedTotal, 80u) << "a bad box keeps its member";
+    EXPECT_EQ(dlg->m_nPort, 4449u) << "boxes after the bad one are not read";
+    EXPECT_EQ(dlg->m_strSendText, "");
+    EXPECT_EQ(dlg->m_bUseOther, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WantedTotal, BadNumberTest, ::testing::ValuesIn(kBadNumbers),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, CheckBoxesAndTextRoundTrip) {
     Open();
@@ -136,28 +173,43 @@ TEST_F(DialogTest, CheckBoxesAndTextRoundTrip) {
     EXPECT_EQ(Text(IDC_STATUS), "Rolling...");
 }
 
-TEST_F(DialogTest, ComboPushCompletesAPrefixOfAnEntry) {
-    const struct {
-        const char* name;
-        const char* member;
-        const char* shown;
-    } cases[] = {
-        {"empty selects the first entry", "", "Str: %str Int: %int"},
-        {"prefix, other case, completes", "str(", "Str(%str) Int(%int)"},
-        {"whole entry stays", "STR: %str  INT: %int", "STR: %str  INT: %int"},
-        {"first match in list order wins", "S", "Str: %str Int: %int"},
-        {"no match keeps the text", "Strength %str", "Strength %str"},
-        {"longer than every entry", "Str: %str Int: %int Wis: %wis", "Str: %str Int: %int Wis: %wis"},
-    };
-    for (const auto& c : cases) {
-        Open("127.0.0.1\n4449\nStr: %str Int: %int\nStr(%str) Int(%int)\nSTR: %str  INT: %int\n");
-        dlg->m_strParse = c.member;
-        dlg->UpdateData(FALSE);
-        EXPECT_EQ(Text(IDC_PARSE), c.shown) << c.name;
-        ASSERT_TRUE(dlg->UpdateData(TRUE));
-        EXPECT_EQ(dlg->m_strParse, c.shown) << c.name;
-    }
+namespace {
+
+struct ComboCase {
+    const char* name;
+    const char* member;
+    const char* shown;
+};
+
+void PrintTo(const ComboCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+const ComboCase kComboPushes[] = {
+    {"empty_selects_the_first_entry", "", "Str: %str Int: %int"},
+    {"prefix_in_other_case_completes", "str(", "Str(%str) Int(%int)"},
+    {"whole_entry_stays", "STR: %str  INT: %int", "STR: %str  INT: %int"},
+    {"first_match_in_list_order_wins", "S", "Str: %str Int: %int"},
+    {"no_match_keeps_the_text", "Strength %str", "Strength %str"},
+    {"longer_than_every_entry", "Str: %str Int: %int Wis: %wis", "Str: %str Int: %int Wis: %wis"},
+};
+
+class ComboPushTest : public DialogTest, public ::testing::WithParamInterface<ComboCase> {};
+
+}  // namespace
+
+TEST_P(ComboPushTest, CompletesAPrefixOfAnEntry) {
+    const ComboCase& c = GetParam();
+    Open("127.0.0.1\n4449\nStr: %str Int: %int\nStr(%str) Int(%int)\nSTR: %str  INT: %int\n");
+    dlg->m_strParse = c.member;
+    dlg->UpdateData(FALSE);
+    EXPECT_EQ(Text(IDC_PARSE), c.shown);
+    ASSERT_TRUE(dlg->UpdateData(TRUE));
+    EXPECT_EQ(dlg->m_strParse, c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, ComboPushTest, ::testing::ValuesIn(kComboPushes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, PullAfterPushChangesNothing) {
     Open();

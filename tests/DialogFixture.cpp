@@ -1,71 +1,38 @@
 #include "tests/DialogFixture.h"
 
-#include <unistd.h>
-
-#include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QWidget>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
-#include "app/QuenlithApp.h"
-#include "platform/Seams.h"
-
-// The program's application object, as the executable has it: the window loads its icon through it.
-CQuenlithApp theApp;
+#include "tests/support/Connection.h"
 
 void DialogTest::SetUp() {
-    char pattern[] = "/tmp/quenlith-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    m_dir = pattern;
-    m_oldDir = std::filesystem::current_path().string();
-    std::filesystem::current_path(m_dir);
-    seams::SetMessageBoxAnswer(IDOK);
-    seams::TakeMessageBoxTexts();
-    seams::AnswerFileDialogs(std::nullopt);
-    seams::TakeFileDialogCount();
-    seams::RecordSounds(true);
-    seams::TakeSounds();
-    seams::RecordProcesses(true);
-    seams::TakeProcesses();
-    seams::AnswerDialogs(IDOK);
-    seams::TakeDialogs();
+    ASSERT_TRUE(m_folder.Made());
+    m_inFolder.emplace(m_folder);
+    testsupport::AnswerEveryEffect();
 }
 
 void DialogTest::TearDown() {
     dlg.reset();
-    std::filesystem::current_path(m_oldDir);
-    std::error_code ignored;
-    std::filesystem::remove_all(m_dir, ignored);
+    m_inFolder.reset();
 }
 
 CQuenlithDlg& DialogTest::Open(std::optional<std::string> settings) {
-    if (settings)
-        WriteFile("settings.txt", *settings);
     dlg = std::make_unique<CQuenlithDlg>();
-    EXPECT_TRUE(dlg->Create());
-    // On screen, as the user has it, so that focus and painting behave as they do for the user.
-    auto* window = reinterpret_cast<QWidget*>(dlg->m_hWnd);
-    window->show();
-    QApplication::setActiveWindow(window);
+    EXPECT_TRUE(testsupport::OpenWindow(*dlg, m_folder, settings));
     return *dlg;
 }
 
 void DialogTest::WriteFile(const std::string& name, const std::string& content) const {
-    std::ofstream out(Path(name), std::ios::binary);
-    out << content;
+    EXPECT_TRUE(m_folder.WriteFile(name, content)) << name;
 }
 
 void DialogTest::SetText(int id, const char* text) {
-    dlg->GetDlgItem(id)->SetWindowText(text);
+    testsupport::SetText(*dlg, id, text);
 }
 
 std::string DialogTest::Text(int id) const {
-    CString text;
-    dlg->GetDlgItem(id)->GetWindowText(text);
-    return text.str();
+    return testsupport::Text(*dlg, id);
 }
 
 bool DialogTest::Enabled(int id) const {
@@ -81,7 +48,11 @@ void DialogTest::SetChecked(int id, bool checked) {
 }
 
 void DialogTest::Click(int id) {
-    dlg->GetDlgItem(id)->SendMessage(BM_CLICK);
+    testsupport::Click(*dlg, id);
+}
+
+void DialogTest::ConnectTo(Peer& peer) {
+    ASSERT_EQ(testsupport::ConnectToPeer(*dlg, peer), "");
 }
 
 void DialogTest::SaveScreenshot(CWnd& wnd, const std::string& name) const {

@@ -1,9 +1,11 @@
 // Whole roll cycles against the bundled demo game server, asserting the bytes the server receives.
+#include <ostream>
+
 #include "link/RollerSock.h"
 #include "platform/Seams.h"
-#include "tests/DemoServer.h"
 #include "tests/DialogFixture.h"
-#include "tests/Peer.h"
+#include "tests/support/DemoServer.h"
+#include "tests/support/SpinUntil.h"
 
 namespace {
 
@@ -14,6 +16,10 @@ class EndToEndTest : public DialogTest {
 protected:
     void Start(DemoServer& server) {
         Open();
+        LogIn(server);
+    }
+    // Connects the open window to the server and answers its name prompt as the user does.
+    void LogIn(DemoServer& server) {
         ASSERT_GT(server.Port(), 0);
         SetText(IDC_PORT, std::to_string(server.Port()).c_str());
         Click(IDC_CONNECT);
@@ -54,11 +60,7 @@ TEST_F(EndToEndTest, AutoAcceptSendsTheFileAfterTheAccept) {
     SetChecked(IDC_AUTO_ACCEPT, true);
     Click(IDC_SEND_FILE_CHECK);
     ASSERT_EQ(dlg->m_strSendFile, Path("commands.txt").c_str());
-    SetText(IDC_PORT, std::to_string(server.Port()).c_str());
-    Click(IDC_CONNECT);
-    ASSERT_TRUE(SpinUntil([&] { return Log().find("known? ") != std::string::npos; }));
-    SetText(IDC_SEND_TEXT, "Tester");
-    Click(IDC_SEND);
+    LogIn(server);
 
     EXPECT_TRUE(server.WaitForTranscript("Tester\r\nn\r\nn\r\ny\r\nwear sword\r\nsay hello\r\n"));
     ASSERT_TRUE(SpinUntil([&] { return Log().find("You say: say hello") != std::string::npos; }));
@@ -66,31 +68,42 @@ TEST_F(EndToEndTest, AutoAcceptSendsTheFileAfterTheAccept) {
     EXPECT_TRUE(Enabled(IDC_ACCEPT)) << "auto accept leaves the buttons enabled";
 }
 
-TEST_F(EndToEndTest, ServerFormatsAndSplitLines) {
-    const struct {
-        const char* name;
-        std::vector<std::string> options;
-        const char* parse;
-    } cases[] = {
-        {"upper case, two spaces",
-         {"--format", "upper"},
-         "STR: %str  INT: %int  WIS: %wis  DEX: %dex  CON: %con"},
-        {"parentheses", {"--format", "paren"}, "Str(%str) Int(%int) Wis(%wis) Dex(%dex) Con(%con)"},
-        {"colour codes around the prompts",
-         {"--colour"},
-         "Str: %str Int: %int Wis: %wis Dex: %dex Con: %con"},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::string> options = {"--once", "--sequence", kSequence};
-        options.insert(options.end(), c.options.begin(), c.options.end());
-        DemoServer server(options);
-        Start(server);
-        SetText(IDC_PARSE, c.parse);
-        ASSERT_TRUE(SpinUntil([&] { return Text(IDC_STATUS) == "Keep roll?"; })) << c.name;
-        EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "3") << c.name;
-        EXPECT_EQ(Text(IDC_CUR_STR + 4), "16") << c.name;
-    }
+namespace {
+
+struct ServerFormat {
+    const char* name;
+    std::vector<std::string> options;
+    const char* parse;
+};
+
+void PrintTo(const ServerFormat& c, std::ostream* out) {
+    *out << c.name;
 }
+
+const ServerFormat kServerFormats[] = {
+    {"upper_case_two_spaces", {"--format", "upper"}, "STR: %str  INT: %int  WIS: %wis  DEX: %dex  CON: %con"},
+    {"parentheses", {"--format", "paren"}, "Str(%str) Int(%int) Wis(%wis) Dex(%dex) Con(%con)"},
+    {"colour_codes_around_the_prompts", {"--colour"}, "Str: %str Int: %int Wis: %wis Dex: %dex Con: %con"},
+};
+
+class ServerLinesTest : public EndToEndTest, public ::testing::WithParamInterface<ServerFormat> {};
+
+}  // namespace
+
+TEST_P(ServerLinesTest, FormatsAndSplitLines) {
+    const ServerFormat& c = GetParam();
+    std::vector<std::string> options = {"--once", "--sequence", kSequence};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    DemoServer server(options);
+    Start(server);
+    SetText(IDC_PARSE, c.parse);
+    ASSERT_TRUE(SpinUntil([&] { return Text(IDC_STATUS) == "Keep roll?"; }));
+    EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "3");
+    EXPECT_EQ(Text(IDC_CUR_STR + 4), "16");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ServerLinesTest, ::testing::ValuesIn(kServerFormats),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndToEndTest, ServerClosingMidLineLeavesTheWindowUsable) {
     DemoServer server({"--max-connections", "2", "--close-mid-line", "1", "--sequence", kSequence});

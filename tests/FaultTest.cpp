@@ -2,14 +2,15 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-#include <atomic>
+#include <ostream>
 #include <random>
 #include <thread>
 
 #include "link/RollerSock.h"
 #include "platform/Seams.h"
 #include "tests/DialogFixture.h"
-#include "tests/Peer.h"
+#include "tests/support/Peer.h"
+#include "tests/support/SpinUntil.h"
 
 namespace {
 
@@ -18,13 +19,6 @@ protected:
     void TearDown() override {
         seams::SetBlockingTimeoutMs(0);
         DialogTest::TearDown();
-    }
-    void ConnectTo(Peer& p) {
-        SetText(IDC_SERVER, "127.0.0.1");
-        SetText(IDC_PORT, std::to_string(p.Port()).c_str());
-        Click(IDC_CONNECT);
-        ASSERT_TRUE(p.Accept());
-        ASSERT_EQ(Text(IDC_STATUS), "Connected");
     }
     // The user's way back after any fault: Disconnect when it is offered, then Connect.
     void ReconnectTo(Peer& p) {
@@ -52,23 +46,34 @@ TEST_F(FaultTest, ResetInTheMiddleOfALine) {
 
 TEST_F(FaultTest, ServerClosesWhileAFileIsBeingSent) {
     std::string file;
-    for (int i = 0; i < 40000; ++i)
-        file += "say line " + std::to_string(i) + " of a long speech\n";
+    std::string sent;  // the file as it goes on the wire
+    for (int i = 0; i < 40000; ++i) {
+        const std::string line = "say line " + std::to_string(i) + " of a long speech";
+        file += line + "\n";
+        sent += line + "\r\n";
+    }
     WriteFile("speech.txt", file);
     Open();
     ConnectTo(peer);
     // The server reads a little, then hangs up while the window is still sending.
-    std::atomic<bool> done{false};
+    std::string got;
     std::thread server([&] {
-        peer.Read(4096);
+        got = peer.Read(4096);
         peer.Close(true);
-        done = true;
     });
     dlg->m_strSendFile = Path("speech.txt").c_str();
     dlg->SendTextFile();
     server.join();
+    ASSERT_GE(got.size(), 4096u);
+    EXPECT_EQ(got, sent.substr(0, got.size())) << "the server got the file's first lines, in order";
     EXPECT_EQ(Text(IDC_STATUS), "File sent");
-    SpinUntil([&] { return !dlg->m_bConnected; });
+    // Once the window runs, it learns of the hang-up.
+    ASSERT_TRUE(SpinUntil([&] { return !dlg->m_bConnected; }));
+    EXPECT_EQ(Text(IDC_STATUS), "Disconnected");
+    EXPECT_TRUE(Enabled(IDC_CONNECT));
+    EXPECT_FALSE(Enabled(IDC_DISCONNECT));
+    EXPECT_EQ(Log(), "Successfully connected\r\n\r\nSocket disconnected\r\n\r\n")
+        << "sent lines are not logged";
     ReconnectTo(peer);
 }
 
@@ -140,32 +145,52 @@ TEST_F(FaultTest, AMendedBoxReportsTheNextBadValueAgain) {
     EXPECT_EQ(seams::TakeMessageBoxTexts().size(), 1u) << "another bad text is reported too";
 }
 
-TEST_F(DialogTest, BadSettingsFilesNeverCrash) {
-    std::mt19937 random(7);
-    std::string binary;
-    for (int i = 0; i < 4096; ++i)
-        binary += static_cast<char>(random() & 0xFF);
-    const std::string megabyte(1 << 20, 'm');
-    const struct {
-        const char* name;
-        std::string file;
-        std::string server;
-    } cases[] = {
-        {"binary", binary, ""},
-        {"a 1 MiB first line", megabyte + "\n23\nStr: %str\n", ""},
-        {"a 1 MiB parse string", "host\n23\n" + megabyte + "\n", "host"},
-        {"no line end at all", "hostonly", "hostonly"},
-        {"zero byte in the host", std::string("ho\0st\n23\n", 9), "ho"},
-    };
-    for (const auto& c : cases) {
-        Open(c.file);
-        EXPECT_TRUE(seams::TakeMessageBoxTexts().empty()) << c.name;
-        if (!c.server.empty()) {
-            EXPECT_EQ(Text(IDC_SERVER), c.server) << c.name;
-        }
-        EXPECT_TRUE(Enabled(IDC_CONNECT)) << c.name;
-        // The window still works: a line can be matched and logged.
-        dlg->AppendOutput("still here\r\n");
-        EXPECT_NE(Log().find("still here"), std::string::npos) << c.name;
-    }
+namespace {
+
+struct BadSettings {
+    const char* name;
+    std::string file;
+    std::string server;  // the host the window shows, when the case names one
+};
+
+void PrintTo(const BadSettings& c, std::ostream* out) {
+    *out << c.name;
 }
+
+std::string RandomBytes(size_t count) {
+    std::mt19937 random(7);
+    std::string bytes;
+    for (size_t i = 0; i < count; ++i)
+        bytes += static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+const std::string kMegabyte(1 << 20, 'm');
+
+const BadSettings kBadSettings[] = {
+    {"binary", RandomBytes(4096), ""},
+    {"a_1_MiB_first_line", kMegabyte + "\n23\nStr: %str\n", ""},
+    {"a_1_MiB_parse_string", "host\n23\n" + kMegabyte + "\n", "host"},
+    {"no_line_end_at_all", "hostonly", "hostonly"},
+    {"zero_byte_in_the_host", std::string("ho\0st\n23\n", 9), "ho"},
+};
+
+class BadSettingsTest : public DialogTest, public ::testing::WithParamInterface<BadSettings> {};
+
+}  // namespace
+
+TEST_P(BadSettingsTest, NeverCrash) {
+    const BadSettings& c = GetParam();
+    Open(c.file);
+    EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
+    if (!c.server.empty()) {
+        EXPECT_EQ(Text(IDC_SERVER), c.server);
+    }
+    EXPECT_TRUE(Enabled(IDC_CONNECT));
+    // The window still works: a line can be matched and logged.
+    dlg->AppendOutput("still here\r\n");
+    EXPECT_NE(Log().find("still here"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadSettingsTest, ::testing::ValuesIn(kBadSettings),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -1,16 +1,16 @@
 // The server link: the line reader, connecting and disconnecting with the state of the window, and
 // what the program sends by hand.
-#include <poll.h>
-#include <sys/ioctl.h>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <ostream>
 
 #include "link/RollerSock.h"
 #include "tests/DialogFixture.h"
-#include "tests/Peer.h"
+#include "tests/support/Connection.h"
+#include "tests/support/Peer.h"
+#include "tests/support/SpinUntil.h"
 
 namespace {
 
@@ -21,28 +21,11 @@ protected:
         Open();
         ConnectAgain();
     }
-    void ConnectAgain() {
-        SetText(IDC_SERVER, "127.0.0.1");
-        SetText(IDC_PORT, std::to_string(peer.Port()).c_str());
-        Click(IDC_CONNECT);
-        ASSERT_TRUE(peer.Accept());
-        ASSERT_EQ(dlg->m_strStatus, "Connected");
-    }
-    int Fd() const { return static_cast<int>(dlg->m_pSocket->m_hSocket); }
+    void ConnectAgain() { ConnectTo(peer); }
     // Waits, without running the window's handlers, until the system holds `count` bytes for the
     // program (and, when asked, the peer's close behind them).
     bool WaitForBytes(int count, bool closed = false) {
-        for (int i = 0; i < 500; ++i) {
-            int waiting = 0;
-            ::ioctl(Fd(), FIONREAD, &waiting);
-            pollfd p{Fd(), POLLRDHUP, 0};
-            const bool hup = ::poll(&p, 1, 0) > 0;
-            if (waiting >= count && (!closed || hup))
-                return true;
-            pollfd w{Fd(), POLLIN | POLLRDHUP, 0};
-            ::poll(&w, 1, 20);
-        }
-        return false;
+        return testsupport::WaitForBytes(*dlg, static_cast<size_t>(count), closed);
     }
     std::vector<std::string> ReadLines(int count) {
         std::vector<std::string> lines;
@@ -59,30 +42,42 @@ protected:
 
 }  // namespace
 
-TEST_F(LinkTest, ReadLineTakesOneLineWithItsEnd) {
-    const struct {
-        const char* name;
-        std::string waiting;
-        std::vector<std::string> lines;
-    } cases[] = {
-        {"CR LF", "abc\r\n", {"abc\r\n", ""}},
-        {"LF CR", "abc\n\r", {"abc\n\r", ""}},
-        {"CR CR then LF", "abc\r\r\n", {"abc\r\r", "\n", ""}},
-        {"LF LF", "a\n\nb\n", {"a\n\n", "b\n"}},
-        {"two lines in one packet", "one\r\ntwo\r\n", {"one\r\n", "two\r\n", ""}},
-        {"no line end yet", "abc", {"abc", ""}},
-        {"every byte is a character",
-         std::string("\xff\x1b[0m\0z\n", 8),
-         {std::string("\xff\x1b[0m\0z\n", 8)}},
-    };
-    for (const auto& c : cases) {
-        Connect();
-        peer.Write(c.waiting);
-        ASSERT_TRUE(WaitForBytes(static_cast<int>(c.waiting.size()))) << c.name;
-        EXPECT_EQ(ReadLines(static_cast<int>(c.lines.size())), c.lines) << c.name;
-        peer.Close();
-    }
+namespace {
+
+struct WaitingLines {
+    const char* name;
+    std::string waiting;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const WaitingLines& c, std::ostream* out) {
+    *out << c.name;
 }
+
+const WaitingLines kWaitingLines[] = {
+    {"CR_LF", "abc\r\n", {"abc\r\n", ""}},
+    {"LF_CR", "abc\n\r", {"abc\n\r", ""}},
+    {"CR_CR_then_LF", "abc\r\r\n", {"abc\r\r", "\n", ""}},
+    {"LF_LF", "a\n\nb\n", {"a\n\n", "b\n"}},
+    {"two_lines_in_one_packet", "one\r\ntwo\r\n", {"one\r\n", "two\r\n", ""}},
+    {"no_line_end_yet", "abc", {"abc", ""}},
+    {"every_byte_is_a_character", std::string("\xff\x1b[0m\0z\n", 8), {std::string("\xff\x1b[0m\0z\n", 8)}},
+};
+
+class ReadLineTest : public LinkTest, public ::testing::WithParamInterface<WaitingLines> {};
+
+}  // namespace
+
+TEST_P(ReadLineTest, TakesOneLineWithItsEnd) {
+    const WaitingLines& c = GetParam();
+    Connect();
+    peer.Write(c.waiting);
+    ASSERT_TRUE(WaitForBytes(static_cast<int>(c.waiting.size())));
+    EXPECT_EQ(ReadLines(static_cast<int>(c.lines.size())), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waiting, ReadLineTest, ::testing::ValuesIn(kWaitingLines),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LinkTest, RestOfALineArrivingLaterIsALineOfItsOwn) {
     Connect();
@@ -94,24 +89,36 @@ TEST_F(LinkTest, RestOfALineArrivingLaterIsALineOfItsOwn) {
     EXPECT_EQ(ReadLines(1), std::vector<std::string>{"3 Int: 9\r\n"});
 }
 
-TEST_F(LinkTest, ServerClosingMidLineGivesThePartAndClosesTheSocket) {
-    for (bool reset : {false, true}) {
-        Connect();
-        peer.Write("par");
-        ASSERT_TRUE(WaitForBytes(3));
-        peer.Close(reset);
-        ASSERT_TRUE(WaitForBytes(reset ? 0 : 3, true));
-        CString line;
-        dlg->m_pSocket->ReadLine(line);
-        EXPECT_EQ(line.str(), reset ? "" : "par") << (reset ? "reset" : "close");
-        EXPECT_EQ(dlg->m_pSocket->m_hSocket, INVALID_SOCKET) << "the reader closes the socket";
-        EXPECT_FALSE(dlg->m_pSocket->IsReadable());
-        EXPECT_EQ(dlg->m_pSocket->PeekChar(), 0);
-        // The flag, status and buttons are the handlers' business, not the reader's.
-        EXPECT_EQ(dlg->m_bConnected, TRUE);
-        EXPECT_EQ(Text(IDC_STATUS), "Connected");
-    }
+namespace {
+
+// Whether the server ends with a reset rather than a close.
+class ServerEndTest : public LinkTest, public ::testing::WithParamInterface<bool> {};
+
+std::string EndName(const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "reset" : "close";
 }
+
+}  // namespace
+
+TEST_P(ServerEndTest, MidLineGivesThePartAndClosesTheSocket) {
+    const bool reset = GetParam();
+    Connect();
+    peer.Write("par");
+    ASSERT_TRUE(WaitForBytes(3));
+    peer.Close(reset);
+    ASSERT_TRUE(WaitForBytes(reset ? 0 : 3, true));
+    CString line;
+    dlg->m_pSocket->ReadLine(line);
+    EXPECT_EQ(line.str(), reset ? "" : "par");
+    EXPECT_EQ(dlg->m_pSocket->m_hSocket, INVALID_SOCKET) << "the reader closes the socket";
+    EXPECT_FALSE(dlg->m_pSocket->IsReadable());
+    EXPECT_EQ(dlg->m_pSocket->PeekChar(), 0);
+    // The flag, status and buttons are the handlers' business, not the reader's.
+    EXPECT_EQ(dlg->m_bConnected, TRUE);
+    EXPECT_EQ(Text(IDC_STATUS), "Connected");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ServerEndTest, ::testing::Bool(), EndName);
 
 TEST_F(LinkTest, OneNotificationDrainsEveryWaitingLine) {
     Connect();
@@ -124,12 +131,6 @@ TEST_F(LinkTest, OneNotificationDrainsEveryWaitingLine) {
     EXPECT_EQ(Text(IDC_CUR_STR), "3");
     EXPECT_EQ(Text(IDC_STATUS), "Rolling...");
 }
-
-namespace {
-struct Buttons {
-    bool connect, disconnect;
-};
-}  // namespace
 
 TEST_F(LinkTest, ConnectionStatesShowInTheWindow) {
     Open();
@@ -174,7 +175,7 @@ TEST_F(LinkTest, ConnectWhileConnectedDropsTheOldConnection) {
     Peer second;
     SetText(IDC_PORT, std::to_string(second.Port()).c_str());
     Click(IDC_CONNECT);  // the button is disabled while connected; the handler still runs when called
-    EXPECT_TRUE(Enabled(IDC_CONNECT) == false);
+    EXPECT_FALSE(Enabled(IDC_CONNECT));
     dlg->OnConnectButton();
     ASSERT_TRUE(second.Accept());
     EXPECT_EQ(peer.ReadToEnd(), "") << "the first server sees the end of the stream";
@@ -182,33 +183,51 @@ TEST_F(LinkTest, ConnectWhileConnectedDropsTheOldConnection) {
     EXPECT_TRUE(dlg->m_bConnected);
 }
 
-TEST_F(LinkTest, FailedConnectsSayFailedToConnect) {
-    const struct {
-        const char* name;
-        std::string server;
-        std::string port;
-    } cases[] = {
-        {"refused", "127.0.0.1", std::to_string(UnusedPort())},
-        {"port 0", "127.0.0.1", "0"},
-        {"port above 65535 does not wrap", "127.0.0.1", std::to_string(65536 + peer.Port())},
-        {"name that does not resolve", "no-such-host.invalid", std::to_string(peer.Port())},
-        {"empty host", "", std::to_string(peer.Port())},
-    };
-    for (const auto& c : cases) {
-        Open();
-        SetText(IDC_SERVER, c.server.c_str());
-        SetText(IDC_PORT, c.port.c_str());
-        Click(IDC_CONNECT);
-        EXPECT_EQ(Text(IDC_STATUS), "Failed to connect") << c.name;
-        EXPECT_FALSE(dlg->m_bConnected) << c.name;
-        EXPECT_TRUE(Enabled(IDC_CONNECT)) << c.name;
-        EXPECT_FALSE(Enabled(IDC_DISCONNECT)) << c.name;
-        EXPECT_EQ(Log(), "") << c.name;
-        // A good connect works straight after.
-        ConnectAgain();
-        peer.Close();
-    }
+namespace {
+
+struct FailedConnect {
+    const char* name;
+    const char* server;
+    enum class Port { Unused, Zero, PeerPlus65536, Peer } port;
+};
+
+void PrintTo(const FailedConnect& c, std::ostream* out) {
+    *out << c.name;
 }
+
+const FailedConnect kFailedConnects[] = {
+    {"refused", "127.0.0.1", FailedConnect::Port::Unused},
+    {"port_0", "127.0.0.1", FailedConnect::Port::Zero},
+    {"port_above_65535_does_not_wrap", "127.0.0.1", FailedConnect::Port::PeerPlus65536},
+    {"name_that_does_not_resolve", "no-such-host.invalid", FailedConnect::Port::Peer},
+    {"empty_host", "", FailedConnect::Port::Peer},
+};
+
+class FailedConnectTest : public LinkTest, public ::testing::WithParamInterface<FailedConnect> {};
+
+}  // namespace
+
+TEST_P(FailedConnectTest, SaysFailedToConnect) {
+    const FailedConnect& c = GetParam();
+    const int port = c.port == FailedConnect::Port::Unused          ? UnusedPort()
+                     : c.port == FailedConnect::Port::Zero          ? 0
+                     : c.port == FailedConnect::Port::PeerPlus65536 ? 65536 + peer.Port()
+                                                                    : peer.Port();
+    Open();
+    SetText(IDC_SERVER, c.server);
+    SetText(IDC_PORT, std::to_string(port).c_str());
+    Click(IDC_CONNECT);
+    EXPECT_EQ(Text(IDC_STATUS), "Failed to connect");
+    EXPECT_FALSE(dlg->m_bConnected);
+    EXPECT_TRUE(Enabled(IDC_CONNECT));
+    EXPECT_FALSE(Enabled(IDC_DISCONNECT));
+    EXPECT_EQ(Log(), "");
+    // A good connect works straight after.
+    ConnectAgain();
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FailedConnectTest, ::testing::ValuesIn(kFailedConnects),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LinkTest, ServerGoneAfterDataKeepsStatusAndButtons) {
     Connect();

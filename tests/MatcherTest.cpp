@@ -1,4 +1,6 @@
 // Recognising stat lines through the window: whole lines against the parse string in the combo box.
+#include <ostream>
+
 #include "tests/DialogFixture.h"
 
 namespace {
@@ -12,86 +14,93 @@ struct LineCase {
     int current[kStatCount];
 };
 
+void PrintTo(const LineCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const std::string kLong(600, 'x');
 
 const LineCase kLines[] = {
-    {"two stats", "Str: %str Int: %int", "Str: 13 Int: 9\r\n", true, {13, 9, -1, -1, -1, -1}},
-    {"demo server format",
+    {"two_stats", "Str: %str Int: %int", "Str: 13 Int: 9\r\n", true, {13, 9, -1, -1, -1, -1}},
+    {"demo_server_format",
      "Str: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth",
      "Str: 13 Int: 9 Wis: 12 Dex: 15 Con: 11 Cha: 10\r\n",
      true,
      {13, 9, 12, 15, 11, 10}},
-    {"upper-case format, double spaces",
+    {"upper_case_format_double_spaces",
      "STR: %str  INT: %int",
      "STR: 18  INT: 3",
      true,
      {18, 3, -1, -1, -1, -1}},
-    {"empty parse string", "", "Str: 13 Int: 9", false, {-1, -1, -1, -1, -1, -1}},
-    {"empty line", "Str: %str", "", false, {-1, -1, -1, -1, -1, -1}},
-    {"whitespace only", "Str: %str", " \t\r\n", false, {-1, -1, -1, -1, -1, -1}},
-    {"line runs out after one pair", "Str: %str", "Str:", true, {-1, -1, -1, -1, -1, -1}},
-    {"extra line words are ignored", "Str: %str", "Str: 14 Int: 9 Wis: 3", true, {14, -1, -1, -1, -1, -1}},
-    {"a later pair fails: captured, not a stat line",
+    {"empty_parse_string", "", "Str: 13 Int: 9", false, {-1, -1, -1, -1, -1, -1}},
+    {"empty_line", "Str: %str", "", false, {-1, -1, -1, -1, -1, -1}},
+    {"whitespace_only", "Str: %str", " \t\r\n", false, {-1, -1, -1, -1, -1, -1}},
+    {"line_runs_out_after_one_pair", "Str: %str", "Str:", true, {-1, -1, -1, -1, -1, -1}},
+    {"extra_line_words_are_ignored", "Str: %str", "Str: 14 Int: 9 Wis: 3", true, {14, -1, -1, -1, -1, -1}},
+    {"a_later_pair_fails_captured_not_a_stat_line",
      "Str: %str Int: %int",
      "Str: 13 Wis: 9",
      false,
      {13, -1, -1, -1, -1, -1}},
-    {"unknown placeholder skips a number",
+    {"unknown_placeholder_skips_a_number",
      "Gold: %xyz Str: %str",
      "Gold: 55 Str: 12",
      true,
      {12, -1, -1, -1, -1, -1}},
-    {"matched only up to a zero byte",
+    {"matched_only_up_to_a_zero_byte",
      "Str: %str Int: %int",
      std::string("Str: 13\0 Int: 9", 15),
      true,
      {13, -1, -1, -1, -1, -1}},
-    {"colour codes are no part of the words",
+    {"colour_codes_are_no_part_of_the_words",
      "Str: %str",
      "\x1b[1mStr: 13\x1b[0m",
      true,
      {13, -1, -1, -1, -1, -1}},
-    {"a coloured number inside a word",
+    {"a_coloured_number_inside_a_word",
      "Str: %str Int: %int",
      "Str: \x1b[1;32m13\x1b[0m Int:\x1b[31m \x1b[38;5;196m9\x1b[m\r\n",
      true,
      {13, 9, -1, -1, -1, -1}},
-    {"colour codes in the parse string too",
+    {"colour_codes_in_the_parse_string_too",
      "\x1b[1mStr:\x1b[0m %str",
      "Str: 17",
      true,
      {17, -1, -1, -1, -1, -1}},
-    {"0xFF bytes are plain characters", "Str: %str", "\xff\xff Str: 13", false, {-1, -1, -1, -1, -1, -1}},
-    {"a stat past 511 characters is not seen",
+    {"bytes_0xFF_are_plain_characters", "Str: %str", "\xff\xff Str: 13", false, {-1, -1, -1, -1, -1, -1}},
+    {"a_stat_past_511_characters_is_not_seen",
      "Str: %str Int: %int",
      "Str: 13" + std::string(510, ' ') + "Int: 9",
      true,
      {13, -1, -1, -1, -1, -1}},
-    {"an overlong word", "Str: %str", kLong + " 13", false, {-1, -1, -1, -1, -1, -1}},
-    {"an overlong parse string", "Str: %str " + kLong, "Str: 16", true, {16, -1, -1, -1, -1, -1}},
+    {"an_overlong_word", "Str: %str", kLong + " 13", false, {-1, -1, -1, -1, -1, -1}},
+    {"an_overlong_parse_string", "Str: %str " + kLong, "Str: 16", true, {16, -1, -1, -1, -1, -1}},
 };
+
+class ParseLineTest : public DialogTest, public ::testing::WithParamInterface<LineCase> {};
 
 }  // namespace
 
-TEST_F(DialogTest, ParseLineWalksTemplateAndLineTogether) {
-    for (const LineCase& c : kLines) {
-        Open("");
-        for (int i = 0; i < kStatCount; ++i)
-            SetText(IDC_CUR_STR + i, std::to_string(i + 1).c_str());
-        SetText(IDC_PARSE, c.parse.c_str());
-        const CString line(c.line.data(), static_cast<int>(c.line.size()));
+TEST_P(ParseLineTest, WalksTemplateAndLineTogether) {
+    const LineCase& c = GetParam();
+    Open("");
+    for (int i = 0; i < kStatCount; ++i)
+        SetText(IDC_CUR_STR + i, std::to_string(i + 1).c_str());
+    SetText(IDC_PARSE, c.parse.c_str());
+    const CString line(c.line.data(), static_cast<int>(c.line.size()));
 
-        EXPECT_EQ(dlg->ParseLine(line), c.isStatLine) << c.name;
-        for (int i = 0; i < kStatCount; ++i) {
-            const UINT expected =
-                c.current[i] < 0 ? static_cast<UINT>(i + 1) : static_cast<UINT>(c.current[i]);
-            EXPECT_EQ(dlg->m_nCurrent[i], expected) << c.name << ", stat " << i + 1;
-            // A stat line is shown; a failed walk leaves the boxes as they were.
-            const UINT shown = c.isStatLine ? expected : static_cast<UINT>(i + 1);
-            EXPECT_EQ(Text(IDC_CUR_STR + i), std::to_string(shown)) << c.name << ", box " << i + 1;
-        }
+    EXPECT_EQ(dlg->ParseLine(line), c.isStatLine);
+    for (int i = 0; i < kStatCount; ++i) {
+        const UINT expected = c.current[i] < 0 ? static_cast<UINT>(i + 1) : static_cast<UINT>(c.current[i]);
+        EXPECT_EQ(dlg->m_nCurrent[i], expected) << "stat " << i + 1;
+        // A stat line is shown; a failed walk leaves the boxes as they were.
+        const UINT shown = c.isStatLine ? expected : static_cast<UINT>(i + 1);
+        EXPECT_EQ(Text(IDC_CUR_STR + i), std::to_string(shown)) << "box " << i + 1;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, ParseLineTest, ::testing::ValuesIn(kLines),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, NextParseDiscardsValuesCapturedByAFailedWalk) {
     Open("");

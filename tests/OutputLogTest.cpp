@@ -10,36 +10,51 @@
 #include "platform/LogText.h"
 #include "tests/DialogFixture.h"
 
-TEST_F(DialogTest, AppendRewritesLineEnds) {
-    const struct {
-        const char* name;
-        std::vector<std::string> texts;
-        std::string shown;
-    } cases[] = {
-        {"LF CR is one line end", {"Welcome\n\r", "next"}, "Welcome\r\nnext"},
-        {"CR LF is two", {"Welcome\r\n", "next"}, "Welcome\r\n\r\nnext"},
-        {"lone CR", {"a\rb"}, "a\r\nb"},
-        {"lone LF", {"a\nb"}, "a\r\nb"},
-        {"connected message is followed by an empty line",
-         {"Successfully connected\r\n"},
-         "Successfully connected\r\n\r\n"},
-        {"no line end continues the line",
-         {"Server disconnected", "Socket disconnected\r\n"},
-         "Server disconnectedSocket disconnected\r\n\r\n"},
-        {"the word CRLF is a line break", {"say CRLF now"}, "say \r\n now"},
-        {"crlf in lower case stays", {"say crlf"}, "say crlf"},
-        {"empty text appends nothing", {"abc", ""}, "abc"},
-        {"only up to the first zero byte", {std::string("seen\0unseen", 11), "!"}, "seen!"},
-        {"8-bit and escape bytes kept", {"\x1b[1m\xe9t\xe9\x1b[0m"}, "\x1b[1m\xe9t\xe9\x1b[0m"},
-        {"LF LF CR CR", {"a\n\n\r\rb"}, "a\r\n\r\n\r\nb"},
-    };
-    for (const auto& c : cases) {
-        Open();
-        for (const std::string& t : c.texts)
-            dlg->AppendOutput(CString(t.data(), static_cast<int>(t.size())));
-        EXPECT_EQ(Log(), c.shown) << c.name;
-    }
+namespace {
+
+struct AppendCase {
+    const char* name;
+    std::vector<std::string> texts;
+    std::string shown;
+};
+
+void PrintTo(const AppendCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+const AppendCase kAppends[] = {
+    {"LF_CR_is_one_line_end", {"Welcome\n\r", "next"}, "Welcome\r\nnext"},
+    {"CR_LF_is_two", {"Welcome\r\n", "next"}, "Welcome\r\n\r\nnext"},
+    {"lone_CR", {"a\rb"}, "a\r\nb"},
+    {"lone_LF", {"a\nb"}, "a\r\nb"},
+    {"connected_message_is_followed_by_an_empty_line",
+     {"Successfully connected\r\n"},
+     "Successfully connected\r\n\r\n"},
+    {"no_line_end_continues_the_line",
+     {"Server disconnected", "Socket disconnected\r\n"},
+     "Server disconnectedSocket disconnected\r\n\r\n"},
+    {"the_word_CRLF_is_a_line_break", {"say CRLF now"}, "say \r\n now"},
+    {"crlf_in_lower_case_stays", {"say crlf"}, "say crlf"},
+    {"empty_text_appends_nothing", {"abc", ""}, "abc"},
+    {"only_up_to_the_first_zero_byte", {std::string("seen\0unseen", 11), "!"}, "seen!"},
+    {"bytes_of_8_bits_and_escapes_kept", {"\x1b[1m\xe9t\xe9\x1b[0m"}, "\x1b[1m\xe9t\xe9\x1b[0m"},
+    {"LF_LF_CR_CR", {"a\n\n\r\rb"}, "a\r\n\r\n\r\nb"},
+};
+
+class AppendTest : public DialogTest, public ::testing::WithParamInterface<AppendCase> {};
+
+}  // namespace
+
+TEST_P(AppendTest, RewritesLineEnds) {
+    const AppendCase& c = GetParam();
+    Open();
+    for (const std::string& t : c.texts)
+        dlg->AppendOutput(CString(t.data(), static_cast<int>(t.size())));
+    EXPECT_EQ(Log(), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, AppendTest, ::testing::ValuesIn(kAppends),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, AppendGoesToTheEndAndShowsIt) {
     Open();

@@ -1,8 +1,10 @@
 // Judging a recognised roll, and the answers it leads to.
+#include <ostream>
+
 #include "link/RollerSock.h"
 #include "platform/Seams.h"
 #include "tests/DialogFixture.h"
-#include "tests/Peer.h"
+#include "tests/support/Peer.h"
 
 namespace {
 
@@ -16,24 +18,28 @@ struct RollCase {
     UINT total;
 };
 
+void PrintTo(const RollCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 constexpr int D = -1;
 
 const RollCase kRolls[] = {
-    {"default form, every stat 16", {16, 16, 16, 16, 16, 3}, {D, D, D, D, D, D, D}, 80, true, 80},
-    {"default form, total one short", {16, 16, 16, 16, 15, 18}, {D, D, D, D, D, D, D}, 80, false, 79},
-    {"one checked stat below its minimum", {7, 18, 18, 18, 18, 18}, {D, D, D, D, D, D, D}, 80, false, 79},
-    {"unchecked stat neither counts nor is tested",
+    {"default_form_every_stat_16", {16, 16, 16, 16, 16, 3}, {D, D, D, D, D, D, D}, 80, true, 80},
+    {"default_form_total_one_short", {16, 16, 16, 16, 15, 18}, {D, D, D, D, D, D, D}, 80, false, 79},
+    {"one_checked_stat_below_its_minimum", {7, 18, 18, 18, 18, 18}, {D, D, D, D, D, D, D}, 80, false, 79},
+    {"unchecked_stat_neither_counts_nor_is_tested",
      {3, 18, 18, 18, 18, 3},
      {0, D, D, D, D, D, D},
      70,
      true,
      72},
-    {"Other checked counts toward the total", {16, 16, 16, 16, 16, 3}, {D, D, D, D, D, 1, D}, 83, false, 83},
-    {"Total unchecked: only the minimums", {8, 8, 8, 8, 8, 0}, {D, D, D, D, D, D, 0}, 80, true, 40},
-    {"no stat checked, total wanted 0", {1, 1, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 0, 1}, 0, true, 0},
-    {"no stat checked, total wanted 1", {18, 18, 18, 18, 18, 18}, {0, 0, 0, 0, 0, 0, 1}, 1, false, 0},
-    {"no box checked at all", {1, 1, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 0, 0}, 80, true, 0},
-    {"total wraps around", {4294967295u, 10, 8, 8, 8, 0}, {D, D, D, D, D, D, 0}, 80, true, 33},
+    {"Other_checked_counts_toward_the_total", {16, 16, 16, 16, 16, 3}, {D, D, D, D, D, 1, D}, 83, false, 83},
+    {"Total_unchecked_only_the_minimums", {8, 8, 8, 8, 8, 0}, {D, D, D, D, D, D, 0}, 80, true, 40},
+    {"no_stat_checked_total_wanted_0", {1, 1, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 0, 1}, 0, true, 0},
+    {"no_stat_checked_total_wanted_1", {18, 18, 18, 18, 18, 18}, {0, 0, 0, 0, 0, 0, 1}, 1, false, 0},
+    {"no_box_checked_at_all", {1, 1, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 0, 0}, 80, true, 0},
+    {"total_wraps_around", {4294967295u, 10, 8, 8, 8, 0}, {D, D, D, D, D, D, 0}, 80, true, 33},
 };
 
 class RollTest : public DialogTest {
@@ -48,25 +54,28 @@ protected:
     }
 };
 
+class EvaluateRollTest : public RollTest, public ::testing::WithParamInterface<RollCase> {};
+
 }  // namespace
 
-TEST_F(RollTest, JudgesRollsAgainstTheWantedValues) {
-    for (const RollCase& c : kRolls) {
-        Open();
-        Apply(c);
-        dlg->EvaluateRoll();
-        EXPECT_EQ(dlg->m_nTotalRolls, 1u) << c.name;
-        EXPECT_EQ(Text(IDC_CUR_TOTAL), std::to_string(c.total)) << c.name;
-        EXPECT_EQ(Text(IDC_STATUS), c.qualifies ? "Keep roll?" : "Rolling...") << c.name;
-        EXPECT_EQ(Enabled(IDC_ACCEPT), c.qualifies) << c.name;
-        EXPECT_EQ(Enabled(IDC_DISCARD), c.qualifies) << c.name;
-        EXPECT_EQ(seams::TakeSounds(),
-                  c.qualifies ? std::vector<std::string>{"gong.wav|20001"} : std::vector<std::string>{})
-            << c.name;
-        for (int i = 0; i < kStatCount; ++i)
-            EXPECT_EQ(dlg->m_nMax[i], c.current[i]) << c.name << ": every maximum is kept, checked or not";
-    }
+TEST_P(EvaluateRollTest, JudgesRollsAgainstTheWantedValues) {
+    const RollCase& c = GetParam();
+    Open();
+    Apply(c);
+    dlg->EvaluateRoll();
+    EXPECT_EQ(dlg->m_nTotalRolls, 1u);
+    EXPECT_EQ(Text(IDC_CUR_TOTAL), std::to_string(c.total));
+    EXPECT_EQ(Text(IDC_STATUS), c.qualifies ? "Keep roll?" : "Rolling...");
+    EXPECT_EQ(Enabled(IDC_ACCEPT), c.qualifies);
+    EXPECT_EQ(Enabled(IDC_DISCARD), c.qualifies);
+    EXPECT_EQ(seams::TakeSounds(),
+              c.qualifies ? std::vector<std::string>{"gong.wav|20001"} : std::vector<std::string>{});
+    for (int i = 0; i < kStatCount; ++i)
+        EXPECT_EQ(dlg->m_nMax[i], c.current[i]) << "every maximum is kept, checked or not";
 }
+
+INSTANTIATE_TEST_SUITE_P(Rolls, EvaluateRollTest, ::testing::ValuesIn(kRolls),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RollTest, CountersAndMaximaOnlyGrow) {
     Open();
@@ -87,9 +96,7 @@ TEST_F(RollTest, CountersAndMaximaOnlyGrow) {
 TEST_F(RollTest, AnswersOnTheWire) {
     Peer peer;
     Open();
-    SetText(IDC_PORT, std::to_string(peer.Port()).c_str());
-    Click(IDC_CONNECT);
-    ASSERT_TRUE(peer.Accept());
+    ConnectTo(peer);
     const RollCase low = kRolls[1], high = kRolls[0];
 
     Apply(low);

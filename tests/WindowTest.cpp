@@ -8,7 +8,6 @@
 #include "app/AboutDlg.h"
 #include "app/QuenlithApp.h"
 #include "link/RollerSock.h"
-#include "platform/Effects.h"
 #include "platform/Seams.h"
 #include "res/Program.h"
 #include "tests/DialogFixture.h"
@@ -43,8 +42,8 @@ TEST_F(DialogTest, OpensReadyWithTheSettingsLoaded) {
     EXPECT_EQ(Widget(dlg.get())->windowTitle(), "Harrowin's Stat Roller");
     const QIcon icon = Widget(dlg.get())->windowIcon();
     EXPECT_FALSE(icon.isNull());
-    EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)) &&
-                icon.availableSizes().contains(QSize(32, 32)));
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(32, 32)));
     EXPECT_EQ(dlg->OnQueryDragIcon(), dlg->m_hIcon);
 }
 
@@ -113,23 +112,32 @@ TEST_F(DialogTest, CloseWithABadNumberKeepsTheWindowOpen) {
     EXPECT_EQ(dlg->m_nWanted[3], 12u) << "Close pulls the form";
 }
 
-TEST_F(DialogTest, EscapeAndTheCloseBoxEndWithoutAPull) {
-    for (bool closeBox : {false, true}) {
-        Open();
-        SetText(IDC_WANT_STR, "lots");
-        QWidget* window = Widget(dlg.get());
-        if (closeBox) {
-            window->close();
-        } else {
-            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(window, &escape);
-        }
-        EXPECT_TRUE(dlg->HasEnded()) << (closeBox ? "close box" : "escape");
-        EXPECT_EQ(dlg->GetEndResult(), IDCANCEL);
-        EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
-        EXPECT_EQ(dlg->m_nWanted[0], 8u);
+namespace {
+
+// Whether the window is closed with its close box rather than Escape.
+class CancelTest : public DialogTest, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+TEST_P(CancelTest, EndsWithoutAPull) {
+    const bool closeBox = GetParam();
+    Open();
+    SetText(IDC_WANT_STR, "lots");
+    QWidget* window = Widget(dlg.get());
+    if (closeBox) {
+        window->close();
+    } else {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(window, &escape);
     }
+    EXPECT_TRUE(dlg->HasEnded());
+    EXPECT_EQ(dlg->GetEndResult(), IDCANCEL);
+    EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
+    EXPECT_EQ(dlg->m_nWanted[0], 8u);
 }
+
+INSTANTIATE_TEST_SUITE_P(EscapeOrCloseBox, CancelTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "close_box" : "escape"); });
 
 TEST_F(DialogTest, HelpOpensTheHelpFileWithoutWaiting) {
     Open();
@@ -144,16 +152,29 @@ TEST_F(DialogTest, HelpOpensTheHelpFileWithoutWaiting) {
 
 TEST_F(DialogTest, GongFallsBackQuietlyWithoutBlocking) {
     Open();
-    seams::RecordSounds(false);
-    // No gong.wav here, and no sound server on a test machine: the call returns, and says nothing.
-    PlaySoundA("gong.wav", nullptr, SND_FILENAME | SND_ASYNC);
-    seams::RecordSounds(true);
+    for (int i = 0; i < kStatCount; ++i)
+        SetText(IDC_CUR_STR + i, "16");  // a roll the default form keeps
+    ASSERT_TRUE(seams::TakeSounds().empty());
+    ASSERT_TRUE(seams::TakeMessageBoxTexts().empty());
+    dlg->EvaluateRoll();
+    EXPECT_EQ(seams::TakeSounds(), std::vector<std::string>{"gong.wav|20001"}) << "the roll sounds the gong";
     EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
+
+    // The same roll with the real player. No gong.wav here, and no sound server on a test machine: the
+    // call returns, and says nothing.
+    seams::RecordSounds(false);
+    dlg->EvaluateRoll();
+    seams::RecordSounds(true);
+    EXPECT_TRUE(seams::TakeSounds().empty()) << "the gong went to the player, not to the seam";
+    EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
+    EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "2");
+    EXPECT_EQ(Text(IDC_STATUS), "Keep roll?");
+    EXPECT_TRUE(Enabled(IDC_ACCEPT));
 }
 
 TEST_F(DialogTest, ApplicationRunsTheWindowOrEndsWhenSocketsFail) {
     ASSERT_EQ(AfxGetApp(), &theApp);
-    WriteFile("settings.txt", kDefaultSettings);
+    WriteFile("settings.txt", testsupport::kDefaultSettings);
     EXPECT_FALSE(theApp.InitInstance());
     EXPECT_EQ(seams::TakeDialogs(), std::vector<unsigned>{IDD_QUENLITH_DIALOG});
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,33 +18,35 @@ struct FormatCase {
     const char* expected;
 };
 
-TEST(DiceTest, FormatsStatLines) {
-    const FormatCase cases[] = {
-        {"plain",
-         StatFormat::Plain,
-         {13, 9, 12, 15, 11, 10},
-         "Str: 13 Int: 9 Wis: 12 Dex: 15 Con: 11 Cha: 10"},
-        {"plain extremes",
-         StatFormat::Plain,
-         {3, 18, 3, 18, 3, 18},
-         "Str: 3 Int: 18 Wis: 3 Dex: 18 Con: 3 Cha: 18"},
-        {"upper",
-         StatFormat::Upper,
-         {13, 9, 12, 15, 11, 10},
-         "STR: 13  INT: 9  WIS: 12  DEX: 15  CON: 11  CHA: 10"},
-        {"paren",
-         StatFormat::Paren,
-         {13, 9, 12, 15, 11, 10},
-         "Str(13) Int(9) Wis(12) Dex(15) Con(11) Cha(10)"},
-        {"paren wide values",
-         StatFormat::Paren,
-         {0, 100, 7, 999, 1, 2},
-         "Str(0) Int(100) Wis(7) Dex(999) Con(1) Cha(2)"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(formatStats(c.stats, c.format), c.expected) << c.name;
-    }
+void PrintTo(const FormatCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+const FormatCase kFormats[] = {
+    {"plain", StatFormat::Plain, {13, 9, 12, 15, 11, 10}, "Str: 13 Int: 9 Wis: 12 Dex: 15 Con: 11 Cha: 10"},
+    {"plain_extremes",
+     StatFormat::Plain,
+     {3, 18, 3, 18, 3, 18},
+     "Str: 3 Int: 18 Wis: 3 Dex: 18 Con: 3 Cha: 18"},
+    {"upper",
+     StatFormat::Upper,
+     {13, 9, 12, 15, 11, 10},
+     "STR: 13  INT: 9  WIS: 12  DEX: 15  CON: 11  CHA: 10"},
+    {"paren", StatFormat::Paren, {13, 9, 12, 15, 11, 10}, "Str(13) Int(9) Wis(12) Dex(15) Con(11) Cha(10)"},
+    {"paren_wide_values",
+     StatFormat::Paren,
+     {0, 100, 7, 999, 1, 2},
+     "Str(0) Int(100) Wis(7) Dex(999) Con(1) Cha(2)"},
+};
+
+class FormatTest : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatTest, FormatsStatLines) {
+    EXPECT_EQ(formatStats(GetParam().stats, GetParam().format), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FormatTest, ::testing::ValuesIn(kFormats),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DiceTest, ParsesFormatAndDiceNames) {
     EXPECT_EQ(parseFormat("plain"), StatFormat::Plain);
@@ -51,59 +54,95 @@ TEST(DiceTest, ParsesFormatAndDiceNames) {
     EXPECT_EQ(parseFormat("paren"), StatFormat::Paren);
     EXPECT_EQ(parseDice("3d6"), DiceKind::ThreeD6);
     EXPECT_EQ(parseDice("4d6"), DiceKind::FourD6DropLowest);
-    for (const char* bad : {"", "Plain", "upper ", "2d6", "4D6", "d6"}) {
-        EXPECT_FALSE(parseFormat(bad).has_value()) << bad;
-        EXPECT_FALSE(parseDice(bad).has_value()) << bad;
-    }
 }
 
-TEST(DiceTest, DropLowestRemovesExactlyOneLowestDie) {
-    struct Case {
-        std::array<int, 4> dice;
-        int expected;
-    };
-    const Case cases[] = {
-        {{1, 2, 3, 4}, 9}, {{4, 3, 2, 1}, 9}, {{6, 6, 6, 6}, 18}, {{1, 1, 1, 1}, 3}, {{5, 1, 6, 1}, 12},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(sumDropLowest(c.dice), c.expected)
-            << c.dice[0] << "," << c.dice[1] << "," << c.dice[2] << "," << c.dice[3];
-    }
+struct BadName {
+    const char* name;
+    const char* text;
+};
+
+void PrintTo(const BadName& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class BadNameTest : public ::testing::TestWithParam<BadName> {};
+
+TEST_P(BadNameTest, IsNeitherAFormatNorDice) {
+    EXPECT_FALSE(parseFormat(GetParam().text).has_value());
+    EXPECT_FALSE(parseDice(GetParam().text).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BadNameTest,
+                         ::testing::Values(BadName{"empty", ""}, BadName{"capital_first_letter", "Plain"},
+                                           BadName{"trailing_blank", "upper "}, BadName{"two_dice", "2d6"},
+                                           BadName{"capital_D", "4D6"}, BadName{"no_count", "d6"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct DropCase {
+    const char* name;
+    std::array<int, 4> dice;
+    int expected;
+};
+
+void PrintTo(const DropCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DropLowestTest : public ::testing::TestWithParam<DropCase> {};
+
+TEST_P(DropLowestTest, RemovesExactlyOneLowestDie) {
+    EXPECT_EQ(sumDropLowest(GetParam().dice), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dice, DropLowestTest,
+                         ::testing::Values(DropCase{"rising", {1, 2, 3, 4}, 9},
+                                           DropCase{"falling", {4, 3, 2, 1}, 9},
+                                           DropCase{"all_sixes", {6, 6, 6, 6}, 18},
+                                           DropCase{"all_ones", {1, 1, 1, 1}, 3},
+                                           DropCase{"two_lowest_alike", {5, 1, 6, 1}, 12}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct AverageCase {
+    const char* name;
+    DiceKind dice;
+    double minMean;
+    double maxMean;
+};
+
+void PrintTo(const AverageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AverageTest : public ::testing::TestWithParam<AverageCase> {};
 
 // Averages separate the dice kinds clearly: 3d6 is 10.5, 4d6 dropping the lowest about
 // 12.24, while 4d6 without a drop would be 14 and dropping the highest about 8.8.
-TEST(DiceTest, RollsStayInRangeWithExpectedAverage) {
-    struct Case {
-        const char* name;
-        DiceKind dice;
-        double minMean;
-        double maxMean;
-    };
-    const Case cases[] = {
-        {"3d6", DiceKind::ThreeD6, 10.3, 10.7},
-        {"4d6 drop lowest", DiceKind::FourD6DropLowest, 12.0, 12.5},
-    };
-    for (const auto& c : cases) {
-        Roller roller(12345, c.dice);
-        constexpr int kRolls = 5000;
-        std::vector<int> seen(19, 0);
-        long long total = 0;
-        for (int i = 0; i < kRolls; ++i) {
-            for (int value : roller.next()) {
-                ASSERT_GE(value, 3) << c.name;
-                ASSERT_LE(value, 18) << c.name;
-                ++seen[value];
-                total += value;
-            }
+TEST_P(AverageTest, RollsStayInRangeWithExpectedAverage) {
+    const AverageCase& c = GetParam();
+    Roller roller(12345, c.dice);
+    constexpr int kRolls = 5000;
+    std::vector<int> seen(19, 0);
+    long long total = 0;
+    for (int i = 0; i < kRolls; ++i) {
+        for (int value : roller.next()) {
+            ASSERT_GE(value, 3);
+            ASSERT_LE(value, 18);
+            ++seen[value];
+            total += value;
         }
-        const double mean = static_cast<double>(total) / (kRolls * kStatCount);
-        EXPECT_GT(mean, c.minMean) << c.name;
-        EXPECT_LT(mean, c.maxMean) << c.name;
-        EXPECT_GT(seen[3], 0) << c.name;
-        EXPECT_GT(seen[18], 0) << c.name;
     }
+    const double mean = static_cast<double>(total) / (kRolls * kStatCount);
+    EXPECT_GT(mean, c.minMean);
+    EXPECT_LT(mean, c.maxMean);
+    EXPECT_GT(seen[3], 0);
+    EXPECT_GT(seen[18], 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AverageTest,
+                         ::testing::Values(AverageCase{"three_d6", DiceKind::ThreeD6, 10.3, 10.7},
+                                           AverageCase{"four_d6_drop_lowest", DiceKind::FourD6DropLowest,
+                                                       12.0, 12.5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DiceTest, SeedRepeatsRolls) {
     Roller a(99, DiceKind::ThreeD6);
@@ -130,38 +169,57 @@ TEST(DiceTest, ScriptedRollsComeFirstThenRandomFromTheSeed) {
     }
 }
 
-TEST(DiceTest, ParsesSequences) {
-    struct Case {
-        const char* text;
-        std::vector<Stats> expected;
-    };
-    const Case good[] = {
-        {"13,9,12,15,11,10", {{13, 9, 12, 15, 11, 10}}},
-        {"13,9,12,15,11,10;18,18,18,18,18,18", {{13, 9, 12, 15, 11, 10}, {18, 18, 18, 18, 18, 18}}},
-        {" 3, 4 ,5,6,7,8 ; 9,10,11,12,13,14 ;", {{3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14}}},
-        {"0,999,1,2,3,4", {{0, 999, 1, 2, 3, 4}}},
-    };
-    for (const auto& c : good) {
-        const auto parsed = parseSequence(c.text);
-        ASSERT_TRUE(parsed.has_value()) << c.text;
-        EXPECT_EQ(*parsed, c.expected) << c.text;
-    }
-    const char* bad[] = {
-        "",
-        ";",
-        "1,2,3,4,5",
-        "1,2,3,4,5,6,7",
-        "1,2,3,4,5,",
-        "1,2,x,4,5,6",
-        "1,2,-3,4,5,6",
-        "1,2,1000,4,5,6",
-        "1,2,3,4,5,6;;1,2,3,4,5,6",
-        "1 2,3,4,5,6,7",
-        "1,2,3,4,5,6;1,2",
-    };
-    for (const char* text : bad) {
-        EXPECT_FALSE(parseSequence(text).has_value()) << text;
-    }
+struct SequenceCase {
+    const char* name;
+    const char* text;
+    std::vector<Stats> expected;
+};
+
+void PrintTo(const SequenceCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+const SequenceCase kSequences[] = {
+    {"one_roll", "13,9,12,15,11,10", {{13, 9, 12, 15, 11, 10}}},
+    {"two_rolls", "13,9,12,15,11,10;18,18,18,18,18,18", {{13, 9, 12, 15, 11, 10}, {18, 18, 18, 18, 18, 18}}},
+    {"blanks_and_a_final_semicolon",
+     " 3, 4 ,5,6,7,8 ; 9,10,11,12,13,14 ;",
+     {{3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14}}},
+    {"zero_and_three_digits", "0,999,1,2,3,4", {{0, 999, 1, 2, 3, 4}}},
+};
+
+class SequenceTest : public ::testing::TestWithParam<SequenceCase> {};
+
+TEST_P(SequenceTest, ParsesIntoRolls) {
+    const auto parsed = parseSequence(GetParam().text);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(*parsed, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, SequenceTest, ::testing::ValuesIn(kSequences),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const BadName kBadSequences[] = {
+    {"empty", ""},
+    {"only_a_semicolon", ";"},
+    {"five_stats", "1,2,3,4,5"},
+    {"seven_stats", "1,2,3,4,5,6,7"},
+    {"trailing_comma", "1,2,3,4,5,"},
+    {"a_letter", "1,2,x,4,5,6"},
+    {"a_negative_stat", "1,2,-3,4,5,6"},
+    {"four_digits", "1,2,1000,4,5,6"},
+    {"empty_roll_between_two", "1,2,3,4,5,6;;1,2,3,4,5,6"},
+    {"blank_in_place_of_a_comma", "1 2,3,4,5,6,7"},
+    {"short_second_roll", "1,2,3,4,5,6;1,2"},
+};
+
+class BadSequenceTest : public ::testing::TestWithParam<BadName> {};
+
+TEST_P(BadSequenceTest, IsRejected) {
+    EXPECT_FALSE(parseSequence(GetParam().text).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, BadSequenceTest, ::testing::ValuesIn(kBadSequences),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

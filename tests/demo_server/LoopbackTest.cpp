@@ -1,30 +1,23 @@
 // Runs the real server executable and plays against it over 127.0.0.1.
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/DemoServer.h"
+#include "tests/support/SpinUntil.h"
 
 namespace {
-
-// Safety net only: every wait below ends as soon as the awaited bytes or event arrive.
-constexpr int kTimeoutMs = 10000;
 
 const std::string kSummaryPattern =
     R"(Served (\d+) rolls in \d+\.\d{3} seconds \(\d+\.\d rolls per second\)\.)";
@@ -41,7 +34,7 @@ std::string readUntil(int fd, std::string& buffer, const std::string& until) {
             }
         }
         pollfd p{fd, POLLIN, 0};
-        const int ready = poll(&p, 1, kTimeoutMs);
+        const int ready = poll(&p, 1, kSafetyMs);
         if (ready <= 0) {
             ADD_FAILURE() << "timed out waiting for '" << until << "', have '" << buffer << "'";
             return std::exchange(buffer, {});
@@ -57,79 +50,6 @@ std::string readUntil(int fd, std::string& buffer, const std::string& until) {
         buffer.append(chunk, static_cast<std::size_t>(n));
     }
 }
-
-class ServerProcess {
-public:
-    explicit ServerProcess(std::vector<std::string> args) {
-        int out[2];
-        if (pipe2(out, O_CLOEXEC) != 0) {
-            ADD_FAILURE() << "pipe failed";
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        args.insert(args.begin(), DEMO_SERVER_PATH);
-        std::vector<char*> argv;
-        for (auto& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        const int rc = posix_spawn(&pid_, DEMO_SERVER_PATH, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        stdout_ = out[0];
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot start " << DEMO_SERVER_PATH;
-            pid_ = -1;
-        }
-    }
-
-    ~ServerProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(stdout_);
-    }
-
-    // The first stdout line names the port.
-    int port() {
-        const std::string line = readStdoutLine();
-        std::smatch m;
-        if (!std::regex_match(line, m, std::regex(R"(listening on 127\.0\.0\.1:(\d+))"))) {
-            ADD_FAILURE() << "unexpected first line '" << line << "'";
-            return -1;
-        }
-        return std::stoi(m[1]);
-    }
-
-    std::string readStdoutLine() {
-        std::string line = readUntil(stdout_, stdoutBuffer_, "\n");
-        if (!line.empty()) {
-            line.pop_back();
-        }
-        return line;
-    }
-
-    void signal(int sig) const { kill(pid_, sig); }
-
-    // Waits for exit; stdout reaching end of stream means the process is gone.
-    int exitCode() {
-        readUntil(stdout_, stdoutBuffer_, "");
-        int status = 0;
-        const pid_t pid = std::exchange(pid_, -1);
-        if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-            return -1;
-        }
-        return WEXITSTATUS(status);
-    }
-
-private:
-    pid_t pid_ = -1;
-    int stdout_ = -1;
-    std::string stdoutBuffer_;
-};
 
 class Client {
 public:
@@ -173,27 +93,11 @@ private:
 const std::string kNamePrompt = "By what name are you known? ";
 const std::string kKeepPrompt = "Keep these stats? (y/n) ";
 
-std::string tempPath(const std::string& name) {
-    const std::string path = ::testing::TempDir() + "quenlith_demo_" + std::to_string(getpid()) + "_" + name;
-    unlink(path.c_str());
-    return path;
-}
-
-std::string fileContents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(LoopbackTest, PlaysAGameAndRecordsTheClientBytes) {
-    const std::string transcript = tempPath("transcript");
-    ServerProcess server({"--port", "0", "--once", "--sequence", "13,9,12,15,11,10;18,18,18,18,18,18",
-                          "--seed", "5", "--rolls", "3", "--split", "--split-delay-ms", "1", "--transcript",
-                          transcript});
-    const int port = server.port();
-    ASSERT_GT(port, 0);
-    Client client(port);
+    DemoServer server({"--once", "--sequence", "13,9,12,15,11,10;18,18,18,18,18,18", "--seed", "5", "--rolls",
+                       "3", "--split", "--split-delay-ms", "1"});
+    ASSERT_GT(server.Port(), 0);
+    Client client(server.Port());
 
     EXPECT_EQ(client.readUntil(kNamePrompt),
               "Welcome to the Quenlith demo realm.\r\n"
@@ -221,30 +125,31 @@ TEST(LoopbackTest, PlaysAGameAndRecordsTheClientBytes) {
     ASSERT_TRUE(std::regex_match(
         rest, m, std::regex("Your character Tester is created\\. Welcome!\r\n(" + kSummaryPattern + ")\r\n")))
         << rest;
-    EXPECT_EQ(server.readStdoutLine(), m[1].str());
+    EXPECT_EQ(server.ReadOutputLine(kSafetyMs), m[1].str());
     client.closeNow();
-    EXPECT_EQ(server.exitCode(), 0);
-    EXPECT_EQ(fileContents(transcript), "Tester\r\nhuh\r\nn\r\nN\n y \r\n");
-    unlink(transcript.c_str());
+    EXPECT_EQ(server.ExitCode(), 0);
+    EXPECT_EQ(server.Transcript(), "Tester\r\nhuh\r\nn\r\nN\n y \r\n");
 }
 
 TEST(LoopbackTest, HangsUpInTheMiddleOfAStatLine) {
-    ServerProcess server({"--port", "0", "--once", "--sequence", "13,9,12,15,11,10;18,18,18,18,18,18",
-                          "--close-mid-line", "1"});
-    Client client(server.port());
+    DemoServer server(
+        {"--once", "--sequence", "13,9,12,15,11,10;18,18,18,18,18,18", "--close-mid-line", "1"});
+    ASSERT_GT(server.Port(), 0);
+    Client client(server.Port());
     client.readUntil(kNamePrompt);
     client.send("Cut\r\n");
     client.readUntil(kKeepPrompt);
     client.send("n\r\n");
     EXPECT_EQ(client.readToEnd(), "Str: 18 Int: 18 Wis: 18");
     client.closeNow();
-    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_EQ(server.ExitCode(), 0);
 }
 
 // A rude client must not take the server down; the next one is served normally.
 TEST(LoopbackTest, SurvivesResetsGarbageAndHalfCloses) {
-    ServerProcess server({"--port", "0", "--max-connections", "3", "--sequence", "13,9,12,15,11,10"});
-    const int port = server.port();
+    DemoServer server({"--max-connections", "3", "--sequence", "13,9,12,15,11,10"});
+    const int port = server.Port();
+    ASSERT_GT(port, 0);
     const std::string firstLine = "Str: 13 Int: 9 Wis: 12 Dex: 15 Con: 11 Cha: 10\r\n";
     {
         Client rude(port);
@@ -268,23 +173,30 @@ TEST(LoopbackTest, SurvivesResetsGarbageAndHalfCloses) {
     polite.send("Polite\r\n");
     EXPECT_EQ(polite.readUntil(kKeepPrompt), firstLine + kKeepPrompt);  // every connection starts over
     polite.closeNow();
-    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_EQ(server.ExitCode(), 0);
 }
 
-TEST(LoopbackTest, StopSignalsExitCleanly) {
-    for (int sig : {SIGTERM, SIGINT}) {
-        ServerProcess server({"--port", "0"});
-        Client client(server.port());
-        client.readUntil(kNamePrompt);  // the server is busy with this client now
-        server.signal(sig);
-        EXPECT_EQ(server.exitCode(), 0) << "signal " << sig;
-        EXPECT_EQ(client.readToEnd(), "");
-    }
+// The signal that stops the server.
+class StopSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(StopSignalTest, ExitsCleanly) {
+    DemoServer server({});
+    ASSERT_GT(server.Port(), 0);
+    Client client(server.Port());
+    client.readUntil(kNamePrompt);  // the server is busy with this client now
+    server.Signal(GetParam());
+    EXPECT_EQ(server.ExitCode(), 0);
+    EXPECT_EQ(client.readToEnd(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, ::testing::Values(SIGTERM, SIGINT), [](const auto& info) {
+    return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
+});
 
 TEST(LoopbackTest, BadOptionExitsWithUsageError) {
-    ServerProcess server({"--port", "70000"});
-    EXPECT_EQ(server.exitCode(), 2);
+    DemoServer server({"--port", "70000"});
+    EXPECT_EQ(server.Port(), 0) << "it never listens";
+    EXPECT_EQ(server.ExitCode(), 2);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,80 +35,105 @@ TEST(OptionsTest, Defaults) {
     EXPECT_EQ(p.options.transcript, "");
 }
 
-TEST(OptionsTest, AcceptsValidArguments) {
-    struct Case {
-        std::vector<std::string_view> args;
-        std::function<bool(const ServerOptions&)> check;
-    };
-    const Case cases[] = {
-        {{"--port", "0"}, [](auto& o) { return o.port == 0; }},
-        {{"--port=65535"}, [](auto& o) { return o.port == 65535; }},
-        {{"--once"}, [](auto& o) { return o.maxConnections == 1; }},
-        {{"--max-connections", "5", "--once"}, [](auto& o) { return o.maxConnections == 1; }},
-        {{"--once", "--max-connections", "5"}, [](auto& o) { return o.maxConnections == 1; }},
-        {{"--max-connections", "3"}, [](auto& o) { return o.maxConnections == 3; }},
-        {{"--bind", "localhost"}, [](auto& o) { return o.bind == "127.0.0.1"; }},
-        {{"--bind", "0.0.0.0"}, [](auto& o) { return o.bind == "0.0.0.0"; }},
-        {{"--bind=::1"}, [](auto& o) { return o.bind == "::1"; }},
-        {{"--seed", "4294967295"}, [](auto& o) { return o.seed == 4294967295u; }},
-        {{"--seed", "0"}, [](auto& o) { return o.seed == 0u; }},
-        {{"--dice", "4d6"}, [](auto& o) { return o.dice == DiceKind::FourD6DropLowest; }},
-        {{"--format", "upper", "--colour"},
-         [](auto& o) { return o.session.format == StatFormat::Upper && o.session.colour; }},
-        {{"--format=paren"}, [](auto& o) { return o.session.format == StatFormat::Paren; }},
-        {{"--sequence", "13,9,12,15,11,10;18,18,18,18,18,18"},
-         [](auto& o) { return o.sequence.size() == 2 && o.sequence[1][5] == 18; }},
-        {{"--pause-ms", "250", "--split", "--split-delay-ms", "0"},
-         [](auto& o) { return o.pauseMs == 250 && o.split && o.splitDelayMs == 0; }},
-        {{"--close-mid-line", "0", "--rolls", "100000"},
-         [](auto& o) { return o.session.closeMidLine == 0 && o.session.rollLimit == 100000; }},
-        {{"--transcript", "/tmp/t.bin"}, [](auto& o) { return o.transcript == "/tmp/t.bin"; }},
-        {{"--port", "1", "--port", "2"}, [](auto& o) { return o.port == 2; }},
-    };
-    for (const auto& c : cases) {
-        const ParsedOptions p = parse(c.args);
-        std::string joined;
-        for (auto a : c.args) {
-            joined.append(a).append(" ");
-        }
-        EXPECT_EQ(p.error, "") << joined;
-        EXPECT_TRUE(c.check(p.options)) << joined;
-    }
+struct GoodArguments {
+    const char* name;
+    std::vector<std::string_view> args;
+    std::function<bool(const ServerOptions&)> check;
+};
+
+void PrintTo(const GoodArguments& c, std::ostream* out) {
+    *out << c.name;
 }
 
-TEST(OptionsTest, RejectsBadArguments) {
-    const std::vector<std::vector<std::string_view>> cases = {
-        {"--port", "65536"},
-        {"--port", "-1"},
-        {"--port"},
-        {"--port", "12x"},
-        {"--port", ""},
-        {"--bind", "example.com"},
-        {"--bind", "127.0.0.256"},
-        {"--bind"},
-        {"--dice", "2d6"},
-        {"--format", "fancy"},
-        {"--sequence", "1,2,3"},
-        {"--rolls", "0"},
-        {"--max-connections", "0"},
-        {"--seed", "4294967296"},
-        {"--pause-ms", "-5"},
-        {"--split-delay-ms", "x"},
-        {"--close-mid-line", "-1"},
-        {"--transcript", ""},
-        {"--bogus"},
-        {"4449"},
-        {"--once=yes"},
-        {"-p", "4449"},
-    };
-    for (const auto& args : cases) {
-        std::string joined;
-        for (auto a : args) {
-            joined.append(a).append(" ");
-        }
-        EXPECT_NE(parse(args).error, "") << joined;
-    }
+const GoodArguments kGoodArguments[] = {
+    {"port_zero", {"--port", "0"}, [](auto& o) { return o.port == 0; }},
+    {"port_with_equals", {"--port=65535"}, [](auto& o) { return o.port == 65535; }},
+    {"once", {"--once"}, [](auto& o) { return o.maxConnections == 1; }},
+    {"once_after_max_connections",
+     {"--max-connections", "5", "--once"},
+     [](auto& o) { return o.maxConnections == 1; }},
+    {"once_before_max_connections",
+     {"--once", "--max-connections", "5"},
+     [](auto& o) { return o.maxConnections == 1; }},
+    {"max_connections", {"--max-connections", "3"}, [](auto& o) { return o.maxConnections == 3; }},
+    {"bind_localhost", {"--bind", "localhost"}, [](auto& o) { return o.bind == "127.0.0.1"; }},
+    {"bind_any_address", {"--bind", "0.0.0.0"}, [](auto& o) { return o.bind == "0.0.0.0"; }},
+    {"bind_ipv6_with_equals", {"--bind=::1"}, [](auto& o) { return o.bind == "::1"; }},
+    {"largest_seed", {"--seed", "4294967295"}, [](auto& o) { return o.seed == 4294967295u; }},
+    {"seed_zero", {"--seed", "0"}, [](auto& o) { return o.seed == 0u; }},
+    {"four_dice", {"--dice", "4d6"}, [](auto& o) { return o.dice == DiceKind::FourD6DropLowest; }},
+    {"upper_format_and_colour",
+     {"--format", "upper", "--colour"},
+     [](auto& o) { return o.session.format == StatFormat::Upper && o.session.colour; }},
+    {"paren_format_with_equals",
+     {"--format=paren"},
+     [](auto& o) { return o.session.format == StatFormat::Paren; }},
+    {"sequence",
+     {"--sequence", "13,9,12,15,11,10;18,18,18,18,18,18"},
+     [](auto& o) { return o.sequence.size() == 2 && o.sequence[1][5] == 18; }},
+    {"pause_and_split",
+     {"--pause-ms", "250", "--split", "--split-delay-ms", "0"},
+     [](auto& o) { return o.pauseMs == 250 && o.split && o.splitDelayMs == 0; }},
+    {"close_mid_line_and_rolls",
+     {"--close-mid-line", "0", "--rolls", "100000"},
+     [](auto& o) { return o.session.closeMidLine == 0 && o.session.rollLimit == 100000; }},
+    {"transcript", {"--transcript", "/tmp/t.bin"}, [](auto& o) { return o.transcript == "/tmp/t.bin"; }},
+    {"last_port_wins", {"--port", "1", "--port", "2"}, [](auto& o) { return o.port == 2; }},
+};
+
+class GoodArgumentsTest : public ::testing::TestWithParam<GoodArguments> {};
+
+TEST_P(GoodArgumentsTest, AreAccepted) {
+    const ParsedOptions p = parse(GetParam().args);
+    EXPECT_EQ(p.error, "");
+    EXPECT_TRUE(GetParam().check(p.options));
 }
+
+INSTANTIATE_TEST_SUITE_P(Arguments, GoodArgumentsTest, ::testing::ValuesIn(kGoodArguments),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BadArguments {
+    const char* name;
+    std::vector<std::string_view> args;
+};
+
+void PrintTo(const BadArguments& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const BadArguments kBadArguments[] = {
+    {"port_too_large", {"--port", "65536"}},
+    {"negative_port", {"--port", "-1"}},
+    {"port_without_a_value", {"--port"}},
+    {"port_with_a_letter", {"--port", "12x"}},
+    {"empty_port", {"--port", ""}},
+    {"bind_to_a_name", {"--bind", "example.com"}},
+    {"bind_to_a_bad_address", {"--bind", "127.0.0.256"}},
+    {"bind_without_a_value", {"--bind"}},
+    {"unknown_dice", {"--dice", "2d6"}},
+    {"unknown_format", {"--format", "fancy"}},
+    {"short_sequence", {"--sequence", "1,2,3"}},
+    {"zero_rolls", {"--rolls", "0"}},
+    {"zero_max_connections", {"--max-connections", "0"}},
+    {"seed_too_large", {"--seed", "4294967296"}},
+    {"negative_pause", {"--pause-ms", "-5"}},
+    {"split_delay_not_a_number", {"--split-delay-ms", "x"}},
+    {"negative_close_mid_line", {"--close-mid-line", "-1"}},
+    {"empty_transcript", {"--transcript", ""}},
+    {"unknown_option", {"--bogus"}},
+    {"bare_word", {"4449"}},
+    {"once_with_a_value", {"--once=yes"}},
+    {"short_option", {"-p", "4449"}},
+};
+
+class BadArgumentsTest : public ::testing::TestWithParam<BadArguments> {};
+
+TEST_P(BadArgumentsTest, AreRejected) {
+    EXPECT_NE(parse(GetParam().args).error, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, BadArgumentsTest, ::testing::ValuesIn(kBadArguments),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OptionsTest, Help) {
     const ParsedOptions p = parse({"--help"});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -84,66 +85,85 @@ TEST(SessionTest, PlaysCharacterCreation) {
     EXPECT_FALSE(d.session().closed());
 }
 
-TEST(SessionTest, ClassifiesKeepAnswers) {
-    enum Effect { Reroll, Keep, AskAgain };
-    struct Case {
-        const char* answer;
-        Effect effect;
-    };
-    const Case cases[] = {
-        {"n", Reroll},
-        {"N", Reroll},
-        {" \tn  ", Reroll},
-        {"y", Keep},
-        {"Y", Keep},
-        {"  y\t", Keep},
-        {"yes", AskAgain},
-        {"no", AskAgain},
-        {"", AskAgain},
-        {"yn", AskAgain},
-        {"y y", AskAgain},
-        {"\x1b[Ay", AskAgain},
-        {"\xff\xfb\x01", AskAgain},
-    };
-    for (const auto& c : cases) {
-        Driver d;
-        d.start();
-        d.feed("Bo\n");
-        const std::string reply = d.feed(std::string(c.answer) + "\r\n");
-        switch (c.effect) {
-            case Reroll:
-                EXPECT_EQ(reply, kSecondLine + kKeep) << c.answer;
-                break;
-            case Keep:
-                EXPECT_EQ(reply, "Your character Bo is created. Welcome!\r\n") << c.answer;
-                break;
-            case AskAgain:
-                EXPECT_EQ(reply, "Please answer y or n.\r\n" + kKeep) << c.answer;
-                break;
-        }
+struct KeepAnswer {
+    const char* name;
+    const char* answer;
+    enum Effect { Reroll, Keep, AskAgain } effect;
+};
+
+void PrintTo(const KeepAnswer& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const KeepAnswer kKeepAnswers[] = {
+    {"n", "n", KeepAnswer::Reroll},
+    {"capital_N", "N", KeepAnswer::Reroll},
+    {"n_among_blanks", " \tn  ", KeepAnswer::Reroll},
+    {"y", "y", KeepAnswer::Keep},
+    {"capital_Y", "Y", KeepAnswer::Keep},
+    {"y_among_blanks", "  y\t", KeepAnswer::Keep},
+    {"yes", "yes", KeepAnswer::AskAgain},
+    {"no", "no", KeepAnswer::AskAgain},
+    {"empty", "", KeepAnswer::AskAgain},
+    {"yn", "yn", KeepAnswer::AskAgain},
+    {"y_blank_y", "y y", KeepAnswer::AskAgain},
+    {"escape_code_before_y", "\x1b[Ay", KeepAnswer::AskAgain},
+    {"telnet_command", "\xff\xfb\x01", KeepAnswer::AskAgain},
+};
+
+class KeepAnswerTest : public ::testing::TestWithParam<KeepAnswer> {};
+
+TEST_P(KeepAnswerTest, IsClassified) {
+    const KeepAnswer& c = GetParam();
+    Driver d;
+    d.start();
+    d.feed("Bo\n");
+    const std::string reply = d.feed(std::string(c.answer) + "\r\n");
+    switch (c.effect) {
+        case KeepAnswer::Reroll:
+            EXPECT_EQ(reply, kSecondLine + kKeep);
+            break;
+        case KeepAnswer::Keep:
+            EXPECT_EQ(reply, "Your character Bo is created. Welcome!\r\n");
+            break;
+        case KeepAnswer::AskAgain:
+            EXPECT_EQ(reply, "Please answer y or n.\r\n" + kKeep);
+            break;
     }
 }
 
-// Line splitting must not depend on how TCP happens to chunk the input.
-TEST(SessionTest, OutputDoesNotDependOnChunking) {
-    const std::string input = "\r\nZed\r\nwhat\nn\r\n n\nN\r\nhmm\ry\r\ny\r\nsay hi\r\n\nbye";
-    const auto run = [&](std::size_t chunk) {
-        SessionConfig config;
-        config.format = StatFormat::Upper;
-        Driver d(config);
-        std::string sent = d.start();
-        for (std::size_t i = 0; i < input.size(); i += chunk) {
-            sent += d.feed(std::string_view(input).substr(i, chunk));
-        }
-        return sent;
-    };
-    const std::string whole = run(input.size());
+INSTANTIATE_TEST_SUITE_P(Answers, KeepAnswerTest, ::testing::ValuesIn(kKeepAnswers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const std::string kChunkedInput = "\r\nZed\r\nwhat\nn\r\n n\nN\r\nhmm\ry\r\ny\r\nsay hi\r\n\nbye";
+
+// What the session sends for kChunkedInput fed `chunk` bytes at a time.
+std::string SentForChunks(std::size_t chunk) {
+    SessionConfig config;
+    config.format = StatFormat::Upper;
+    Driver d(config);
+    std::string sent = d.start();
+    for (std::size_t i = 0; i < kChunkedInput.size(); i += chunk) {
+        sent += d.feed(std::string_view(kChunkedInput).substr(i, chunk));
+    }
+    return sent;
+}
+
+TEST(SessionTest, WholeInputIsAnsweredLineByLine) {
+    const std::string whole = SentForChunks(kChunkedInput.size());
     EXPECT_NE(whole.find("You say: say hi\r\nYou say: \r\n"), std::string::npos);
     EXPECT_EQ(whole.find("You say: bye"), std::string::npos);  // no line end yet
-    for (std::size_t chunk : {1, 2, 3, 7}) {
-        EXPECT_EQ(run(chunk), whole) << "chunk size " << chunk;
-    }
 }
+
+// Line splitting must not depend on how TCP happens to chunk the input; the parameter is the chunk size.
+class ChunkTest : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ChunkTest, OutputIsAsForTheWholeInput) {
+    EXPECT_EQ(SentForChunks(GetParam()), SentForChunks(kChunkedInput.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ChunkTest, ::testing::Values(1, 2, 3, 7),
+                         [](const auto& info) { return "bytes_" + std::to_string(info.param); });
 
 TEST(SessionTest, CutsOverlongLinesAndDropsTheRest) {
     Driver d;
@@ -164,32 +184,44 @@ TEST(SessionTest, CutsOverlongLinesAndDropsTheRest) {
     EXPECT_EQ(d.feed(exact + "\r\n"), "You say: " + exact + "\r\n");
 }
 
-TEST(SessionTest, ReportsRateAndClosesAfterRollLimit) {
-    const std::string summary = "Served 2 rolls in 1.500 seconds (1.3 rolls per second).";
-    struct Case {
-        const char* lastAnswer;
-        std::string reply;
-    };
-    const Case cases[] = {
-        {"n", summary + "\r\n"},
-        {"y", "Your character Kim is created. Welcome!\r\n" + summary + "\r\n"},
-    };
-    for (const auto& c : cases) {
-        SessionConfig config;
-        config.rollLimit = 2;
-        Driver d(config);
-        d.start();
-        d.feed("Kim\r\n");  // the clock starts with the first stat line
-        d.advance(1000ms);
-        EXPECT_EQ(d.feed("n\r\n"), kSecondLine + kKeep) << c.lastAnswer;
-        d.advance(500ms);
-        EXPECT_EQ(d.feed(std::string(c.lastAnswer) + "\r\n"), c.reply) << c.lastAnswer;
-        EXPECT_TRUE(d.session().closed()) << c.lastAnswer;
-        EXPECT_EQ(d.reports(), std::vector<std::string>{summary}) << c.lastAnswer;
-        EXPECT_EQ(d.outputs().back().kind, Output::Kind::Close) << c.lastAnswer;
-        EXPECT_EQ(d.feed("n\r\nhello\r\n"), "") << c.lastAnswer;
-    }
+const std::string kSummary = "Served 2 rolls in 1.500 seconds (1.3 rolls per second).";
+
+struct LastAnswer {
+    const char* name;
+    const char* answer;
+    std::string reply;
+};
+
+void PrintTo(const LastAnswer& c, std::ostream* out) {
+    *out << c.name;
 }
+
+const LastAnswer kLastAnswers[] = {
+    {"no", "n", kSummary + "\r\n"},
+    {"yes", "y", "Your character Kim is created. Welcome!\r\n" + kSummary + "\r\n"},
+};
+
+class RollLimitTest : public ::testing::TestWithParam<LastAnswer> {};
+
+TEST_P(RollLimitTest, ReportsRateAndCloses) {
+    const LastAnswer& c = GetParam();
+    SessionConfig config;
+    config.rollLimit = 2;
+    Driver d(config);
+    d.start();
+    d.feed("Kim\r\n");  // the clock starts with the first stat line
+    d.advance(1000ms);
+    EXPECT_EQ(d.feed("n\r\n"), kSecondLine + kKeep);
+    d.advance(500ms);
+    EXPECT_EQ(d.feed(std::string(c.answer) + "\r\n"), c.reply);
+    EXPECT_TRUE(d.session().closed());
+    EXPECT_EQ(d.reports(), std::vector<std::string>{kSummary});
+    EXPECT_EQ(d.outputs().back().kind, Output::Kind::Close);
+    EXPECT_EQ(d.feed("n\r\nhello\r\n"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(LastAnswers, RollLimitTest, ::testing::ValuesIn(kLastAnswers),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SessionTest, SummaryFormat) {
     EXPECT_EQ(formatRollSummary(100000, 2500ms),
@@ -197,34 +229,45 @@ TEST(SessionTest, SummaryFormat) {
     EXPECT_EQ(formatRollSummary(3, 0ms), "Served 3 rolls in 0.000 seconds (0.0 rolls per second).");
 }
 
-TEST(SessionTest, ClosesMidLineAfterKRolls) {
-    struct Case {
-        long long k;
-        std::vector<std::string> answers;
-        std::string partial;
-    };
-    const Case cases[] = {
-        {0, {}, "Str: 13 Int: 9 Wis: 12 "},
-        {1, {"n"}, "Str: 18 Int: 18 Wis: 18"},
-        {1, {"what", "n"}, "Str: 18 Int: 18 Wis: 18"},
-    };
-    for (const auto& c : cases) {
-        SessionConfig config;
-        config.closeMidLine = c.k;
-        Driver d(config);
-        d.start();
-        d.feed("Lin\r\n");
-        for (const auto& answer : c.answers) {
-            d.feed(answer + "\r\n");
-        }
-        ASSERT_TRUE(d.session().closed()) << c.k;
-        const auto& out = d.outputs();
-        ASSERT_GE(out.size(), 2u);
-        EXPECT_EQ(out[out.size() - 2].kind, Output::Kind::PartialStats) << c.k;
-        EXPECT_EQ(out[out.size() - 2].bytes, c.partial) << c.k;
-        EXPECT_EQ(out.back().kind, Output::Kind::Close) << c.k;
-    }
+struct MidLineCase {
+    const char* name;
+    long long k;
+    std::vector<std::string> answers;
+    std::string partial;
+};
+
+void PrintTo(const MidLineCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+const MidLineCase kMidLineCloses[] = {
+    {"in_the_first_line", 0, {}, "Str: 13 Int: 9 Wis: 12 "},
+    {"after_one_roll", 1, {"n"}, "Str: 18 Int: 18 Wis: 18"},
+    {"after_one_roll_and_a_bad_answer", 1, {"what", "n"}, "Str: 18 Int: 18 Wis: 18"},
+};
+
+class CloseMidLineTest : public ::testing::TestWithParam<MidLineCase> {};
+
+TEST_P(CloseMidLineTest, ClosesMidLineAfterKRolls) {
+    const MidLineCase& c = GetParam();
+    SessionConfig config;
+    config.closeMidLine = c.k;
+    Driver d(config);
+    d.start();
+    d.feed("Lin\r\n");
+    for (const auto& answer : c.answers) {
+        d.feed(answer + "\r\n");
+    }
+    ASSERT_TRUE(d.session().closed());
+    const auto& out = d.outputs();
+    ASSERT_GE(out.size(), 2u);
+    EXPECT_EQ(out[out.size() - 2].kind, Output::Kind::PartialStats);
+    EXPECT_EQ(out[out.size() - 2].bytes, c.partial);
+    EXPECT_EQ(out.back().kind, Output::Kind::Close);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rolls, CloseMidLineTest, ::testing::ValuesIn(kMidLineCloses),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SessionTest, StatOutputCarriesItsMiddle) {
     Driver d;

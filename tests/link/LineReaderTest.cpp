@@ -2,6 +2,7 @@
 // while a line is read, and when the peer closes.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ struct ReadCase {
     std::vector<std::string> lines;  // read until nothing is readable
     bool ends;                       // the last read found the peer gone
 };
+
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const ReadCase kReads[] = {
     {"cr_lf_is_one_line_end", "abc\r\n", "", false, {"abc\r\n"}, false},

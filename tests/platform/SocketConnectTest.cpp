@@ -43,20 +43,32 @@ private:
     struct sigaction m_saved = {};
 };
 
-TEST_F(SocketTest, ConnectsByAddressOrName) {
-    for (const char* host : {"127.0.0.1", "localhost"}) {
-        SCOPED_TRACE(host);
-        CSocket s;
-        ASSERT_TRUE(s.Create());
-        ASSERT_TRUE(s.Connect(host, listener.port())) << s.GetLastError();
-        Fd peer = listener.Accept();
-        peer.Write("ok");
-        ASSERT_TRUE(WaitReadable(s));
-        char got[3] = {};
-        EXPECT_EQ(s.Receive(got, 2), 2);
-        EXPECT_STREQ(got, "ok");
-    }
+struct Host {
+    const char* name;
+    const char* host;
+};
+
+std::ostream& operator<<(std::ostream& out, const Host& h) {
+    return out << h.name;
 }
+
+class HostTest : public SocketTest, public ::testing::WithParamInterface<Host> {};
+
+TEST_P(HostTest, ConnectsByAddressOrName) {
+    CSocket s;
+    ASSERT_TRUE(s.Create());
+    ASSERT_TRUE(s.Connect(GetParam().host, listener.port())) << s.GetLastError();
+    Fd peer = listener.Accept();
+    peer.Write("ok");
+    ASSERT_TRUE(WaitReadable(s));
+    char got[3] = {};
+    EXPECT_EQ(s.Receive(got, 2), 2);
+    EXPECT_STREQ(got, "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, HostTest,
+                         ::testing::Values(Host{"Address", "127.0.0.1"}, Host{"Name", "localhost"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SocketTest, ConnectsOverIpv6Loopback) {
     const Listener v6(AF_INET6);
@@ -146,26 +158,30 @@ TEST_F(SocketTest, ConnectsAgainAfterThePeerCloses) {
     EXPECT_EQ(s.closes, 1);
 }
 
-TEST_F(SocketTest, SendToAGonePeerFailsWithoutSignal) {
+// Whether the peer goes with a reset rather than a close.
+class SendToGonePeerTest : public SocketTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SendToGonePeerTest, FailsWithoutSignal) {
     const DefaultSigpipe sigpipeKills;
-    for (const bool reset : {false, true}) {
-        SCOPED_TRACE(reset ? "reset" : "close");
-        CSocket s;
-        Fd peer = Pair(s);
-        reset ? peer.Reset() : peer.Close();
-        ASSERT_TRUE(WaitReadable(s));
-        // After a close the first bytes may still go out; the peer answers them with a reset.
-        int result = 0;
-        for (int i = 0; i < 3 && result != SOCKET_ERROR; ++i) {
-            result = s.Send("y\r\n", 3);
-            if (result != SOCKET_ERROR) {
-                ASSERT_TRUE(WaitSystem(s, 0));
-            }
+    const bool reset = GetParam();
+    CSocket s;
+    Fd peer = Pair(s);
+    reset ? peer.Reset() : peer.Close();
+    ASSERT_TRUE(WaitReadable(s));
+    // After a close the first bytes may still go out; the peer answers them with a reset.
+    int result = 0;
+    for (int i = 0; i < 3 && result != SOCKET_ERROR; ++i) {
+        result = s.Send("y\r\n", 3);
+        if (result != SOCKET_ERROR) {
+            ASSERT_TRUE(WaitSystem(s, 0));
         }
-        EXPECT_EQ(result, SOCKET_ERROR);
-        EXPECT_EQ(s.GetLastError(), WSAECONNRESET);
     }
+    EXPECT_EQ(result, SOCKET_ERROR);
+    EXPECT_EQ(s.GetLastError(), WSAECONNRESET);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, SendToGonePeerTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Reset" : "Close"); });
 
 // Small buffers on both ends, so a large send has to wait for the peer many times.
 constexpr int kSmallBuffer = 4096;

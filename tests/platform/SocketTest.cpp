@@ -270,35 +270,43 @@ TEST_F(SocketTest, OnReceiveComesForBytesACountPulledIntoTheBuffer) {
     EXPECT_EQ(s.receives, 1);
 }
 
-TEST_F(SocketTest, OnCloseComesOnceWhenThePeerCloses) {
-    for (const bool reset : {false, true}) {
-        SCOPED_TRACE(reset ? "reset" : "close");
-        Recorder s;
-        Fd peer = Pair(s);
-        if (!reset)
-            peer.Write("bye");
-        reset ? peer.Reset() : peer.Close();
-        ASSERT_TRUE(SpinUntil([&] { return s.closes > 0; }));
-        Pump();
-        EXPECT_EQ(s.closes, 1);
-        EXPECT_EQ(s.got, reset ? "" : "bye");
-    }
+// Whether the peer goes with a reset rather than a close.
+class CloseNotificationTest : public SocketTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CloseNotificationTest, ComesOnceWhenThePeerGoes) {
+    const bool reset = GetParam();
+    Recorder s;
+    Fd peer = Pair(s);
+    if (!reset)
+        peer.Write("bye");
+    reset ? peer.Reset() : peer.Close();
+    ASSERT_TRUE(SpinUntil([&] { return s.closes > 0; }));
+    Pump();
+    EXPECT_EQ(s.closes, 1);
+    EXPECT_EQ(s.got, reset ? "" : "bye");
 }
 
-TEST_F(SocketTest, NothingIsNotifiedAfterCloseOrCreate) {
-    for (const bool create : {false, true}) {
-        SCOPED_TRACE(create ? "Create" : "Close");
-        Recorder s;
-        Fd peer = Pair(s);
-        peer.Write("late");
-        ASSERT_TRUE(WaitSystem(s));
-        create ? static_cast<void>(s.Create()) : s.Close();
-        peer.Close();
-        Pump();
-        EXPECT_EQ(s.receives, 0);
-        EXPECT_EQ(s.closes, 0);
-    }
+INSTANTIATE_TEST_SUITE_P(Ends, CloseNotificationTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Reset" : "Close"); });
+
+// Whether the socket is made anew by Create rather than closed.
+class EndedSocketTest : public SocketTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EndedSocketTest, IsNotNotifiedOfTheOldConnection) {
+    const bool create = GetParam();
+    Recorder s;
+    Fd peer = Pair(s);
+    peer.Write("late");
+    ASSERT_TRUE(WaitSystem(s));
+    create ? static_cast<void>(s.Create()) : s.Close();
+    peer.Close();
+    Pump();
+    EXPECT_EQ(s.receives, 0);
+    EXPECT_EQ(s.closes, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, EndedSocketTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Create" : "Close"); });
 
 TEST_F(SocketTest, HandlerMayEndItsOwnSocket) {
     // Closed inside the handler: no more calls, not even for the peer's close.
@@ -345,28 +353,32 @@ TEST_F(SocketTest, HandlerMayEndItsOwnSocket) {
     EXPECT_EQ(again.closes, 0);
 }
 
-TEST_F(SocketTest, HeldNotificationsComeWhenTheHoldEnds) {
-    for (const bool close : {false, true}) {
-        SCOPED_TRACE(close ? "close" : "data");
-        Recorder s;
-        Fd peer = Pair(s);
-        {
-            const seams::HoldNotifications hold;
-            close ? peer.Close() : peer.Write("x");
-            ASSERT_TRUE(WaitSystem(s));
-            // Long enough for the held notification to be looked at again more than once.
-            bool over = false;
-            QTimer::singleShot(50, [&] { over = true; });
-            ASSERT_TRUE(SpinUntil([&] { return over; }));
-            EXPECT_EQ(s.receives + s.closes, 0);
-        }
-        ASSERT_TRUE(SpinUntil([&] { return s.receives + s.closes > 0; }));
-        Pump();
-        EXPECT_EQ(s.receives, close ? 0 : 1);
-        EXPECT_EQ(s.closes, close ? 1 : 0);
-        EXPECT_EQ(s.got, close ? "" : "x");
+// Whether what comes during the hold is the peer's close rather than data.
+class HoldTest : public SocketTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HoldTest, HeldNotificationsComeWhenTheHoldEnds) {
+    const bool close = GetParam();
+    Recorder s;
+    Fd peer = Pair(s);
+    {
+        const seams::HoldNotifications hold;
+        close ? peer.Close() : peer.Write("x");
+        ASSERT_TRUE(WaitSystem(s));
+        // Long enough for the held notification to be looked at again more than once.
+        bool over = false;
+        QTimer::singleShot(50, [&] { over = true; });
+        ASSERT_TRUE(SpinUntil([&] { return over; }));
+        EXPECT_EQ(s.receives + s.closes, 0);
     }
+    ASSERT_TRUE(SpinUntil([&] { return s.receives + s.closes > 0; }));
+    Pump();
+    EXPECT_EQ(s.receives, close ? 0 : 1);
+    EXPECT_EQ(s.closes, close ? 1 : 0);
+    EXPECT_EQ(s.got, close ? "" : "x");
 }
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, HoldTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Close" : "Data"); });
 
 }  // namespace
 }  // namespace sockettest

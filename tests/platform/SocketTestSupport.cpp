@@ -3,9 +3,6 @@
 #include <arpa/inet.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include "platform/Seams.h"
 
@@ -69,18 +66,6 @@ unsigned long Waiting(SOCKET s) {
     unsigned long n = 12345;
     EXPECT_EQ(winsock::ioctlsocket(s, FIONREAD, &n), 0);
     return n;
-}
-
-bool SpinUntil(const std::function<bool()>& done) {
-    QTimer wake;  // wakes the loop now and then to look again
-    wake.start(10);
-    const QDeadlineTimer deadline(kSafetyMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
 }
 
 void Pump() {

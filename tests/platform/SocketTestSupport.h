@@ -10,15 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <utility>
 
 #include "platform/Socket.h"
+#include "tests/support/SpinUntil.h"
 
 namespace sockettest {
-
-constexpr int kSafetyMs = 10000;  // a wait that ends sooner unless something is broken
 
 class Fd {
 public:
@@ -81,8 +79,6 @@ bool WaitSystem(SOCKET s, short events = POLLIN);
 // The count FIONREAD gives.
 unsigned long Waiting(SOCKET s);
 
-// Runs the event loop until `done` holds; false if the safety limit passed first.
-bool SpinUntil(const std::function<bool()>& done);
 // Some passes of the event loop, after which a notification that should not come would have come.
 void Pump();
 

@@ -1,6 +1,8 @@
 // The roll engine's judgement on its own: counting, maxima, the total and whether a roll qualifies.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "roll/RollForm.h"
 
 using namespace roll;
@@ -16,6 +18,10 @@ struct JudgeCase {
     bool qualifies;
     unsigned total;
 };
+
+void PrintTo(const JudgeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const JudgeCase kJudgements[] = {
     {"default_form_every_stat_16", {16, 16, 16, 16, 16, 3}, {1, 1, 1, 1, 1, 0, 1}, 80, true, 80},

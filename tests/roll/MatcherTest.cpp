@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 
 #include "roll/Matcher.h"
 
@@ -17,6 +18,10 @@ struct TokenCase {
     int value;
     int stat;
 };
+
+void PrintTo(const TokenCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const TokenCase kTokens[] = {
     {"equal_words_other_case", "Str:", "sTR:", true, 0, kStatNone},

@@ -1,4 +1,4 @@
-#include "tests/DemoServer.h"
+#include "tests/support/DemoServer.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -7,20 +7,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <fstream>
+#include <regex>
 #include <sstream>
+#include <utility>
 
-#include "tests/Peer.h"
+#include "tests/support/SpinUntil.h"
 
 extern char** environ;
 
-DemoServer::DemoServer(std::vector<std::string> options, std::string path) {
+DemoServer::DemoServer(std::vector<std::string> options) {
     char pattern[] = "/tmp/quenlith-transcript-XXXXXX";
     const int fd = ::mkstemp(pattern);
     ::close(fd);
     m_transcript = pattern;
-    std::vector<std::string> args = {path, "--port", "0", "--transcript", m_transcript};
+    std::vector<std::string> args = {DEMO_SERVER_PATH, "--port", "0", "--transcript", m_transcript};
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -33,16 +35,16 @@ DemoServer::DemoServer(std::vector<std::string> options, std::string path) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    ::posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    if (::posix_spawn(&m_pid, DEMO_SERVER_PATH, &actions, nullptr, argv.data(), environ) != 0)
+        m_pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
     m_out = pipeFds[0];
 
-    // "listening on 127.0.0.1:PORT"
-    const std::string line = ReadOutputLine(10000);
-    const size_t colon = line.rfind(':');
-    if (colon != std::string::npos)
-        m_port = std::atoi(line.c_str() + colon + 1);
+    const std::string line = ReadOutputLine(kSafetyMs);
+    std::smatch port;
+    if (std::regex_match(line, port, std::regex(R"(listening on 127\.0\.0\.1:(\d+))")))
+        m_port = std::stoi(port[1]);
 }
 
 std::string DemoServer::ReadOutputLine(int timeoutMs) {
@@ -74,4 +76,31 @@ std::string DemoServer::Transcript() const {
 
 bool DemoServer::WaitForTranscript(const std::string& bytes) const {
     return SpinUntil([&] { return Transcript().size() >= bytes.size(); }) && Transcript() == bytes;
+}
+
+void DemoServer::Signal(int signal) const {
+    if (m_pid > 0)
+        ::kill(m_pid, signal);
+}
+
+int DemoServer::ExitCode() {
+    if (m_pid <= 0)
+        return -1;
+    // The server's output closes when it has gone.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSafetyMs);
+    char buffer[256];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{m_out, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            return -1;
+        if (::read(m_out, buffer, sizeof buffer) <= 0)
+            break;
+    }
+    int status = 0;
+    const int pid = std::exchange(m_pid, -1);
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }

@@ -1,4 +1,4 @@
-#include "tests/Peer.h"
+#include "tests/support/Peer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,8 +10,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include "tests/support/SpinUntil.h"
+
 namespace {
-constexpr int kSafetyMs = 10000;
 
 int Listen(int* port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -59,14 +60,15 @@ bool Peer::HasPendingConnection() const {
     return ::poll(&p, 1, 0) > 0;
 }
 
-void Peer::Write(const std::string& bytes) {
+bool Peer::Write(const std::string& bytes) {
     size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::send(m_conn, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n <= 0)
-            return;
+            return false;
         sent += static_cast<size_t>(n);
     }
+    return true;
 }
 
 std::string Peer::Read(size_t count) {
@@ -92,6 +94,19 @@ std::string Peer::ReadToEnd() {
     return Read(std::string::npos);
 }
 
+std::string Peer::TakeWaiting() {
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::recv(m_conn, buf, sizeof buf, MSG_DONTWAIT)) > 0)
+        out.append(buf, static_cast<size_t>(n));
+    return out;
+}
+
+void Peer::ShutdownWrite() {
+    ::shutdown(m_conn, SHUT_WR);
+}
+
 void Peer::Close(bool reset) {
     if (m_conn < 0)
         return;
@@ -113,15 +128,4 @@ int UnusedPort() {
     int port = 0;
     ::close(Listen(&port));
     return port;
-}
-
-bool SpinUntilImpl(bool (*check)(void*), void* context) {
-    QElapsedTimer t;
-    t.start();
-    while (!check(context)) {
-        if (t.elapsed() > kSafetyMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }

@@ -2,6 +2,7 @@
 // exactly the bytes a test chooses and reads back exactly what the program sent.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class Peer {
@@ -14,11 +15,16 @@ public:
     int Port() const { return m_port; }
     // Takes the next connection waiting on the listener; false if none came within the safety limit.
     bool Accept();
-    void Write(const std::string& bytes);
+    // False when the connection would not take every byte.
+    bool Write(const std::string& bytes);
     // Everything the program sent until it closed its side.
     std::string ReadToEnd();
     // Waits until `count` bytes have come (or the safety limit passes) and returns what came.
     std::string Read(size_t count);
+    // What the program has sent so far, without waiting for more.
+    std::string TakeWaiting();
+    // Ends the stream towards the program and keeps reading what it sends.
+    void ShutdownWrite();
     // Closes the connection (with a reset when asked) and the listener stays.
     void Close(bool reset = false);
     // Stops listening, so a later connect is refused.
@@ -35,15 +41,3 @@ private:
 
 // A port on 127.0.0.1 with nothing listening.
 int UnusedPort();
-
-// Runs the event loop until `done` returns true or about ten seconds pass; returns `done()`. The limit
-// is only a safety net: every wait ends on the condition.
-template <class F>
-bool SpinUntil(F done);
-
-bool SpinUntilImpl(bool (*check)(void*), void* context);
-
-template <class F>
-bool SpinUntil(F done) {
-    return SpinUntilImpl([](void* c) { return (*static_cast<F*>(c))(); }, &done);
-}
