@@ -14,18 +14,14 @@
 
 #include "platform/Seams.h"
 #include "tests/support/DemoServer.h"
+#include "tests/support/Memory.h"
 #include "tests/support/Window.h"
 #include "ui/QuenlithDlg.h"
 
 namespace {
 
 long ResidentKb() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return -1;
+    return testsupport::StatusKb("VmRSS:");
 }
 
 }  // namespace

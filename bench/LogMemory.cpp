@@ -14,19 +14,13 @@
 #include <string>
 
 #include "platform/Seams.h"
+#include "tests/support/Memory.h"
 #include "tests/support/Window.h"
 #include "ui/QuenlithDlg.h"
 
-namespace {
+using testsupport::StatusKb;
 
-long StatusKb(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field, 0) == 0)
-            return std::atol(line.c_str() + std::strlen(field));
-    return -1;
-}
+namespace {
 
 class EventCounter : public QObject {
 public:

@@ -18,8 +18,11 @@
 #include "platform/Seams.h"
 #include "res/Program.h"
 #include "tests/support/DemoServer.h"
+#include "tests/support/Memory.h"
 #include "tests/support/Window.h"
 #include "ui/QuenlithDlg.h"
+
+using testsupport::StatusKb;
 
 namespace {
 
@@ -28,15 +31,6 @@ double CpuSeconds() {
     ::getrusage(RUSAGE_SELF, &u);
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-long StatusKb(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field, 0) == 0)
-            return std::atol(line.c_str() + std::strlen(field));
-    return -1;
 }
 
 // "Served N rolls in S seconds (R rolls per second)." -> R
