@@ -24,7 +24,8 @@ TEST(OptionsTest, Defaults) {
     EXPECT_FALSE(p.options.seed.has_value());
     EXPECT_EQ(p.options.dice, DiceKind::ThreeD6);
     EXPECT_EQ(p.options.session.format, StatFormat::Plain);
-    EXPECT_FALSE(p.options.session.colour);
+    EXPECT_EQ(p.options.session.colour, Colour::None);
+    EXPECT_FALSE(p.options.session.latin1);
     EXPECT_TRUE(p.options.sequence.empty());
     EXPECT_EQ(p.options.pauseMs, 0);
     EXPECT_FALSE(p.options.split);
@@ -53,7 +54,15 @@ TEST(OptionsTest, AcceptsValidArguments) {
         {{"--seed", "0"}, [](auto& o) { return o.seed == 0u; }},
         {{"--dice", "4d6"}, [](auto& o) { return o.dice == DiceKind::FourD6DropLowest; }},
         {{"--format", "upper", "--colour"},
-         [](auto& o) { return o.session.format == StatFormat::Upper && o.session.colour; }},
+         [](auto& o) {
+             return o.session.format == StatFormat::Upper && o.session.colour == Colour::Basic16;
+         }},
+        {{"--colour", "--once"},
+         [](auto& o) { return o.session.colour == Colour::Basic16 && o.maxConnections == 1; }},
+        {{"--colour", "256"}, [](auto& o) { return o.session.colour == Colour::Xterm256; }},
+        {{"--colour=16"}, [](auto& o) { return o.session.colour == Colour::Basic16; }},
+        {{"--colour=256", "--latin1"},
+         [](auto& o) { return o.session.colour == Colour::Xterm256 && o.session.latin1; }},
         {{"--format=paren"}, [](auto& o) { return o.session.format == StatFormat::Paren; }},
         {{"--sequence", "13,9,12,15,11,10;18,18,18,18,18,18"},
          [](auto& o) { return o.sequence.size() == 2 && o.sequence[1][5] == 18; }},
@@ -98,6 +107,10 @@ TEST(OptionsTest, RejectsBadArguments) {
         {"--bogus"},
         {"4449"},
         {"--once=yes"},
+        {"--colour=8"},
+        {"--colour="},
+        {"--colour", "8"},
+        {"--latin1=yes"},
         {"-p", "4449"},
     };
     for (const auto& args : cases) {
@@ -114,6 +127,8 @@ TEST(OptionsTest, Help) {
     EXPECT_EQ(p.error, "");
     EXPECT_TRUE(p.help);
     EXPECT_NE(usage("srv").find("--transcript FILE"), std::string::npos);
+    EXPECT_NE(usage("srv").find("--colour [16|256]"), std::string::npos);
+    EXPECT_NE(usage("srv").find("--latin1"), std::string::npos);
 }
 
 }  // namespace
