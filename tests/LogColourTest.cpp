@@ -209,6 +209,10 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{"ESC ESC", {{"a\x1b\x1b[31mb"}}, "ab", {{"a", {}}, {"b", Fg(kRed)}}},
         ColourCase{
             "a line end inside a sequence ends it", {{"a\x1b[31\nb"}}, "a\r\nb", {{"a", {}}, {"b", {}}}},
+        ColourCase{"a title whose end is lost ends with its line",
+                   {{"a\x1b]0;lost\nb\x1b[31mc"}},
+                   "a\r\nbc",
+                   {{"a", {}}, {"b", {}}, {"c", Fg(kRed)}}},
         ColourCase{"a colour holds on the next lines until reset",
                    {{"\x1b[32mone\n"}, {"two\n"}, {"\x1b[0mthree"}},
                    "one\r\ntwo\r\nthree",

@@ -138,6 +138,11 @@ bool Parser::Sequence(unsigned char b) {
             m_state = State::kText;
             return false;
         case State::kString:
+            if (b == '\r' || b == '\n') {
+                // No title spans lines: one whose end was lost takes no more than its line.
+                m_state = State::kText;
+                return false;
+            }
             if (b == 0x07 || b == 0x18 || b == 0x1A || ++m_stringLength > kMaxString)
                 m_state = State::kText;  // BEL ends it, CAN and SUB cancel it
             else if (b == kEsc)

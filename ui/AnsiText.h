@@ -27,8 +27,9 @@ class Parser {
 public:
     // Values of a sequence kept for SGR (a terminal keeps about as many); later ones are ignored.
     static constexpr size_t kMaxValues = 32;
-    // A title or other string sequence ends here if its end has not come: a lost terminator takes no
-    // more of the text than this.
+    // A title or other string sequence whose end has not come ends at the end of its line, or after
+    // this many bytes: a lost terminator takes no more of the text than that. A line end is never
+    // taken into a sequence.
     static constexpr size_t kMaxString = 512;
 
     // Appends the text of `text` without its escape sequences to `runs`, in runs of one style.
