@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
 
         const std::string line = kind == "lines" ? std::string(39, 'x') + "\n" : std::string("Keep? ");
         for (long long i = 0; i < appends; ++i) {
-            dlg.AppendOutput(line.c_str());
+            dlg.AppendOutput(line.c_str(), CQuenlithDlg::OutputFrom::kServer);
             if (pump > 0 && (i + 1) % pump == 0)
                 QApplication::processEvents();
         }

@@ -75,7 +75,7 @@ void ReadWaiting(bool handle, std::string& got) {
             if (g_dlg->ParseLine(line))
                 g_dlg->EvaluateRoll();
             else
-                g_dlg->AppendOutput(line);
+                g_dlg->AppendOutput(line, CQuenlithDlg::OutputFrom::kServer);
         }
     }
 }

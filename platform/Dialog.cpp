@@ -117,6 +117,17 @@ QFont FontFor(const char* face, int points) {
     return f;
 }
 
+// The font a control shows unless the program selects another: the dialog's, and for the log a
+// fixed-pitch face of the same size, in which the columns of game text line up.
+QFont OwnFont(const QWidget* control, const QFont& dialogFont) {
+    if (!dynamic_cast<const LogView*>(control))
+        return dialogFont;
+    QFont f = FontFor("Liberation Mono", dialogFont.pointSize());
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+    return f;
+}
+
 // Dialog units to pixels, from the dialog font's average character size.
 struct Units {
     int baseX, baseY;
@@ -232,7 +243,7 @@ QWidget* MakeControl(const DialogItem& item, QWidget* parent, const QFont& font,
             w = new QWidget(parent);
             break;
     }
-    w->setFont(font);
+    w->setFont(OwnFont(w, font));
     w->setProperty(qtl::kCtrlIdProperty, item.id);
     if (item.style & DialogItem::kDisabled)
         w->setEnabled(false);
@@ -280,7 +291,7 @@ void RefreshControlColour(QWidget* control) {
     CtlColorArgs args{&dc, wrapper, CtlColorKind(control)};
     dialog->OnWndMsg(WM_CTLCOLOR, 0, reinterpret_cast<LPARAM>(&args));
     const CFont* chosen = dc.GetSelectedFont();
-    const QFont font = chosen && chosen->IsCreated() ? FontOf(*chosen) : window->font();
+    const QFont font = chosen && chosen->IsCreated() ? FontOf(*chosen) : OwnFont(control, window->font());
     if (control->font() != font)
         control->setFont(font);
 }

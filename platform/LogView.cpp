@@ -8,11 +8,16 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
 namespace {
 constexpr int kMargin = 3;
+
+// A terminal's screen: the colours game servers choose are made for it.
+constexpr QRgb kScreen = 0x000000;
+constexpr QRgb kScreenText = 0xE5E5E5;
 
 QEvent::Type SyncEvent() {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -29,6 +34,12 @@ LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
+    QPalette screen = palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        screen.setColor(group, QPalette::Base, QColor(kScreen));
+        screen.setColor(group, QPalette::Text, QColor(kScreenText));
+    }
+    setPalette(screen);
     MeasureFont();
 }
 
@@ -37,7 +48,7 @@ void LogView::SetSelection(long long start, long long end) {
     Changed();
 }
 
-void LogView::ReplaceSelection(const std::string& text) {
+void LogView::ReplaceSelection(std::string_view text) {
     m_model.ReplaceSelection(text, m_insertStyle);
     Changed();
 }
@@ -94,17 +105,16 @@ void LogView::UpdateScrollBars() {
     v->setPageStep(VisibleLines());
     v->setSingleStep(1);
     QScrollBar* h = horizontalScrollBar();
-    const long long room = m_model.MaxWidth() + 2 * kMargin - viewport()->width();
-    h->setRange(0, static_cast<int>(std::clamp<long long>(room, 0, 1'000'000'000)));
+    const double widest = std::ceil(static_cast<double>(m_model.MaxWidth()) * m_cell);
+    const double room = widest + 2 * kMargin - viewport()->width();
+    h->setRange(0, static_cast<int>(std::clamp(room, 0.0, 1e9)));
     h->setPageStep(std::max(1, viewport()->width()));
-    h->setSingleStep(std::max(1, m_model.CharAdvance('x', logview::Style{}) * 4));
+    h->setSingleStep(std::max(1, static_cast<int>(m_cell * 4)));
 }
 
 long long LogView::CaretX() const {
     const int line = CaretLine();
-    const size_t column = m_model.CaretColumn();
-    return column >= static_cast<size_t>(LineLength(line)) ? m_model.Width(line)
-                                                           : m_model.Advance(line, column);
+    return std::llround(static_cast<double>(m_model.Cells(line, m_model.CaretColumn())) * m_cell);
 }
 
 void LogView::ScrollToCaret() {
@@ -126,15 +136,16 @@ void LogView::ScrollToCaret() {
 void LogView::MeasureFont() {
     m_boldFont = font();
     m_boldFont.setBold(true);
-    const QFontMetrics m(font()), bold(m_boldFont);
-    logview::Advances advances;
-    for (int c = 0; c < 256; ++c) {
-        advances.regular[static_cast<size_t>(c)] = m.horizontalAdvance(QChar(c));
-        advances.bold[static_cast<size_t>(c)] = bold.horizontalAdvance(QChar(c));
-    }
-    m_model.SetAdvances(advances);
-    m_lineHeight = std::max(1, m.lineSpacing());
-    m_ascent = m.ascent();
+    // Every character is laid out in cells of the width of M; in a fixed-pitch face that is every
+    // glyph's advance, bold ones too, so a run of plain characters can be drawn in one go.
+    const QFontMetricsF m(font()), bold(m_boldFont);
+    m_cell = std::max(1.0, m.horizontalAdvance(QLatin1Char('M')));
+    m_fixedPitch = m.horizontalAdvance(QLatin1Char('i')) == m_cell &&
+                   bold.horizontalAdvance(QLatin1Char('M')) == m_cell &&
+                   bold.horizontalAdvance(QLatin1Char('i')) == m_cell;
+    const QFontMetrics metrics(font());
+    m_lineHeight = std::max(1, metrics.lineSpacing());
+    m_ascent = metrics.ascent();
 }
 
 void LogView::paintEvent(QPaintEvent*) {
@@ -143,68 +154,81 @@ void LogView::paintEvent(QPaintEvent*) {
     p.fillRect(viewport()->rect(), palette().base());
     const int first = verticalScrollBar()->value();
     const int last = std::min(LineCount(), first + VisibleLines() + 1);
-    const long long hx = horizontalScrollBar()->value();
-    const long long right = hx + viewport()->width();
+    const double hx = horizontalScrollBar()->value();
+    const long long leftCell = static_cast<long long>(hx / m_cell);
+    const long long rightCell = static_cast<long long>((hx + viewport()->width()) / m_cell) + 1;
     long long selA = 0, selB = 0;
     Selection(selA, selB);
-    const auto left = [&](long long x) { return static_cast<double>(x - hx + kMargin); };
+    const auto left = [&](long long cells) { return static_cast<double>(cells) * m_cell - hx + kMargin; };
 
-    struct Piece {
-        size_t from, to;
-        long long x, width;
+    // The characters in view, run by run; x in cells.
+    struct Glyph {
+        long long x;
+        logview::Char c;
         logview::Style style;
     };
-    std::vector<Piece> pieces;
+    std::vector<Glyph> glyphs;
     for (int i = first; i < last; ++i) {
-        const std::string& text = m_model.LineText(i);
         const int y = (i - first) * m_lineHeight;
-        // Only the characters in view are laid out, run by run.
-        pieces.clear();
+        glyphs.clear();
         long long x = 0;
-        for (size_t r = 0, runs = m_model.RunCount(i); r < runs && x < right; ++r) {
-            const logview::Run run = m_model.RunAt(i, r);
-            const size_t end = r + 1 < runs ? m_model.RunAt(i, r + 1).column : text.size();
-            size_t k = run.column;
-            while (k < end && x + m_model.CharAdvance(text[k], run.style) <= hx)
-                x += m_model.CharAdvance(text[k++], run.style);
-            const long long from = x;
-            size_t e = k;
-            while (e < end && x < right)
-                x += m_model.CharAdvance(text[e++], run.style);
-            if (e > k)
-                pieces.push_back({k, e, from, x - from, run.style});
-        }
-        for (const Piece& piece : pieces)
-            if (piece.style.bg != logview::Style::kDefault)
-                p.fillRect(QRectF(left(piece.x), y, static_cast<double>(piece.width), m_lineHeight),
-                           ColourOf(piece.style.bg));
+        m_model.ForEachChar(i, 0, static_cast<size_t>(LineLength(i)),
+                            [&](size_t, const logview::Char& c, const logview::Style& style) {
+                                if (x + c.cells > leftCell && x < rightCell)
+                                    glyphs.push_back({x, c, style});
+                                x += c.cells;
+                            });
+        for (const Glyph& g : glyphs)
+            if (g.style.bg != logview::Style::kDefault)
+                p.fillRect(QRectF(left(g.x), y, g.c.cells * m_cell, m_lineHeight), ColourOf(g.style.bg));
 
         const long long start = LineStart(i);
-        const long long lineEnd = start + static_cast<long long>(text.size());
+        const long long lineEnd = start + LineLength(i);
         if (selA < selB && selA <= lineEnd && selB > start) {
-            const long long from = m_model.Advance(i, static_cast<size_t>(std::max(selA, start) - start));
-            const long long to = selB > lineEnd
-                                     ? m_model.Width(i) + m_model.CharAdvance(' ', logview::Style{})
-                                     : m_model.Advance(i, static_cast<size_t>(selB - start));
-            p.fillRect(QRectF(left(from), y, static_cast<double>(to - from), m_lineHeight),
+            const long long from = m_model.Cells(i, static_cast<size_t>(std::max(selA, start) - start));
+            // A selected line break shows as one cell more.
+            const long long to =
+                selB > lineEnd ? m_model.Width(i) + 1 : m_model.Cells(i, static_cast<size_t>(selB - start));
+            p.fillRect(QRectF(left(from), y, static_cast<double>(to - from) * m_cell, m_lineHeight),
                        palette().highlight());
         }
 
-        for (const Piece& piece : pieces) {
-            const TextStyle style = piece.style.Unpacked();
+        // Plain characters of one style go in one string where the face allows; any other is drawn on its
+        // own at its cell, so a glyph from a fallback face cannot push the columns after it.
+        QString plain;
+        size_t k = 0;
+        while (k < glyphs.size()) {
+            const Glyph& g = glyphs[k];
+            const TextStyle style = g.style.Unpacked();
             p.setFont(style.bold ? m_boldFont : font());
             p.setPen(style.foreground == TextStyle::kDefaultColour ? palette().text().color()
                                                                    : ColourOf(style.foreground));
-            p.drawText(
-                QPointF(left(piece.x), y + m_ascent),
-                QString::fromLatin1(text.data() + piece.from, static_cast<qsizetype>(piece.to - piece.from)));
+            const char32_t code = g.c.code;
+            if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {  // controls take their cell, blank
+                ++k;
+                continue;
+            }
+            if (code >= 0x80 || !m_fixedPitch) {
+                p.drawText(QPointF(left(g.x), y + m_ascent), QString::fromUcs4(&code, 1));
+                ++k;
+                continue;
+            }
+            plain.clear();
+            size_t e = k;
+            while (e < glyphs.size() && glyphs[e].style == g.style && glyphs[e].c.code >= 0x20 &&
+                   glyphs[e].c.code < 0x7F) {
+                plain += QLatin1Char(static_cast<char>(glyphs[e].c.code));
+                ++e;
+            }
+            p.drawText(QPointF(left(g.x), y + m_ascent), plain);
+            k = e;
         }
     }
     if (hasFocus()) {
         const int line = CaretLine();
         if (line >= first && line < last)
-            p.fillRect(static_cast<int>(left(CaretX())), (line - first) * m_lineHeight, 1, m_lineHeight,
-                       palette().text());
+            p.fillRect(static_cast<int>(std::floor(CaretX() - hx + kMargin)), (line - first) * m_lineHeight,
+                       1, m_lineHeight, palette().text());
     }
 }
 
@@ -225,7 +249,7 @@ void LogView::changeEvent(QEvent* e) {
 
 long long LogView::PositionAt(QPoint point) const {
     const int line = std::clamp(verticalScrollBar()->value() + point.y() / m_lineHeight, 0, LineCount() - 1);
-    const long long x = point.x() - kMargin + horizontalScrollBar()->value();
+    const double x = (point.x() - kMargin + horizontalScrollBar()->value()) / m_cell;
     return LineStart(line) + static_cast<long long>(m_model.ColumnAt(line, x));
 }
 
@@ -246,15 +270,28 @@ void LogView::mouseMoveEvent(QMouseEvent* e) {
     ShowCaret();
 }
 
+QString LogView::SelectedText() const {
+    long long a = 0, b = 0;
+    Selection(a, b);
+    QString text;
+    for (int line = LineAt(a), last = LineAt(b); line <= last; ++line) {
+        const long long start = LineStart(line);
+        m_model.ForEachChar(line, static_cast<size_t>(std::max(a, start) - start),
+                            static_cast<size_t>(std::max(0LL, b - start)),
+                            [&](size_t, const logview::Char& c, const logview::Style&) {
+                                text += QString::fromUcs4(&c.code, 1);
+                            });
+        if (line < last)
+            text += QLatin1Char('\n');
+    }
+    return text;
+}
+
 void LogView::Copy() const {
     long long a = 0, b = 0;
     Selection(a, b);
-    if (a == b)
-        return;
-    std::string text = Text().substr(static_cast<size_t>(a), static_cast<size_t>(b - a));
-    QString q = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    q.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QApplication::clipboard()->setText(q);
+    if (a != b)
+        QApplication::clipboard()->setText(SelectedText());
 }
 
 void LogView::keyPressEvent(QKeyEvent* e) {

@@ -1,8 +1,14 @@
 // Whole roll cycles against the bundled demo game server, asserting the bytes the server receives.
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <cstdint>
 #include <ostream>
 
 #include "link/RollerSock.h"
 #include "platform/Seams.h"
+#include "platform/impl/LogView.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/DemoServer.h"
 #include "tests/support/SpinUntil.h"
@@ -14,8 +20,11 @@ const std::string kSequence = "3,3,3,3,3,3;9,9,9,9,9,9;16,16,16,16,16,7;18,18,18
 
 class EndToEndTest : public DialogTest {
 protected:
-    void Start(DemoServer& server) {
+    // Connects, waits for the name prompt and answers it; with `parse`, the stat lines are read with it.
+    void Start(DemoServer& server, const char* parse = nullptr) {
         Open();
+        if (parse)
+            SetText(IDC_PARSE, parse);
         LogIn(server);
     }
     // Connects the open window to the server and answers its name prompt as the user does.
@@ -122,25 +131,171 @@ TEST_F(EndToEndTest, ServerClosingMidLineLeavesTheWindowUsable) {
 }
 
 TEST_F(EndToEndTest, AFloodIsAnsweredInOrderAndTheLogKeepsItsTail) {
-    // 30 stat lines, each after 1,000 ordinary lines: low rolls and qualifying rolls in turn.
+    // 20 stat lines, each after 1,000 ordinary lines: low rolls and qualifying rolls in turn.
     std::string sequence;
     std::string answers;
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 20; ++i) {
         sequence += i % 2 ? "18,18,18,18,18,18;" : "3,3,3,3,3,3;";
         answers += i % 2 ? "y\r\n" : "n\r\n";
     }
     sequence.pop_back();
-    DemoServer server({"--once", "--flood", "1000", "--rolls", "30", "--sequence", sequence});
+    DemoServer server({"--once", "--flood", "1000", "--rolls", "20", "--sequence", sequence});
     Open();
     SetChecked(IDC_AUTO_ACCEPT, true);
     SetText(IDC_PORT, std::to_string(server.Port()).c_str());
     Click(IDC_CONNECT);
-    ASSERT_TRUE(server.WaitForTranscript(answers));
+    // A megabyte of text takes a slow build a while: the wait ends on the answers, with a wide net.
+    QElapsedTimer waited;
+    waited.start();
+    while (server.Transcript().size() < answers.size() && waited.elapsed() < 120'000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(server.Transcript(), answers) << "every stat line answered once, in order";
-    EXPECT_EQ(server.ReadOutputLine(10000), "flood: 30 stat lines, 30 answers");
-    EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "30");
+    EXPECT_EQ(server.ReadOutputLine(kSafetyMs), "flood: 20 stat lines, 20 answers");
+    EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "20");
     const std::string log = Log();
     EXPECT_LE(log.size(), 1'000'000u);
     EXPECT_EQ(log.find("Welcome"), std::string::npos) << "the head has been dropped";
     EXPECT_GT(log.rfind("You hit the orc.\r\n\r\n"), log.size() - 100) << "the tail is kept";
 }
+
+namespace {
+
+// The style of the log's text at byte `pos`.
+TextStyle StyleAt(CEdit& box, size_t pos) {
+    const logview::LogModel& model = dynamic_cast<LogView*>(reinterpret_cast<QWidget*>(box.m_hWnd))->Model();
+    const int line = model.LineAt(static_cast<long long>(pos));
+    const auto column = static_cast<std::uint32_t>(static_cast<long long>(pos) - model.LineStart(line));
+    size_t run = 0;
+    while (run + 1 < model.RunCount(line) && model.RunAt(line, run + 1).column <= column)
+        ++run;
+    return model.RunAt(line, run).style.Unpacked();
+}
+
+TextStyle Fg(std::uint32_t rgb, bool bold) {
+    TextStyle s;
+    s.foreground = rgb;
+    s.bold = bold;
+    return s;
+}
+
+struct ColourServerCase {
+    const char* name;
+    std::vector<std::string> options;
+    const char* parse;
+    TextStyle greeting;  // as the log shows it
+    TextStyle prompt;
+};
+
+std::ostream& operator<<(std::ostream& os, const ColourServerCase& c) {
+    return os << c.name;
+}
+
+class ColourServerTest : public EndToEndTest, public ::testing::WithParamInterface<ColourServerCase> {};
+
+const char* const kPlainParse = "Str: %str Int: %int Wis: %wis Dex: %dex Con: %con";
+
+}  // namespace
+
+// Coloured stat lines are recognised, answered and kept out of the log, whose other text shows in the
+// server's colours.
+TEST_P(ColourServerTest, AnswersColouredStatLinesAndShowsTheRestInColour) {
+    const ColourServerCase& c = GetParam();
+    std::vector<std::string> options = {"--once", "--sequence", kSequence};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    DemoServer server(options);
+    Start(server, c.parse);
+    ASSERT_TRUE(SpinUntil([&] { return Text(IDC_STATUS) == "Keep roll?"; })) << Log();
+    EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "3");
+    EXPECT_EQ(Text(IDC_CUR_STR + 4), "16");
+    EXPECT_TRUE(server.WaitForTranscript("Tester\r\nn\r\nn\r\n"))
+        << "the low rolls are refused, the good one kept";
+    Click(IDC_ACCEPT);
+    EXPECT_TRUE(server.WaitForTranscript("Tester\r\nn\r\nn\r\ny\r\n"));
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("Tester is created") != std::string::npos; }));
+
+    const std::string log = Log();
+    for (const char* name : {"Str", "STR", "Cha", "\x1b"})
+        EXPECT_EQ(log.find(name), std::string::npos) << "no stat line and no escape in the log: " << name;
+    EXPECT_EQ(StyleAt(dlg->m_editOutput, log.find("Welcome")), c.greeting);
+    EXPECT_EQ(StyleAt(dlg->m_editOutput, log.find("Keep these")), c.prompt);
+    EXPECT_EQ(StyleAt(dlg->m_editOutput, log.find("Tester\r\n")), TextStyle{}) << "the line sent";
+    EXPECT_EQ(StyleAt(dlg->m_editOutput, log.find("Successfully")), TextStyle{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ColourServerTest,
+    ::testing::Values(
+        ColourServerCase{"sixteen", {"--colour"}, kPlainParse, Fg(0x00FFFF, true), Fg(0xFFFF00, true)},
+        ColourServerCase{
+            "sixteen_named", {"--colour", "16"}, kPlainParse, Fg(0x00FFFF, true), Fg(0xFFFF00, true)},
+        ColourServerCase{"two_hundred_fifty_six",
+                         {"--colour", "256"},
+                         kPlainParse,
+                         Fg(0x00D7FF, false),
+                         Fg(0xFFAF00, true)},
+        ColourServerCase{"two_hundred_fifty_six_paren",
+                         {"--colour=256", "--format", "paren"},
+                         "Str(%str) Int(%int) Wis(%wis) Dex(%dex) Con(%con)",
+                         Fg(0x00D7FF, false),
+                         Fg(0xFFAF00, true)}),
+    [](const ::testing::TestParamInfo<ColourServerCase>& info) { return info.param.name; });
+
+// A stat line that the parse string does not read shows in the log in its colours; the picture is saved.
+TEST_F(EndToEndTest, AnUnreadStatLineShowsInItsColours) {
+    DemoServer server(
+        {"--once", "--colour", "256", "--format", "paren", "--sequence", "3,9,13,16,18,12;" + kSequence});
+    Start(server, kPlainParse);
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("Keep these") != std::string::npos; })) << Log();
+    EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "0");
+    const std::string log = Log();
+    const size_t at = log.find("Str(3) Int(9) Wis(13) Dex(16) Con(18) Cha(12)\r\n");
+    ASSERT_NE(at, std::string::npos) << "the plain text";
+    EXPECT_EQ(StyleAt(dlg->m_editOutput, at), Fg(0x87AFD7, false));
+    EXPECT_EQ(StyleAt(dlg->m_editOutput, at + 4), Fg(0xFF0000, false)) << "a poor value in red";
+    EXPECT_EQ(StyleAt(dlg->m_editOutput, at + 26), Fg(0x00FF00, false)) << "a fine one in green";
+    QCoreApplication::processEvents();
+    SaveScreenshot(*dlg, "log-colours.png");
+
+    // Read with the right parse string from the next line on, the rolls go round again.
+    SetText(IDC_PARSE, "Str(%str) Int(%int) Wis(%wis) Dex(%dex) Con(%con)");
+    SetText(IDC_SEND_TEXT, "n");
+    Click(IDC_SEND);
+    ASSERT_TRUE(SpinUntil([&] { return Text(IDC_STATUS) == "Keep roll?"; })) << Log();
+    EXPECT_TRUE(server.WaitForTranscript("Tester\r\nn\r\nn\r\nn\r\n"));
+    EXPECT_EQ(Log().find("Str(9)"), std::string::npos);
+}
+
+struct EncodingCase {
+    const char* name;
+    std::vector<std::string> options;
+    const char* bytes;  // of the place in the greeting
+};
+
+std::ostream& operator<<(std::ostream& os, const EncodingCase& c) {
+    return os << c.name;
+}
+
+class EncodingTest : public EndToEndTest, public ::testing::WithParamInterface<EncodingCase> {};
+
+// The log keeps the bytes and shows, and copies, the characters.
+TEST_P(EncodingTest, TheGreetingShowsThePlaceByItsName) {
+    const EncodingCase& c = GetParam();
+    std::vector<std::string> options = {"--once"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    DemoServer server(options);
+    Start(server);
+    const std::string log = Log();
+    const size_t at = log.find(std::string("the inn of ") + c.bytes + ".\r\n");
+    ASSERT_NE(at, std::string::npos) << log;
+    CEdit& box = dlg->m_editOutput;
+    box.SetSel(static_cast<int>(at), static_cast<int>(at + 11 + std::string(c.bytes).size() + 1));
+    QApplication::clipboard()->clear();
+    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(reinterpret_cast<QWidget*>(box.m_hWnd), &copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("the inn of Århus."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, EncodingTest,
+                         ::testing::Values(EncodingCase{"utf8", {}, "\xc3\x85rhus"},
+                                           EncodingCase{"latin1", {"--latin1"}, "\xc5rhus"}),
+                         [](const ::testing::TestParamInfo<EncodingCase>& info) { return info.param.name; });

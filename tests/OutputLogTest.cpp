@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "platform/LogText.h"
+#include "roll/Escapes.h"
 #include "tests/DialogFixture.h"
 
 namespace {
@@ -37,7 +38,7 @@ const AppendCase kAppends[] = {
     {"crlf_in_lower_case_stays", {"say crlf"}, "say crlf"},
     {"empty_text_appends_nothing", {"abc", ""}, "abc"},
     {"only_up_to_the_first_zero_byte", {std::string("seen\0unseen", 11), "!"}, "seen!"},
-    {"bytes_of_8_bits_and_escapes_kept", {"\x1b[1m\xe9t\xe9\x1b[0m"}, "\x1b[1m\xe9t\xe9\x1b[0m"},
+    {"bytes_of_8_bits_kept_escape_sequences_taken_out", {"\x1b[1m\xe9t\xe9\x1b[0m"}, "\xe9t\xe9"},
     {"LF_LF_CR_CR", {"a\n\n\r\rb"}, "a\r\n\r\n\r\nb"},
 };
 
@@ -149,8 +150,8 @@ Ink InkOf(const QImage& image, int line, int lineHeight, Match match) {
 bool Reddish(const QColor& c) {
     return c.red() > 150 && c.green() < 100 && c.blue() < 100;
 }
-bool Dark(const QColor& c) {
-    return c.red() < 100 && c.green() < 100 && c.blue() < 100;
+bool Light(const QColor& c) {
+    return c.red() > 150 && c.green() > 150 && c.blue() > 150;
 }
 
 constexpr std::uint32_t kBlue = TextStyle::Rgb(0, 0, 200);
@@ -160,25 +161,19 @@ constexpr std::uint32_t kBlue = TextStyle::Rgb(0, 0, 200);
 TEST_F(DialogTest, StyledRunsArePaintedInTheirColours) {
     Open();
     CEdit& log = dlg->m_editOutput;
-    TextStyle red;
-    red.foreground = TextStyle::Rgb(220, 0, 0);
-    TextStyle bold = red;
-    bold.bold = true;
-    TextStyle onBlue;
-    onBlue.background = kBlue;
-    const char* const lines[] = {"MMMMMMMM\n", "MMMMMMMM\n", "MMMMMMMM\n", "MMMMMMMM"};
-    const TextStyle styles[] = {red, bold, onBlue, TextStyle{}};
-    for (int i = 0; i < 4; ++i) {
-        log.SetTextStyle(styles[i]);
-        dlg->AppendOutput(lines[i]);
-    }
+    // Red, the same in bold, default on blue, and default: light text on the screen's black.
+    const char* const lines[] = {"\x1b[38;2;220;0;0mMMMMMMMM\n", "\x1b[1mMMMMMMMM\n",
+                                 "\x1b[0;48;2;0;0;200mMMMMMMMM\n", "\x1b[0mMMMMMMMM"};
+    for (const char* line : lines)
+        dlg->AppendOutput(line, CQuenlithDlg::OutputFrom::kServer);
     EXPECT_EQ(Log(), "MMMMMMMM\r\nMMMMMMMM\r\nMMMMMMMM\r\nMMMMMMMM") << "the text is plain";
 
     QCoreApplication::processEvents();
     auto* view = reinterpret_cast<QAbstractScrollArea*>(log.m_hWnd);
-    const QFontMetrics metrics(view->font());
-    const int height = metrics.lineSpacing();
+    const QFontMetricsF metrics(view->font());
+    const int height = QFontMetrics(view->font()).lineSpacing();
     const QImage image = view->viewport()->grab().toImage();
+    EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1), QColor(Qt::black)) << "a black screen";
     const Ink plainRed = InkOf(image, 0, height, Reddish);
     const Ink boldRed = InkOf(image, 1, height, Reddish);
     const auto blue = [](const QColor& c) { return c.rgb() == QColor(QRgb(kBlue)).rgb(); };
@@ -186,12 +181,12 @@ TEST_F(DialogTest, StyledRunsArePaintedInTheirColours) {
     EXPECT_GT(plainRed.count, 0);
     EXPECT_GT(boldRed.count, plainRed.count * 5 / 4) << "bold strokes are thicker";
     EXPECT_GE(boldRed.right, plainRed.right);
-    EXPECT_EQ(InkOf(image, 1, height, Dark).count, 0) << "bold red has no black";
-    const int runWidth = 8 * metrics.horizontalAdvance(QLatin1Char('M'));
-    EXPECT_EQ(blueFill.right, 3 + runWidth - 1) << "filled behind the run, up to its end";
+    EXPECT_EQ(InkOf(image, 1, height, Light).count, 0) << "bold red has no default text";
+    const double runWidth = 8 * metrics.horizontalAdvance(QLatin1Char('M'));
+    EXPECT_NEAR(blueFill.right, 3 + runWidth - 1, 1) << "filled behind the run, up to its end";
     EXPECT_GT(blueFill.count, height * runWidth / 4);
-    EXPECT_GT(InkOf(image, 2, height, Dark).count, 0) << "default text on the blue";
-    EXPECT_GT(InkOf(image, 3, height, Dark).count, 0);
+    EXPECT_GT(InkOf(image, 2, height, Light).count, 0) << "default text on the blue";
+    EXPECT_GT(InkOf(image, 3, height, Light).count, 0);
     EXPECT_EQ(InkOf(image, 3, height, Reddish).count + InkOf(image, 3, height, blue).count, 0);
 
     // The selection is painted over the runs, and their text over it.
@@ -202,7 +197,7 @@ TEST_F(DialogTest, StyledRunsArePaintedInTheirColours) {
     EXPECT_EQ(InkOf(selected, 2, height, blue).count, 0);
     EXPECT_GT(InkOf(selected, 2, height, [&](const QColor& c) { return c.rgb() == highlight; }).count,
               blueFill.count / 2);
-    EXPECT_GT(InkOf(selected, 2, height, Dark).count, 0);
+    EXPECT_GT(InkOf(selected, 2, height, Light).count, 0);
     EXPECT_GT(InkOf(selected, 0, height, Reddish).count, 0) << "the other lines are as they were";
 }
 
@@ -225,7 +220,7 @@ protected:
 struct FloodCase {
     const char* name;
     const char* text;
-    bool alternateStyles;
+    const char* other;  // every second append, when set
 };
 
 std::ostream& operator<<(std::ostream& os, const FloodCase& c) {
@@ -242,21 +237,16 @@ TEST_P(LogFloodTest, AppendsQueueNoEventEach) {
     const FloodCase& c = GetParam();
     Open();
     QCoreApplication::processEvents();
-    TextStyle red;
-    red.foreground = TextStyle::Rgb(200, 0, 0);
     constexpr int kAppends = 100'000;
     EventCount events;
-    for (int i = 0; i < kAppends; ++i) {
-        if (c.alternateStyles)
-            dlg->m_editOutput.SetTextStyle(i % 2 ? red : TextStyle{});
-        dlg->AppendOutput(c.text);
-    }
+    for (int i = 0; i < kAppends; ++i)
+        dlg->AppendOutput(c.other && i % 2 ? c.other : c.text, CQuenlithDlg::OutputFrom::kServer);
     QCoreApplication::processEvents();
     EXPECT_LT(events.count, 100) << "events delivered for " << kAppends << " appends";
 
     const std::string log = Log();
     EXPECT_LE(log.size(), static_cast<size_t>(logview::kCapacity));
-    std::string shown = c.text;
+    std::string shown = roll::StripEscapes(c.other && (kAppends - 1) % 2 ? c.other : c.text);
     if (shown.back() == '\n')
         shown.replace(shown.size() - 1, 1, "\r\n");
     EXPECT_EQ(log.substr(log.size() - shown.size()), shown);
@@ -267,7 +257,8 @@ TEST_P(LogFloodTest, AppendsQueueNoEventEach) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LogFloodTest,
-    ::testing::Values(FloodCase{"lines", "Str: 18 Int: 17 Wis: 12 Dex: 9 Con: 14\n", false},
-                      FloodCase{"keep_prompt_without_line_end", "Keep? ", false},
-                      FloodCase{"lines_changing_style", "Str: 18 Int: 17 Wis: 12 Dex: 9\n", true}),
+    ::testing::Values(FloodCase{"lines", "Str: 18 Int: 17 Wis: 12 Dex: 9 Con: 14\n", nullptr},
+                      FloodCase{"keep_prompt_without_line_end", "Keep? ", nullptr},
+                      FloodCase{"lines_changing_colour", "Str: 18 Int: 17 Wis: 12 Dex: 9\n",
+                                "\x1b[1;31mStr: \x1b[0m18 Int: 17 Wis: 12 Dex: 9\n"}),
     [](const ::testing::TestParamInfo<FloodCase>& info) { return info.param.name; });

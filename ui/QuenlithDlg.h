@@ -8,6 +8,7 @@
 #include "platform/Gdi.h"
 #include "res/Resource.h"
 #include "roll/RollForm.h"
+#include "ui/AnsiText.h"
 
 using roll::kStatCount;
 
@@ -33,8 +34,10 @@ public:
     void LoadSettings();
     void SendTextFile();
 
-    // Output log.
-    void AppendOutput(CString text);
+    // Output log. Text from the server is shown in the colours its escape sequences set; the program's
+    // own texts and the lines the user sends in the box's style.
+    enum class OutputFrom { kProgram, kServer };
+    void AppendOutput(CString text, OutputFrom from = OutputFrom::kProgram);
 
     // Handlers.
     BOOL OnInitDialog() override;
@@ -75,6 +78,8 @@ public:
 
     HICON m_hIcon;
     CFont m_fontBold;
+    // The style the server's escape sequences have set, and a sequence it has begun.
+    ansi::Parser m_ansiServer;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

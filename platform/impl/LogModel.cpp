@@ -42,45 +42,60 @@ size_t LogModel::RunEnd(const Line& line, size_t index) {
     return index + 1 < RunCount(line) ? RunAt(line, index + 1).column : line.text.size();
 }
 
-long long LogModel::Measure(std::string_view text, const Style& style) const {
-    long long x = 0;
-    for (const char c : text)
-        x += CharAdvance(c, style);
-    return x;
-}
-
-long long LogModel::Advance(const Line& line, size_t count) const {
-    long long x = 0;
+long long LogModel::Measure(const Line& line) {
+    long long cells = 0;
+    const std::string_view text(line.text);
     for (size_t i = 0, n = RunCount(line); i < n; ++i) {
-        const Run run = RunAt(line, i);
-        if (run.column >= count)
-            break;
-        const size_t end = std::min(RunEnd(line, i), count);
-        x += Measure(std::string_view(line.text).substr(run.column, end - run.column), run.style);
+        const size_t from = RunAt(line, i).column;
+        cells += CellsOf(text.substr(from, RunEnd(line, i) - from));
     }
-    return x;
+    return cells;
 }
 
-size_t LogModel::ColumnAt(int index, long long target) const {
-    const Line& line = At(index);
-    long long x = 0;
-    for (size_t i = 0, n = RunCount(line); i < n; ++i) {
-        const Run run = RunAt(line, i);
-        for (size_t column = run.column, end = RunEnd(line, i); column < end; ++column) {
-            const int advance = CharAdvance(line.text[column], run.style);
-            if (x + advance / 2 > target)
-                return column;
-            x += advance;
+long long LogModel::Cells(const Line& line, size_t column) {
+    if (column >= line.text.size())
+        return line.width;
+    long long cells = 0;
+    const std::string_view text(line.text);
+    for (size_t r = 0, n = RunCount(line); r < n; ++r) {
+        const size_t from = RunAt(line, r).column, end = RunEnd(line, r);
+        if (from >= column)
+            break;
+        const std::string_view run = text.substr(0, end);
+        for (size_t i = from; i < end && i < column;) {
+            const Char c = CharAt(run, i);
+            cells += c.cells;
+            i += c.length;
         }
     }
-    return line.text.size();
+    return cells;
 }
 
-void LogModel::SetAdvances(const Advances& advances) {
-    m_advances = advances;
-    for (Line& line : m_lines)
-        line.width = Advance(line, line.text.size());
-    MeasureMaxWidth();
+size_t LogModel::CharBoundary(const Line& line, size_t column) {
+    size_t r = RunCount(line) - 1;
+    while (r > 0 && RunAt(line, r).column > column)
+        --r;
+    const std::string_view run = std::string_view(line.text).substr(0, RunEnd(line, r));
+    size_t i = RunAt(line, r).column;
+    while (i < column && i < run.size())
+        i += CharAt(run, i).length;
+    return std::max(i, std::min(column, line.text.size()));
+}
+
+size_t LogModel::ColumnAt(int index, double target) const {
+    size_t column = LineLength(index);
+    double x = 0;
+    bool found = false;
+    ForEachChar(index, 0, column, [&](size_t at, const Char& c, const Style&) {
+        if (found)
+            return;
+        if (x + c.cells / 2.0 > target) {
+            column = at;
+            found = true;
+        }
+        x += c.cells;
+    });
+    return column;
 }
 
 void LogModel::MeasureMaxWidth() {
@@ -115,9 +130,11 @@ size_t LogModel::CaretColumn() const {
     return static_cast<size_t>(m_selEnd - At(CaretLine()).start);
 }
 
-void LogModel::Append(Line& line, std::string_view text, const Style& style) const {
+void LogModel::Append(Line& line, std::string_view text, const Style& style) {
     if (text.empty())
         return;
+    // Only the end of the last run can show differently: a character cut off there may be completed.
+    size_t from = line.text.size();
     if (line.text.empty()) {
         line.first = style;
         line.more.reset();
@@ -125,12 +142,16 @@ void LogModel::Append(Line& line, std::string_view text, const Style& style) con
         if (!line.more)
             line.more = std::make_unique<std::vector<Run>>();
         line.more->push_back(Run{static_cast<std::uint32_t>(line.text.size()), style});
+    } else {
+        const size_t runStart = RunAt(line, RunCount(line) - 1).column;
+        from = runStart + OpenTail(std::string_view(line.text).substr(runStart));
+        line.width -= CellsOf(std::string_view(line.text).substr(from));
     }
     line.text.append(text);
-    line.width += Measure(text, style);
+    line.width += CellsOf(std::string_view(line.text).substr(from));
 }
 
-void LogModel::Append(Line& line, Line&& tail) const {
+void LogModel::Append(Line& line, Line&& tail) {
     if (line.text.empty()) {
         line.text = std::move(tail.text);
         line.width = tail.width;
@@ -145,7 +166,7 @@ void LogModel::Append(Line& line, Line&& tail) const {
     }
 }
 
-LogModel::Line LogModel::SplitOff(Line& line, size_t column) const {
+LogModel::Line LogModel::SplitOff(Line& line, size_t column) {
     // The run holding `column`: the tail starts in its style.
     const size_t n = RunCount(line);
     size_t r = n - 1;
@@ -163,8 +184,7 @@ LogModel::Line LogModel::SplitOff(Line& line, size_t column) const {
             tail.more = std::make_unique<std::vector<Run>>();
         tail.more->push_back(run);
     }
-    tail.width = Advance(tail, tail.text.size());
-    line.width -= tail.width;
+    tail.width = Measure(tail);
     line.text.resize(column);
     // The line keeps the runs that start before the cut, and always its first.
     const size_t keep = RunAt(line, r).column < column ? r + 1 : std::max<size_t>(r, 1);
@@ -173,15 +193,18 @@ LogModel::Line LogModel::SplitOff(Line& line, size_t column) const {
         if (line.more->empty())
             line.more.reset();
     }
+    // A cut inside a character leaves its bytes on both sides, each shown on its own.
+    line.width = Measure(line);
     return tail;
 }
 
-void LogModel::CutHead(Line& line, size_t column) const {
+void LogModel::CutHead(Line& line, size_t column) {
     const size_t n = RunCount(line);
     size_t r = n - 1;
     while (r > 0 && RunAt(line, r).column > column)
         --r;
-    line.width -= Advance(line, column);
+    // The characters after a character boundary show as they did.
+    line.width -= Cells(line, column);
     line.first = RunAt(line, r).style;
     if (line.more) {
         // The runs after the one holding the cut move to the front, counted from the new start.
@@ -243,8 +266,9 @@ void LogModel::Trim() {
     }
     if (Length() > target) {
         // One line longer than the target: its head goes, and what remains keeps its runs.
-        const long long cut = Length() - target;
-        CutHead(m_lines.front(), static_cast<size_t>(cut));
+        // The cut goes on to the next character boundary, so the line starts with a whole character.
+        Line& front = m_lines.front();
+        CutHead(front, CharBoundary(front, static_cast<size_t>(Length() - target)));
     }
     MeasureMaxWidth();
     m_selStart = std::max(m_selStart, Origin());

@@ -1,11 +1,13 @@
 // Private to the layer: the text of the log view with the style of every run, as plain data. Lines are
-// 8-bit text; positions count characters as the program sees the text, with every line break CR LF.
+// 8-bit text; positions count bytes as the program sees the text, with every line break CR LF. What is
+// shown of a run is its characters (LogChars.h: UTF-8, or Latin-1 for any other byte), and widths count
+// the cells of a fixed-pitch face.
 // A line in one style keeps that style inline and has no run list, and text appended in the style the
 // line ends in only extends its last run: a keep-prompt without a line end, which grows one line for the
-// whole session, costs its characters and nothing more.
+// whole session, costs its bytes and nothing more.
 #pragma once
 
-#include <array>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/LogText.h"
+#include "platform/impl/LogChars.h"
 
 namespace logview {
 
@@ -38,12 +41,6 @@ struct Run {
     Style style;
 };
 
-// Pixel advance of every 8-bit character in the regular face and in the bold one.
-struct Advances {
-    std::array<int, 256> regular{};
-    std::array<int, 256> bold{};
-};
-
 class LogModel {
 public:
     LogModel();
@@ -60,17 +57,18 @@ public:
     size_t RunCount(int line) const { return RunCount(At(line)); }
     Run RunAt(int line, size_t index) const { return RunAt(At(line), index); }
 
-    // Widths follow from these advances; setting them measures every line again.
-    void SetAdvances(const Advances& advances);
-    int CharAdvance(char c, const Style& style) const {
-        return (style.Bold() ? m_advances.bold : m_advances.regular)[static_cast<unsigned char>(c)];
-    }
+    // Widths in cells. A run's characters end with it: a character cut by a change of style shows as
+    // its bytes, each one Latin-1.
     long long Width(int line) const { return At(line).width; }
     long long MaxWidth() const { return m_maxWidth; }
-    // Pixel width of the first `count` characters of `line`.
-    long long Advance(int line, size_t count) const { return Advance(At(line), count); }
-    // The column whose left edge is nearest to pixel `x` of `line`.
-    size_t ColumnAt(int line, long long x) const;
+    // Cells of the characters of `line` that start before `column` (a column inside a character stands
+    // after it).
+    long long Cells(int line, size_t column) const { return Cells(At(line), column); }
+    // The column of the character boundary nearest to `x` cells into `line`.
+    size_t ColumnAt(int line, double x) const;
+    // Calls `visit(column, Char, Style)` for each character of `line` that starts in [from, to).
+    template <class Visit>
+    void ForEachChar(int line, size_t from, size_t to, Visit visit) const;
 
     void SetSelection(long long start, long long end);
     void Selection(long long& start, long long& end) const;
@@ -93,7 +91,7 @@ private:
     struct Line {
         std::string text;
         long long start = 0;                     // counted from the start of the session
-        long long width = 0;                     // in pixels
+        long long width = 0;                     // in cells
         Style first;                             // the style of the text from column 0
         std::unique_ptr<std::vector<Run>> more;  // runs after the first; none while the line has one style
     };
@@ -107,13 +105,15 @@ private:
         return index == 0 ? Run{0, line.first} : (*line.more)[index - 1];
     }
     static size_t RunEnd(const Line& line, size_t index);
-    long long Measure(std::string_view text, const Style& style) const;
-    long long Advance(const Line& line, size_t count) const;
-    void Append(Line& line, std::string_view text, const Style& style) const;
-    void Append(Line& line, Line&& tail) const;
-    Line SplitOff(Line& line, size_t column) const;
-    // Drops the first `column` characters of `line`.
-    void CutHead(Line& line, size_t column) const;
+    static long long Measure(const Line& line);
+    static long long Cells(const Line& line, size_t column);
+    // The first character boundary at or after `column`.
+    static size_t CharBoundary(const Line& line, size_t column);
+    static void Append(Line& line, std::string_view text, const Style& style);
+    static void Append(Line& line, Line&& tail);
+    static Line SplitOff(Line& line, size_t column);
+    // Drops the first `column` bytes of `line`, a character boundary.
+    static void CutHead(Line& line, size_t column);
     void Trim();
     void MeasureMaxWidth();
 
@@ -121,7 +121,28 @@ private:
     long long m_selStart = 0, m_selEnd = 0;  // counted from the start of the session
     long long m_maxWidth = 0;
     int m_dropped = 0;
-    Advances m_advances;
 };
+
+template <class Visit>
+void LogModel::ForEachChar(int index, size_t from, size_t to, Visit visit) const {
+    const Line& line = At(index);
+    to = std::min(to, line.text.size());
+    const std::string_view text(line.text);
+    for (size_t r = 0, n = RunCount(line); r < n; ++r) {
+        const Run run = RunAt(line, r);
+        const size_t end = RunEnd(line, r);
+        if (end <= from)
+            continue;
+        if (run.column >= to)
+            break;
+        const std::string_view piece = text.substr(0, end);
+        for (size_t i = run.column; i < end && i < to;) {
+            const Char c = CharAt(piece, i);
+            if (i >= from)
+                visit(i, c, run.style);
+            i += c.length;
+        }
+    }
+}
 
 }  // namespace logview

@@ -1,6 +1,8 @@
-// Private to the layer: the multi-line edit box, as a terminal-like log view over a LogModel. It paints
-// only what is in view, so appending costs the same however long a line or the whole log has grown (a
-// game's keep-prompt, which has no line end, makes one line that grows with every roll).
+// Private to the layer: the multi-line edit box, as a terminal-like log view over a LogModel: light text
+// on black in a fixed-pitch face, each character in its cells, so that the columns of game text line up
+// and the colours servers choose for a dark screen can be read. It paints only what is in view, so appending
+// costs the same however long a line or the whole log has grown (a game's keep-prompt, which has no line end,
+// makes one line that grows with every roll).
 //
 // Edits change the model at once, so positions, text and selection are always current; the scroll bars,
 // scrolling to the caret and the repaint follow once per pass of the event loop, however many lines a
@@ -10,6 +12,7 @@
 #include <QAbstractScrollArea>
 #include <QFont>
 #include <string>
+#include <string_view>
 
 #include "platform/LogText.h"
 #include "platform/impl/LogModel.h"
@@ -30,12 +33,17 @@ public:
     // The style of the text that ReplaceSelection inserts from now on.
     void SetInsertStyle(const TextStyle& style) { m_insertStyle = logview::Style::Of(style); }
     // Replaces the selection with `text` (line breaks given as CR LF) and puts the caret after it.
-    void ReplaceSelection(const std::string& text);
+    void ReplaceSelection(std::string_view text);
     // Scrolls the caret into view (on the next pass of the event loop, with the scroll bars).
     void ShowCaret();
 
     std::string Text() const { return m_model.Text(); }
     void SetText(const std::string& text);
+
+    // For tests: the text with its runs and widths, as painted.
+    const logview::LogModel& Model() const { return m_model; }
+    // The width of a cell in pixels.
+    double CellWidth() const { return m_cell; }
 
 protected:
     bool event(QEvent* e) override;
@@ -58,12 +66,16 @@ private:
     long long CaretX() const;
     long long PositionAt(QPoint p) const;
     void MeasureFont();
+    // The selection as the characters it holds, each line break one LF.
+    QString SelectedText() const;
     void Copy() const;
     int VisibleLines() const;
 
     logview::LogModel m_model;
     logview::Style m_insertStyle;
     QFont m_boldFont;
+    double m_cell = 1;         // pixels
+    bool m_fixedPitch = true;  // runs of ASCII can be drawn as one string
     int m_lineHeight = 1;
     int m_ascent = 0;
     bool m_stale = false;         // the scroll bars do not yet reflect the text

@@ -48,6 +48,23 @@ TEST_P(FormatTest, FormatsStatLines) {
 INSTANTIATE_TEST_SUITE_P(Formats, FormatTest, ::testing::ValuesIn(kFormats),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(DiceTest, ColoursEachNameAndValue) {
+    const Stats stats = {3, 9, 13, 16, 18, 12};
+    EXPECT_EQ(formatStats(stats, StatFormat::Paren, Colour::Basic16),
+              "\x1b[32mStr(\x1b[1;37m3\x1b[32m)\x1b[0m \x1b[32mInt(\x1b[1;37m9\x1b[32m)\x1b[0m "
+              "\x1b[32mWis(\x1b[1;37m13\x1b[32m)\x1b[0m \x1b[32mDex(\x1b[1;37m16\x1b[32m)\x1b[0m "
+              "\x1b[32mCon(\x1b[1;37m18\x1b[32m)\x1b[0m \x1b[32mCha(\x1b[1;37m12\x1b[32m)\x1b[0m");
+    // From red for a poor value to green for a fine one.
+    EXPECT_EQ(formatStats(stats, StatFormat::Upper, Colour::Xterm256),
+              "\x1b[38;5;110mSTR: \x1b[38;5;196m3\x1b[0m  \x1b[38;5;110mINT: \x1b[38;5;214m9\x1b[0m  "
+              "\x1b[38;5;110mWIS: \x1b[38;5;226m13\x1b[0m  \x1b[38;5;110mDEX: \x1b[38;5;46m16\x1b[0m  "
+              "\x1b[38;5;110mCON: \x1b[38;5;46m18\x1b[0m  \x1b[38;5;110mCHA: \x1b[38;5;214m12\x1b[0m");
+    EXPECT_EQ(parseColour("16"), Colour::Basic16);
+    EXPECT_EQ(parseColour("256"), Colour::Xterm256);
+    for (const char* bad : {"", "8", "88", "16 ", "true"})
+        EXPECT_FALSE(parseColour(bad).has_value()) << bad;
+}
+
 TEST(DiceTest, ParsesFormatAndDiceNames) {
     EXPECT_EQ(parseFormat("plain"), StatFormat::Plain);
     EXPECT_EQ(parseFormat("upper"), StatFormat::Upper);

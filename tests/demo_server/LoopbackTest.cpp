@@ -100,7 +100,7 @@ TEST(LoopbackTest, PlaysAGameAndRecordsTheClientBytes) {
     Client client(server.Port());
 
     EXPECT_EQ(client.readUntil(kNamePrompt),
-              "Welcome to the Quenlith demo realm.\r\n"
+              "Welcome to the Quenlith demo realm, at the inn of \xc3\x85rhus.\r\n"
               "The dice here decide what you are born with.\r\n"
               "Let us create your character.\r\n" +
                   kNamePrompt);

@@ -25,7 +25,8 @@ TEST(OptionsTest, Defaults) {
     EXPECT_FALSE(p.options.seed.has_value());
     EXPECT_EQ(p.options.dice, DiceKind::ThreeD6);
     EXPECT_EQ(p.options.session.format, StatFormat::Plain);
-    EXPECT_FALSE(p.options.session.colour);
+    EXPECT_EQ(p.options.session.colour, Colour::None);
+    EXPECT_FALSE(p.options.session.latin1);
     EXPECT_TRUE(p.options.sequence.empty());
     EXPECT_EQ(p.options.pauseMs, 0);
     EXPECT_FALSE(p.options.split);
@@ -64,7 +65,15 @@ const GoodArguments kGoodArguments[] = {
     {"four_dice", {"--dice", "4d6"}, [](auto& o) { return o.dice == DiceKind::FourD6DropLowest; }},
     {"upper_format_and_colour",
      {"--format", "upper", "--colour"},
-     [](auto& o) { return o.session.format == StatFormat::Upper && o.session.colour; }},
+     [](auto& o) { return o.session.format == StatFormat::Upper && o.session.colour == Colour::Basic16; }},
+    {"colour_without_a_value_before_another_option",
+     {"--colour", "--once"},
+     [](auto& o) { return o.session.colour == Colour::Basic16 && o.maxConnections == 1; }},
+    {"colour_256", {"--colour", "256"}, [](auto& o) { return o.session.colour == Colour::Xterm256; }},
+    {"colour_16_with_equals", {"--colour=16"}, [](auto& o) { return o.session.colour == Colour::Basic16; }},
+    {"colour_256_and_latin1",
+     {"--colour=256", "--latin1"},
+     [](auto& o) { return o.session.colour == Colour::Xterm256 && o.session.latin1; }},
     {"paren_format_with_equals",
      {"--format=paren"},
      [](auto& o) { return o.session.format == StatFormat::Paren; }},
@@ -123,6 +132,10 @@ const BadArguments kBadArguments[] = {
     {"unknown_option", {"--bogus"}},
     {"bare_word", {"4449"}},
     {"once_with_a_value", {"--once=yes"}},
+    {"colour_8", {"--colour=8"}},
+    {"colour_empty", {"--colour="}},
+    {"colour_8_apart", {"--colour", "8"}},
+    {"latin1_with_a_value", {"--latin1=yes"}},
     {"short_option", {"-p", "4449"}},
 };
 
@@ -140,6 +153,8 @@ TEST(OptionsTest, Help) {
     EXPECT_EQ(p.error, "");
     EXPECT_TRUE(p.help);
     EXPECT_NE(usage("srv").find("--transcript FILE"), std::string::npos);
+    EXPECT_NE(usage("srv").find("--colour [16|256]"), std::string::npos);
+    EXPECT_NE(usage("srv").find("--latin1"), std::string::npos);
 }
 
 }  // namespace

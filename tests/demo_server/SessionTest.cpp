@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const std::string kGreeting =
-    "Welcome to the Quenlith demo realm.\r\n"
+    "Welcome to the Quenlith demo realm, at the inn of \xc3\x85rhus.\r\n"
     "The dice here decide what you are born with.\r\n"
     "Let us create your character.\r\n"
     "By what name are you known? ";
@@ -295,9 +295,20 @@ TEST(SessionTest, ChatterComesBeforeEveryStatLineAndSplitsInTheStatLine) {
     }
 }
 
-TEST(SessionTest, ColourWrapsGreetingAndPromptsButNotStats) {
+struct ColourCase {
+    const char* name;
+    Colour colour;
+    const char* greeting;  // the colour the greeting starts with
+    const char* prompt;    // and the prompts
+    const char* statLine;  // the first stat line as sent
+};
+
+class SessionColourTest : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(SessionColourTest, ColoursGreetingPromptsAndStatsAndNothingElse) {
+    const ColourCase& c = GetParam();
     SessionConfig config;
-    config.colour = true;
+    config.colour = c.colour;
     Driver coloured(config);
     Driver plain;
     const std::string input = "\r\nAnn\r\nhuh\r\nn\r\ny\r\nhello\r\n";
@@ -307,10 +318,39 @@ TEST(SessionTest, ColourWrapsGreetingAndPromptsButNotStats) {
     plainOut += plain.feed(input);
 
     EXPECT_EQ(std::regex_replace(colouredOut, std::regex("\x1b\\[[0-9;]*m"), ""), plainOut);
-    EXPECT_EQ(colouredOut.substr(0, 7), "\x1b[1;36m");
-    EXPECT_NE(colouredOut.find("\x1b[1;33mBy what name are you known? \x1b[0m"), std::string::npos);
-    EXPECT_NE(colouredOut.find("known? \x1b[0m" + kFirstLine + "\x1b[1;33mKeep these stats? (y/n) \x1b[0m"),
+    EXPECT_EQ(colouredOut.substr(0, std::string(c.greeting).size()), c.greeting);
+    const std::string prompt = c.prompt;
+    EXPECT_NE(colouredOut.find(prompt + "By what name are you known? \x1b[0m"), std::string::npos);
+    EXPECT_NE(colouredOut.find(std::string("known? \x1b[0m") + c.statLine + "\r\n" + prompt +
+                               "Keep these stats? (y/n) \x1b[0m"),
               std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SessionColourTest,
+    ::testing::Values(
+        ColourCase{"sixteen", Colour::Basic16, "\x1b[1;36m", "\x1b[1;33m",
+                   "\x1b[32mStr: \x1b[1;37m13\x1b[0m \x1b[32mInt: \x1b[1;37m9\x1b[0m \x1b[32mWis: "
+                   "\x1b[1;37m12\x1b[0m "
+                   "\x1b[32mDex: \x1b[1;37m15\x1b[0m \x1b[32mCon: \x1b[1;37m11\x1b[0m \x1b[32mCha: "
+                   "\x1b[1;37m10\x1b[0m"},
+        ColourCase{"two_hundred_fifty_six", Colour::Xterm256, "\x1b[38;5;45m", "\x1b[1;38;5;214m",
+                   "\x1b[38;5;110mStr: \x1b[38;5;226m13\x1b[0m \x1b[38;5;110mInt: \x1b[38;5;214m9\x1b[0m "
+                   "\x1b[38;5;110mWis: \x1b[38;5;214m12\x1b[0m \x1b[38;5;110mDex: \x1b[38;5;226m15\x1b[0m "
+                   "\x1b[38;5;110mCon: \x1b[38;5;214m11\x1b[0m \x1b[38;5;110mCha: \x1b[38;5;214m10\x1b[0m"}),
+    [](const ::testing::TestParamInfo<ColourCase>& info) { return info.param.name; });
+
+TEST(SessionTest, TextsInUtf8OrLatin1) {
+    SessionConfig config;
+    Driver utf8(config);
+    config.latin1 = true;
+    Driver latin1(config);
+    const std::string first = utf8.start();
+    const std::string second = latin1.start();
+    EXPECT_NE(first.find("the inn of \xc3\x85rhus."), std::string::npos);
+    EXPECT_NE(second.find("the inn of \xc5rhus."), std::string::npos);
+    EXPECT_EQ(second.size(), first.size() - 1) << "one byte less, for the one character";
+    EXPECT_EQ(latin1.feed("Ann\r\n"), kFirstLine + kKeep) << "the stat lines are ASCII either way";
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The log's text with its styled runs: edits in the middle split and merge runs, deletions across lines
 // join the runs of both ends, appends in the line's last style add none, and the capacity trim keeps
-// the runs of what remains aligned with its text. Widths follow every edit.
+// the runs of what remains aligned with its text. Widths, in cells, follow every edit; a UTF-8 character
+// is one cell (two for a wide one) however many bytes it takes, and any other byte one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/impl/LogModel.h"
@@ -47,25 +49,6 @@ std::string RunsOf(const LogModel& model, int line) {
     return out;
 }
 
-// One pixel per character, two for bold ones.
-logview::Advances TestAdvances() {
-    logview::Advances a;
-    a.regular.fill(1);
-    a.bold.fill(2);
-    return a;
-}
-
-long long ExpectedWidth(const LogModel& model, int line) {
-    long long width = 0;
-    for (size_t i = 0; i < model.RunCount(line); ++i) {
-        const size_t end = i + 1 < model.RunCount(line) ? model.RunAt(line, i + 1).column
-                                                        : static_cast<size_t>(model.LineLength(line));
-        width += static_cast<long long>(end - model.RunAt(line, i).column) *
-                 (model.RunAt(line, i).style.Bold() ? 2 : 1);
-    }
-    return width;
-}
-
 struct Edit {
     long long start, end;  // -1, -1: at the end, as the program appends
     std::string text;
@@ -90,7 +73,6 @@ class LogModelEdits : public ::testing::TestWithParam<EditCase> {};
 TEST_P(LogModelEdits, RunsAfterTheEdits) {
     const EditCase& c = GetParam();
     LogModel model;
-    model.SetAdvances(TestAdvances());
     for (const Edit& e : c.edits) {
         model.SetSelection(e.start, e.end);
         model.ReplaceSelection(e.text, StyleOf(e.style));
@@ -100,7 +82,7 @@ TEST_P(LogModelEdits, RunsAfterTheEdits) {
     long long widest = 0;
     for (int line = 0; line < model.LineCount(); ++line) {
         EXPECT_EQ(RunsOf(model, line), c.runs[static_cast<size_t>(line)]) << "line " << line;
-        EXPECT_EQ(model.Width(line), ExpectedWidth(model, line)) << "line " << line;
+        EXPECT_EQ(model.Width(line), model.LineLength(line)) << "line " << line << ": a cell a character";
         widest = std::max(widest, model.Width(line));
     }
     EXPECT_EQ(model.MaxWidth(), widest);
@@ -189,7 +171,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LogModel, AKeepPromptGrowsOneRunForTheWholeSession) {
     LogModel model;
-    model.SetAdvances(TestAdvances());
     model.ReplaceSelection("Str: 18\r\n", StyleOf('g'));
     const std::string prompt = "Keep? ";
     for (long long i = 0; i < logview::kCapacity / 3; ++i) {
@@ -205,22 +186,106 @@ TEST(LogModel, AKeepPromptGrowsOneRunForTheWholeSession) {
     EXPECT_EQ(model.Text().substr(model.Text().size() - prompt.size()), prompt);
 }
 
-TEST(LogModel, BoldTextIsMeasuredInTheBoldFace) {
+struct CharCase {
+    const char* name;
+    std::vector<std::pair<std::string, char>> appends;  // each at the end, in the style of that letter
+    std::u32string shown;                               // the characters of the line
+    long long width;
+    std::vector<std::pair<size_t, long long>> cellsBefore;  // column, cells of the characters before it
+};
+
+std::ostream& operator<<(std::ostream& os, const CharCase& c) {
+    return os << c.name;
+}
+
+class LogModelChars : public ::testing::TestWithParam<CharCase> {};
+
+TEST_P(LogModelChars, CellsOfTheCharacters) {
+    const CharCase& c = GetParam();
     LogModel model;
-    model.SetAdvances(TestAdvances());
-    model.ReplaceSelection("ab", StyleOf('d'));
-    model.ReplaceSelection("cd", StyleOf('b'));
-    model.ReplaceSelection("e", StyleOf('r'));
-    EXPECT_EQ(model.Width(0), 2 + 4 + 1);
-    EXPECT_EQ(model.Advance(0, 3), 2 + 2);
-    EXPECT_EQ(model.ColumnAt(0, 2), 2u) << "left of the middle of c";
-    EXPECT_EQ(model.ColumnAt(0, 3), 3u) << "from the middle of c on";
-    // New advances measure every line again, runs included.
-    logview::Advances wide = TestAdvances();
-    wide.bold.fill(5);
-    model.SetAdvances(wide);
-    EXPECT_EQ(model.Width(0), 2 + 10 + 1);
-    EXPECT_EQ(model.MaxWidth(), 13);
+    std::string bytes;
+    for (const auto& [text, style] : c.appends) {
+        model.SetSelection(-1, -1);
+        model.ReplaceSelection(text, StyleOf(style));
+        bytes += text;
+    }
+    ASSERT_EQ(model.LineCount(), 1);
+    EXPECT_EQ(model.LineText(0), bytes) << "the bytes stay as they came";
+    EXPECT_EQ(model.Length(), static_cast<long long>(bytes.size())) << "positions count bytes";
+    std::u32string shown;
+    model.ForEachChar(0, 0, bytes.size(),
+                      [&](size_t, const logview::Char& ch, const Style&) { shown += ch.code; });
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(model.Width(0), c.width);
+    EXPECT_EQ(model.MaxWidth(), c.width);
+    for (const auto& [column, cells] : c.cellsBefore)
+        EXPECT_EQ(model.Cells(0, column), cells) << "before column " << column;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LogModelChars,
+    ::testing::Values(
+        CharCase{"two bytes of UTF-8 are one character",
+                 {{"\xc3\x85rhus", 'd'}},
+                 U"\u00c5rhus",
+                 5,
+                 {{1, 1}, {2, 1}, {3, 2}}},
+        CharCase{"other bytes are Latin-1", {{"\xe9t\xe9", 'd'}}, U"\u00e9t\u00e9", 3, {{1, 1}, {2, 2}}},
+        CharCase{"a character cut across appends is one once whole",
+                 {{"\xe2\x82", 'r'}, {"\xac!", 'r'}},
+                 U"\u20ac!",
+                 2,
+                 {{1, 1}, {3, 1}}},
+        CharCase{"until then its bytes show alone", {{"a\xe2\x82", 'r'}}, U"a\u00e2\u0082", 3, {}},
+        CharCase{
+            "a change of style ends a character", {{"\xc3", 'r'}, {"\x85", 'b'}}, U"\u00c3\u0085", 2, {}},
+        CharCase{"wide characters take two cells",
+                 {{"\xe6\x97\xa5\xe6\x9c\xac!", 'd'}},
+                 U"\u65e5\u672c!",
+                 5,
+                 {{3, 2}, {6, 4}}},
+        CharCase{
+            "four bytes, an emoji, two cells", {{"\xf0\x9f\x98\x80x", 'g'}}, U"\U0001f600x", 3, {{4, 2}}},
+        CharCase{"overlong forms and surrogates are bytes",
+                 {{"\xc0\x80\xed\xa0\x80", 'd'}},
+                 U"\u00c0\u0080\u00ed\u00a0\u0080",
+                 5,
+                 {}},
+        CharCase{"continuation bytes alone are bytes",
+                 {{"\x80\x80\x80\x80", 'd'}, {"\x80", 'd'}},
+                 U"\u0080\u0080\u0080\u0080\u0080",
+                 5,
+                 {}}),
+    [](const ::testing::TestParamInfo<CharCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
+
+TEST(LogModel, ClicksLandOnCharacterBoundaries) {
+    LogModel model;
+    model.ReplaceSelection("a\xc3\x85\xe6\x97\xa5z", StyleOf('d'));  // cells: a 0, Å 1, 日 2-3, z 4
+    EXPECT_EQ(model.ColumnAt(0, 0.4), 0u);
+    EXPECT_EQ(model.ColumnAt(0, 0.6), 1u);
+    EXPECT_EQ(model.ColumnAt(0, 1.6), 3u) << "after the two bytes of Å";
+    EXPECT_EQ(model.ColumnAt(0, 2.9), 3u) << "left half of the wide character";
+    EXPECT_EQ(model.ColumnAt(0, 3.1), 6u) << "right half";
+    EXPECT_EQ(model.ColumnAt(0, 99), 7u);
+}
+
+TEST(LogModel, TheTrimCutsAtACharacterBoundary) {
+    LogModel model;
+    std::string text;
+    for (int i = 0; i < 500'000; ++i)
+        text += "\xc3\x85";
+    model.ReplaceSelection(text, StyleOf('r'));
+    model.ReplaceSelection("x", StyleOf('r'));  // 1,000,001 bytes: the cut falls inside a character
+    EXPECT_EQ(model.Length(), 749'999);
+    EXPECT_EQ(model.LineText(0).substr(0, 2), "\xc3\x85") << "the line starts with a whole character";
+    EXPECT_EQ(model.Width(0), 375'000);
+    EXPECT_EQ(model.MaxWidth(), 375'000);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ namespace {
 // How long a hang-up waits for the client to close its side, so that its unread input does
 // not turn our close into a reset that could destroy output the client has not read yet.
 constexpr int kLingerMs = 2000;
+// How long a flood waits at its end for the answers to the stat lines it sent.
+constexpr int kFloodAnswerWaitMs = 60000;
 
 class Connection {
 public:
@@ -76,8 +78,9 @@ private:
                 return io;
             }
         }
-        // The last answers are still on their way.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLingerMs);
+        // The last answers are still on their way: a client that is behind is still reading the flood.
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kFloodAnswerWaitMs);
         while (answers_ < statLines && std::chrono::steady_clock::now() < deadline) {
             if (const Io io = countAnswers(20); io != Io::Ok) {
                 break;

@@ -79,6 +79,16 @@ std::optional<StatFormat> parseFormat(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<Colour> parseColour(std::string_view name) {
+    if (name == "16") {
+        return Colour::Basic16;
+    }
+    if (name == "256") {
+        return Colour::Xterm256;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::vector<Stats>> parseSequence(std::string_view text) {
     std::vector<Stats> rolls;
     for (;;) {
@@ -108,41 +118,43 @@ int sumDropLowest(const std::array<int, 4>& dice) {
     return sum - *std::min_element(dice.begin(), dice.end());
 }
 
-std::string formatStats(const Stats& stats, StatFormat format) {
+std::string formatStats(const Stats& stats, StatFormat format, Colour colour) {
     static constexpr std::array<std::string_view, kStatCount> kMixed = {"Str", "Int", "Wis",
                                                                         "Dex", "Con", "Cha"};
     static constexpr std::array<std::string_view, kStatCount> kUpper = {"STR", "INT", "WIS",
                                                                         "DEX", "CON", "CHA"};
-    std::string out;
-    out.reserve(64);
-    for (int i = 0; i < kStatCount; ++i) {
-        switch (format) {
-            case StatFormat::Plain:
-                if (i > 0) {
-                    out += ' ';
-                }
-                out += kMixed[i];
-                out += ": ";
-                appendNumber(out, stats[i]);
-                break;
-            case StatFormat::Upper:
-                if (i > 0) {
-                    out += "  ";
-                }
-                out += kUpper[i];
-                out += ": ";
-                appendNumber(out, stats[i]);
-                break;
-            case StatFormat::Paren:
-                if (i > 0) {
-                    out += ' ';
-                }
-                out += kMixed[i];
-                out += '(';
-                appendNumber(out, stats[i]);
-                out += ')';
-                break;
+    const auto nameColour = [colour]() -> std::string_view {
+        return colour == Colour::Basic16 ? "\x1b[32m" : colour == Colour::Xterm256 ? "\x1b[38;5;110m" : "";
+    };
+    const auto valueColour = [colour](int value) -> std::string_view {
+        if (colour == Colour::Basic16) {
+            return "\x1b[1;37m";
         }
+        if (colour == Colour::Xterm256) {
+            return value <= 8    ? "\x1b[38;5;196m"
+                   : value <= 12 ? "\x1b[38;5;214m"
+                   : value <= 15 ? "\x1b[38;5;226m"
+                                 : "\x1b[38;5;46m";
+        }
+        return "";
+    };
+    const std::string_view reset = colour == Colour::None ? "" : "\x1b[0m";
+    std::string out;
+    out.reserve(colour == Colour::None ? 64 : 256);
+    for (int i = 0; i < kStatCount; ++i) {
+        if (i > 0) {
+            out += format == StatFormat::Upper ? "  " : " ";
+        }
+        out += nameColour();
+        out += format == StatFormat::Upper ? kUpper[i] : kMixed[i];
+        out += format == StatFormat::Paren ? "(" : ": ";
+        out += valueColour(stats[i]);
+        appendNumber(out, stats[i]);
+        if (format == StatFormat::Paren) {
+            out += nameColour();
+            out += ')';
+        }
+        out += reset;
     }
     return out;
 }

@@ -46,7 +46,9 @@ std::string usage(std::string_view program) {
         "  --format plain|upper|paren\n"
         "                       stat line layout (default plain)\n"
         "  --chatter            send a line of ordinary text before every stat line\n"
-        "  --colour             colour the greeting and prompts with ANSI codes\n"
+        "  --colour [16|256]    colour the greeting, the prompts and the stat lines with ANSI\n"
+        "                       codes, in 16 colours (the default) or xterm's 256\n"
+        "  --latin1             send the texts in Latin-1 rather than UTF-8\n"
         "  --sequence LIST      scripted rolls first, e.g. \"13,9,12,15,11,10;18,18,18,18,18,18\"\n"
         "  --pause-ms N         wait N ms before each stat line (default 0)\n"
         "  --split              send each stat line in two writes\n"
@@ -106,8 +108,19 @@ ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
             once = true;
         } else if (name == "--chatter" && flag()) {
             o.session.chatter = true;
-        } else if (name == "--colour" && flag()) {
-            o.session.colour = true;
+        } else if (name == "--colour") {
+            // The mode is optional: a following 16 or 256 is taken as it.
+            if (!inlineValue && i + 1 < args.size() && parseColour(args[i + 1])) {
+                inlineValue = args[++i];
+            }
+            const auto colour = inlineValue ? parseColour(*inlineValue) : Colour::Basic16;
+            if (!colour) {
+                value = inlineValue;
+                return badValue();
+            }
+            o.session.colour = *colour;
+        } else if (name == "--latin1" && flag()) {
+            o.session.latin1 = true;
         } else if (name == "--split" && flag()) {
             o.split = true;
         } else if (name == "--port") {

@@ -10,8 +10,9 @@ namespace quenlith::demo {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
+// UTF-8; Latin-1 on request.
 constexpr std::string_view kGreeting[] = {
-    "Welcome to the Quenlith demo realm.",
+    "Welcome to the Quenlith demo realm, at the inn of \xc3\x85rhus.",
     "The dice here decide what you are born with.",
     "Let us create your character.",
 };
@@ -19,9 +20,31 @@ constexpr std::string_view kNamePrompt = "By what name are you known? ";
 constexpr std::string_view kKeepPrompt = "Keep these stats? (y/n) ";
 constexpr std::string_view kAnswerYesOrNo = "Please answer y or n.";
 
-constexpr std::string_view kGreetingColour = "\x1b[1;36m";
-constexpr std::string_view kPromptColour = "\x1b[1;33m";
 constexpr std::string_view kReset = "\x1b[0m";
+
+std::string_view greetingColour(Colour colour) {
+    return colour == Colour::Basic16 ? "\x1b[1;36m" : colour == Colour::Xterm256 ? "\x1b[38;5;45m" : "";
+}
+
+std::string_view promptColour(Colour colour) {
+    return colour == Colour::Basic16 ? "\x1b[1;33m" : colour == Colour::Xterm256 ? "\x1b[1;38;5;214m" : "";
+}
+
+// UTF-8 to Latin-1; a character Latin-1 lacks becomes '?'.
+std::string toLatin1(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+        } else if ((b == 0xC2 || b == 0xC3) && i + 1 < text.size()) {
+            out += static_cast<char>(((b & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
+        } else if (b >= 0xC0) {
+            out += '?';
+        }
+    }
+    return out;
+}
 
 std::string_view trim(std::string_view s) {
     const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
@@ -62,10 +85,10 @@ void Session::start(std::vector<Output>& out) {
     }
     std::string text;
     for (auto line : kGreeting) {
-        if (config_.colour) {
-            text.append(kGreetingColour).append(line).append(kReset);
+        if (config_.colour != Colour::None) {
+            text.append(greetingColour(config_.colour)).append(encoded(line)).append(kReset);
         } else {
-            text.append(line);
+            text.append(encoded(line));
         }
         text.append(kCrLf);
     }
@@ -154,7 +177,7 @@ void Session::offerRoll(std::vector<Output>& out) {
     if (rollsServed_ == 0) {
         firstRollAt_ = clock_();
     }
-    std::string bytes = formatStats(roller_.next(), config_.format);
+    std::string bytes = formatStats(roller_.next(), config_.format, config_.colour);
     const std::size_t middle = bytes.size() / 2;
     if (config_.closeMidLine && rollsServed_ >= *config_.closeMidLine) {
         bytes.resize(middle);
@@ -164,8 +187,8 @@ void Session::offerRoll(std::vector<Output>& out) {
         return;
     }
     bytes.append(kCrLf);
-    if (config_.colour) {
-        bytes.append(kPromptColour).append(kKeepPrompt).append(kReset);
+    if (config_.colour != Colour::None) {
+        bytes.append(promptColour(config_.colour)).append(kKeepPrompt).append(kReset);
     } else {
         bytes.append(kKeepPrompt);
     }
@@ -194,12 +217,16 @@ bool Session::finishRollIfLimit(std::vector<Output>& out) {
 
 void Session::sendPrompt(std::string_view prompt, std::vector<Output>& out) const {
     std::string bytes;
-    if (config_.colour) {
-        bytes.append(kPromptColour).append(prompt).append(kReset);
+    if (config_.colour != Colour::None) {
+        bytes.append(promptColour(config_.colour)).append(prompt).append(kReset);
     } else {
         bytes.append(prompt);
     }
     emit(out, Output::Kind::Text, std::move(bytes));
+}
+
+std::string Session::encoded(std::string_view text) const {
+    return config_.latin1 ? toLatin1(text) : std::string(text);
 }
 
 void Session::sendText(std::string_view line, std::vector<Output>& out) const {

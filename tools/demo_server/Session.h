@@ -29,7 +29,8 @@ struct Output {
 
 struct SessionConfig {
     StatFormat format = StatFormat::Plain;
-    bool colour = false;
+    Colour colour = Colour::None;
+    bool latin1 = false;                    // the texts in Latin-1 rather than UTF-8
     bool chatter = false;                   // a line of ordinary text before every stat line
     std::optional<long long> rollLimit;     // close after this many answered rolls
     std::optional<long long> closeMidLine;  // cut the stat line after this many answered rolls
@@ -60,6 +61,8 @@ private:
     void offerRoll(std::vector<Output>& out);
     void sendPrompt(std::string_view prompt, std::vector<Output>& out) const;
     void sendText(std::string_view line, std::vector<Output>& out) const;
+    // `text` (UTF-8) in the encoding the session sends.
+    std::string encoded(std::string_view text) const;
     bool finishRollIfLimit(std::vector<Output>& out);
 
     SessionConfig config_;
