@@ -2,13 +2,37 @@
 
 #include <QApplication>
 #include <QFont>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/Effects.h"
+#include "platform/impl/Layer.h"
 #include "platform/impl/QtInternals.h"
 
 namespace {
 CWinApp* g_app = nullptr;
+
+// The toolkit's debug and warning messages are for developers; a user sees none of them unless the
+// program's debug variable asks for them. Critical and fatal messages still go out.
+QtMessageHandler g_toolkitHandler = nullptr;
+void DropToolkitChatter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtCriticalMsg && type != QtFatalMsg)
+        return;
+    if (g_toolkitHandler)
+        g_toolkitHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
 }
+
+void QuietToolkitMessages() {
+    const char* name = qtl::ProgramDebugVariable();
+    const char* value = name ? std::getenv(name) : nullptr;
+    if (value && *value && std::strcmp(value, "0") != 0)
+        return;
+    g_toolkitHandler = qInstallMessageHandler(&DropToolkitChatter);
+}
+}  // namespace
 
 CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName) {
     if (!m_pszAppName && *qtl::ProgramDisplayName())
@@ -29,8 +53,10 @@ HICON CWinApp::LoadIcon(UINT id) const {
     return qtl::IconHandle(id);
 }
 
+// The help file is named after the program's file, as the program's own Help button names it.
 void CWinApp::OnHelp() {
-    const CString command = CString("xdg-open ") + m_pszAppName + ".hlp";
+    const char* name = *qtl::ProgramDesktopId() ? qtl::ProgramDesktopId() : m_pszAppName;
+    const CString command = CString("xdg-open ") + name + ".hlp";
     STARTUPINFOA si;
     PROCESS_INFORMATION pi;
     CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr,
@@ -44,6 +70,7 @@ CWinApp* AfxGetApp() {
 void AfxEnableControlContainer() {}
 
 int AfxWinMain(int argc, char** argv) {
+    QuietToolkitMessages();
     QApplication app(argc, argv);
     if (*qtl::ProgramDisplayName())
         QApplication::setApplicationName(qtl::ToQ(qtl::ProgramDisplayName()));

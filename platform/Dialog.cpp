@@ -72,7 +72,29 @@ protected:
             m_owner->OnWndMsg(WM_COMMAND, ID_HELP, 0);
             return;
         }
+        if (OpensSystemMenu(*e)) {
+            ShowSystemMenu(mapToGlobal(QPoint(0, 0)));
+            return;
+        }
         QDialog::keyPressEvent(e);
+    }
+    // Keys the dialog handles before the focused control: Enter on a push button clicks it rather than
+    // the default button, and the keyboard's ways to the window menu work from any control.
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || !m_owner)
+            return QDialog::eventFilter(watched, e);
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (OpensSystemMenu(*key)) {
+            ShowSystemMenu(mapToGlobal(QPoint(0, 0)));
+            return true;
+        }
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (enter && button && button->isEnabled() && button->window() == this) {
+            button->click();
+            return true;
+        }
+        return QDialog::eventFilter(watched, e);
     }
     void contextMenuEvent(QContextMenuEvent* e) override;
     void changeEvent(QEvent* e) override {
@@ -82,6 +104,14 @@ protected:
     }
 
 private:
+    static bool OpensSystemMenu(const QKeyEvent& e) {
+        const Qt::KeyboardModifiers mods = e.modifiers() & ~Qt::KeypadModifier;
+        return (e.key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+               (e.key() == Qt::Key_F10 && mods == Qt::ShiftModifier) ||
+               (e.key() == Qt::Key_Space && mods == Qt::AltModifier);
+    }
+    void ShowSystemMenu(const QPoint& where);
+
     friend QPainter* qtl::BeginPaint(QWidget* w);
     CDialog* m_owner;
     bool m_painting = false;
@@ -93,6 +123,10 @@ private:
 void DialogWidget::contextMenuEvent(QContextMenuEvent* e) {
     if (!m_owner || childAt(e->pos()))
         return;
+    ShowSystemMenu(e->globalPos());
+}
+
+void DialogWidget::ShowSystemMenu(const QPoint& where) {
     CMenu* sys = m_owner->GetSystemMenu(FALSE);
     if (!sys)
         return;
@@ -105,7 +139,7 @@ void DialogWidget::contextMenuEvent(QContextMenuEvent* e) {
         QAction* a = menu.addAction(qtl::ToQ(item.text));
         a->setData(item.id);
     }
-    QAction* chosen = menu.exec(e->globalPos());
+    QAction* chosen = menu.exec(where);
     if (chosen && m_owner)
         m_owner->OnWndMsg(WM_SYSCOMMAND, chosen->data().toUInt(), 0);
 }
@@ -142,10 +176,13 @@ struct Units {
     int Y(int du) const { return (du * baseY + 4) / 8; }
 };
 
-// Breaks a check box label into lines that fit its width, as a wrapping label does.
-QString Wrap(const QString& text, const QFont& font, int width) {
+// Breaks a check box label into lines that fit beside its box, as a wrapping label does: each line
+// fits the width less what the box, its gap and margins take.
+QString Wrap(QCheckBox& box, const QString& text, const QFont& font, int width) {
     const QFontMetrics m(font);
-    const int room = width - m.height() - 4;  // the box and its gap
+    box.setFont(font);
+    box.setText(QStringLiteral("X"));
+    const int room = width - (box.sizeHint().width() - m.horizontalAdvance(QStringLiteral("X")));
     QStringList lines;
     QString line;
     for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -184,7 +221,7 @@ QWidget* MakeControl(const DialogItem& item, QWidget* parent, const QFont& font,
         }
         case ItemKind::AutoCheckBox: {
             auto* b = new QCheckBox(parent);
-            b->setText((item.style & DialogItem::kMultiLine) ? Wrap(text, font, u.X(item.cx)) : text);
+            b->setText((item.style & DialogItem::kMultiLine) ? Wrap(*b, text, font, u.X(item.cx)) : text);
             clicks(b);
             w = b;
             break;
@@ -359,6 +396,8 @@ BOOL CDialog::Create() {
     m_hWnd = H(w);
     qtl::SetOwner(w, this);
 
+    for (auto* child : w->findChildren<QWidget*>())
+        child->installEventFilter(w);
     OnInitDialog();
     for (auto* child : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         qtl::RefreshControlColour(child);

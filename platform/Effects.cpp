@@ -1,6 +1,7 @@
 #include "platform/Effects.h"
 
 #include <canberra.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,8 +27,25 @@ std::vector<std::string> g_sounds;
 bool g_recordProcesses = false;
 std::vector<std::string> g_processes;
 
+// The sound library's ALSA driver prints a page of errors to standard error for every sound on a
+// machine with no sound device. A sound that cannot play says nothing here, so the ALSA library's own
+// error reports are turned off: its handler is set to one that drops them, before the driver loads it.
+void DropAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    // Kept loaded for the life of the process, so the driver finds the same library with the handler set.
+    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa)
+        return;  // no ALSA, so no ALSA driver to be quiet
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&DropAlsaError);
+}
+
 ca_context* Canberra() {
     static ca_context* context = [] {
+        SilenceAlsa();
         ca_context* c = nullptr;
         if (ca_context_create(&c) != CA_SUCCESS)
             return static_cast<ca_context*>(nullptr);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -88,6 +89,7 @@ namespace {
 bool g_answerFiles = false;
 std::optional<std::string> g_fileAnswer;
 int g_fileDialogs = 0;
+std::function<void()> g_whileFileDialogOpen;
 }  // namespace
 
 namespace seams {
@@ -98,6 +100,9 @@ void AnswerFileDialogs(std::optional<std::string> pathOrCancel) {
 int TakeFileDialogCount() {
     return std::exchange(g_fileDialogs, 0);
 }
+void WhileFileDialogOpen(std::function<void()> whileOpen) {
+    g_whileFileDialogOpen = std::move(whileOpen);
+}
 }  // namespace seams
 
 CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR, LPCTSTR fileName, DWORD, LPCTSTR, CWnd* parent)
@@ -106,12 +111,14 @@ CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR, LPCTSTR fileName, DWORD, 
 int CFileDialog::DoModal() {
     ++g_fileDialogs;
     if (g_answerFiles) {
+        if (g_whileFileDialogOpen)
+            g_whileFileDialogOpen();
         if (!g_fileAnswer)
             return IDCANCEL;
         m_path = CString(g_fileAnswer->c_str());
         return IDOK;
     }
-    qtl::HoldNotifications hold;
+    // Unlike a message box, choosing a file holds nothing back: the roll goes on behind the dialog.
     QWidget* parent = m_parent && m_parent->m_hWnd ? qtl::W(m_parent->m_hWnd) : QApplication::activeWindow();
     const QString caption = m_open ? QStringLiteral("Open") : QStringLiteral("Save As");
     const QString chosen = m_open ? QFileDialog::getOpenFileName(parent, caption, qtl::ToQ(m_fileName))

@@ -4,7 +4,7 @@
 #include "platform/impl/Layer.h"
 
 namespace {
-ProgramResources g_program = {"", "", "", nullptr, nullptr, nullptr};
+ProgramResources g_program = {"", "", "", nullptr, nullptr, nullptr, nullptr};
 
 const char* OrEmpty(const char* text) {
     return text ? text : "";
@@ -33,6 +33,10 @@ const char* ProgramDesktopId() {
 
 const char* ProgramVersion() {
     return g_program.version;
+}
+
+const char* ProgramDebugVariable() {
+    return g_program.debugVariable;
 }
 
 const DialogTemplate* FindDialogTemplate(unsigned id) {

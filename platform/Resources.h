@@ -74,6 +74,9 @@ struct ProgramResources {
     const char* (*findString)(unsigned id);
     // Resource path of bitmap `id`, or of icon `id` in the image nearest `size` pixels; nullptr if none.
     const char* (*findImage)(unsigned id, int size);
+    // The environment variable that, set to anything but "" or "0", lets the toolkit's debug and
+    // warning messages through to standard error; without it they are dropped. nullptr: always dropped.
+    const char* debugVariable = nullptr;
 };
 
 // Registers the program with the layer. Call it before the application runs and before any window,

@@ -2,6 +2,7 @@
 // or played. Each seam is off until a test turns it on; the program never touches them.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ namespace seams {
 // answers IDCANCEL. The count is of dialogs asked for.
 void AnswerFileDialogs(std::optional<std::string> pathOrCancel);
 int TakeFileDialogCount();
+// While set, an answered file dialog runs `whileOpen` before it answers, as the user's time with the
+// dialog: the event loop may run inside it, and notifications are delivered as with the real dialog.
+void WhileFileDialogOpen(std::function<void()> whileOpen);
 
 // Sounds. While recording, nothing plays; each call is recorded as "name|flags" (flags in hex).
 void RecordSounds(bool on);

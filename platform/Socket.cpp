@@ -301,8 +301,8 @@ bool SendStalled(const SocketData* d) {
     return d->sendStalled;
 }
 
-void MarkSendStalled(SocketData* d) {
-    d->sendStalled = true;
+void MarkSendStalled(SocketData* d, bool stalled) {
+    d->sendStalled = stalled;
 }
 
 void SetLastError(SocketData* d, int error) {

@@ -162,8 +162,9 @@ int ConnectAny(const char* host, unsigned port, int* wsaError) {
     return -1;
 }
 
-// Sends every byte, waiting while the peer's window is full: `length`, or -1.
-int SendAll(int fd, const char* data, int length, int* wsaError) {
+// Sends every byte, waiting while the peer's window is full: `length`, or -1. After a stall, a send that
+// finds no room at once gives up at once.
+int SendAll(int fd, const char* data, int length, bool stalled, int* wsaError) {
     const auto limit = std::chrono::milliseconds(BlockingTimeoutMs());
     auto deadline = Clock::now() + limit;
     HoldNotifications hold;
@@ -172,6 +173,7 @@ int SendAll(int fd, const char* data, int length, int* wsaError) {
         const ssize_t n =
             ::send(fd, data + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
+            stalled = false;
             sent += static_cast<int>(n);
             deadline = Clock::now() + limit;  // the limit counts from the last progress
             continue;
@@ -183,7 +185,7 @@ int SendAll(int fd, const char* data, int length, int* wsaError) {
             return -1;
         }
         // An error or hang-up shows at the next send.
-        if (WaitFor(fd, POLLOUT, deadline) == 0) {
+        if (stalled || WaitFor(fd, POLLOUT, deadline) == 0) {
             *wsaError = WSAETIMEDOUT;
             return -1;
         }
@@ -216,18 +218,19 @@ BOOL CSocket::Connect(LPCTSTR host, UINT port) {
 int CSocket::Send(const void* data, int length, int) {
     SocketData* d = Data();
     const int fd = qtl::sockets::DescriptorOf(d);
-    int error = fd < 0                                ? WSAENOTSOCK
-                : length < 0 || (length > 0 && !data) ? WSAEINVAL
-                // Once a peer has taken nothing for the whole limit, later sends on this connection
-                // fail at once: a file of many lines must not hold the window that long per line.
-                : qtl::sockets::SendStalled(d) ? WSAETIMEDOUT
-                                               : 0;
-    if (error || qtl::sockets::SendAll(fd, static_cast<const char*>(data), length, &error) < 0) {
+    int error = fd < 0 ? WSAENOTSOCK : length < 0 || (length > 0 && !data) ? WSAEINVAL : 0;
+    // Once a peer has taken nothing for the whole limit, later sends on this connection fail at once
+    // while it still takes nothing: a file of many lines must not hold the window that long per line.
+    // As soon as it takes bytes again, sending is as before.
+    const bool stalled = qtl::sockets::SendStalled(d);
+    if (error || qtl::sockets::SendAll(fd, static_cast<const char*>(data), length, stalled, &error) < 0) {
         if (error == WSAETIMEDOUT)
-            qtl::sockets::MarkSendStalled(d);
+            qtl::sockets::MarkSendStalled(d, true);
         SetLastError(d, error);
         return SOCKET_ERROR;
     }
+    if (stalled && length > 0)
+        qtl::sockets::MarkSendStalled(d, false);
     qtl::sockets::TraceSend();
     return length;
 }

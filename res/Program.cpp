@@ -12,6 +12,7 @@ const ProgramResources& Program() {
         .findDialogTemplate = &FindDialogTemplate,
         .findString = &FindString,
         .findImage = &FindImage,
+        .debugVariable = "QUENLITH_DEBUG",
     };
     return program;
 }

@@ -108,6 +108,49 @@ TEST_F(FaultTest, ServerThatStopsReadingDoesNotHoldTheWindow) {
     EXPECT_EQ(peer.Read(3), "n\r\n");
 }
 
+TEST_F(FaultTest, ServerThatReadsAgainGetsTheNextAnswer) {
+    seams::SetBlockingTimeoutMs(200);
+    std::string file;
+    for (int i = 0; i < 400000; ++i)
+        file += "a line the server reads late, number " + std::to_string(i) + "\n";
+    WriteFile("flood.txt", file);
+    Open();
+    ConnectTo(peer);
+    dlg->m_strSendFile = Path("flood.txt").c_str();
+    dlg->SendTextFile();  // stalls past the limit
+    EXPECT_EQ(dlg->m_pSocket->Send("n\r\n", 3), SOCKET_ERROR) << "still no room: fails at once";
+    EXPECT_EQ(dlg->m_pSocket->GetLastError(), WSAETIMEDOUT);
+
+    // The server reads again, up to the answer that must come after the stall.
+    std::string got;
+    std::thread server([&] {
+        while (got.find("y\r\n") == std::string::npos) {
+            const std::string chunk = peer.Read(1);
+            if (chunk.empty())
+                break;  // the safety limit passed
+            got += chunk;
+        }
+    });
+    const SOCKET s = dlg->m_pSocket->m_hSocket;
+    const bool room = SpinUntil([&] {
+        winsock::fd_set writes;
+        winsock::FdZero(&writes);
+        winsock::FdSet(s, &writes);
+        const winsock::timeval now = {0, 0};
+        return winsock::select(0, nullptr, &writes, nullptr, &now) == 1;
+    });
+    const int sent = dlg->m_pSocket->Send("y\r\n", 3);
+    server.join();
+    ASSERT_TRUE(room);
+    EXPECT_EQ(sent, 3) << "error " << dlg->m_pSocket->GetLastError();
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(got.substr(got.size() - 3), "y\r\n");
+    EXPECT_EQ(got.rfind("a line the server reads late, number 0\r\n", 0), 0u) << "the file came first";
+    EXPECT_EQ(dlg->m_pSocket->Send("n\r\n", 3), 3) << "later sends go on as before";
+    EXPECT_EQ(peer.Read(3), "n\r\n");
+    EXPECT_TRUE(dlg->m_bConnected);
+}
+
 TEST_F(FaultTest, BadValueIsReportedOncePerValueWhileLinesArrive) {
     Open();
     ConnectTo(peer);

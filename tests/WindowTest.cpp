@@ -1,9 +1,12 @@
 // The main window as it opens and closes, its fonts, its system menu and the application around it.
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTimer>
 #include <QWidget>
+#include <ostream>
 
 #include "app/AboutDlg.h"
 #include "app/QuenlithApp.h"
@@ -11,6 +14,8 @@
 #include "platform/Seams.h"
 #include "res/Program.h"
 #include "tests/DialogFixture.h"
+#include "tests/support/Peer.h"
+#include "tests/support/SpinUntil.h"
 
 namespace {
 QWidget* Widget(CWnd* w) {
@@ -146,7 +151,7 @@ TEST_F(DialogTest, HelpOpensTheHelpFileWithoutWaiting) {
     // F1 is the framework's help command, which the application object handles.
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QApplication::sendEvent(Widget(dlg.get()), &f1);
-    EXPECT_EQ(seams::TakeProcesses(), std::vector<std::string>{"xdg-open Quenlith.hlp"});
+    EXPECT_EQ(seams::TakeProcesses(), std::vector<std::string>{"xdg-open quenlith.hlp"});
     EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
 }
 
@@ -184,4 +189,200 @@ TEST_F(DialogTest, ApplicationRunsTheWindowOrEndsWhenSocketsFail) {
     EXPECT_EQ(seams::TakeMessageBoxTexts(),
               std::vector<std::string>{"Windows sockets initialization failed."});
     EXPECT_TRUE(seams::TakeDialogs().empty());
+}
+
+namespace {
+
+// Presses and releases `key` on the control that has the focus, as the keyboard does.
+void PressKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    const QString text = key == Qt::Key_Space    ? QStringLiteral(" ")
+                         : key == Qt::Key_Return ? QStringLiteral("\r")
+                                                 : QString();
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(focus, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(focus, &release);
+}
+
+struct KeyCase {
+    const char* name;
+    int focus;  // the control with the focus
+    Qt::Key key;
+    std::string reaches;            // what reaches the server
+    int toggles = 0;                // a check box the key ticks
+    const char* program = nullptr;  // a program the key starts
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const KeyCase kKeyCases[] = {
+    {"enter_on_accept", IDC_ACCEPT, Qt::Key_Return, "y\r\n"},
+    {"space_on_accept", IDC_ACCEPT, Qt::Key_Space, "y\r\n"},
+    {"enter_on_discard", IDC_DISCARD, Qt::Key_Return, "n\r\n"},
+    {"keypad_enter_on_discard", IDC_DISCARD, Qt::Key_Enter, "n\r\n"},
+    {"space_on_discard", IDC_DISCARD, Qt::Key_Space, "n\r\n"},
+    {"enter_on_send", IDC_SEND, Qt::Key_Return, "look\r\n"},
+    {"space_on_send", IDC_SEND, Qt::Key_Space, "look\r\n"},
+    {"enter_on_help", IDC_HELP_BUTTON, Qt::Key_Return, "", 0, "xdg-open quenlith.hlp"},
+    {"space_on_help", IDC_HELP_BUTTON, Qt::Key_Space, "", 0, "xdg-open quenlith.hlp"},
+    {"enter_in_the_send_box", IDC_SEND_TEXT, Qt::Key_Return, "look\r\n"},
+    {"enter_in_the_server_box", IDC_SERVER, Qt::Key_Return, "look\r\n"},
+    {"enter_in_a_wanted_box", IDC_WANT_STR + 2, Qt::Key_Return, "look\r\n"},
+    {"enter_in_the_wanted_total", IDC_WANT_TOTAL, Qt::Key_Return, "look\r\n"},
+    {"enter_in_the_parse_string", IDC_PARSE, Qt::Key_Return, "look\r\n"},
+    {"enter_on_a_check_box", IDC_AUTO_ACCEPT, Qt::Key_Return, "look\r\n"},
+    {"space_on_a_check_box", IDC_USE_TOTAL, Qt::Key_Space, "", IDC_USE_TOTAL},
+};
+
+class KeyTest : public DialogTest, public ::testing::WithParamInterface<KeyCase> {
+protected:
+    Peer peer;
+};
+
+}  // namespace
+
+TEST_P(KeyTest, ReachesTheServer) {
+    const KeyCase& c = GetParam();
+    Open();
+    ConnectTo(peer);
+    for (int i = 0; i < kStatCount; ++i)
+        SetText(IDC_CUR_STR + i, "16");
+    dlg->EvaluateRoll();  // a roll to keep: Accept and Discard wait for the user
+    ASSERT_TRUE(Enabled(IDC_ACCEPT));
+    ASSERT_EQ(peer.TakeWaiting(), "");
+    SetText(IDC_SEND_TEXT, "look");
+    const bool wasChecked = c.toggles && Checked(c.toggles);
+
+    dlg->GetDlgItem(c.focus)->SetFocus();
+    ASSERT_EQ(CWnd::GetFocus(), dlg->GetDlgItem(c.focus));
+    PressKey(c.key);
+    // A line of the test's own marks the end of what the key sent.
+    ASSERT_EQ(dlg->m_pSocket->Send("end\r\n", 5), 5);
+    EXPECT_EQ(peer.Read(c.reaches.size() + 5), c.reaches + "end\r\n");
+    if (c.toggles) {
+        EXPECT_NE(Checked(c.toggles), wasChecked);
+    }
+    std::vector<std::string> programs;
+    if (c.program)
+        programs.push_back(c.program);
+    EXPECT_EQ(seams::TakeProcesses(), programs);
+    EXPECT_FALSE(dlg->HasEnded());
+    EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyTest, ::testing::ValuesIn(kKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct MenuKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+};
+
+void PrintTo(const MenuKey& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MenuKeyTest : public DialogTest, public ::testing::WithParamInterface<MenuKey> {};
+
+}  // namespace
+
+TEST_P(MenuKeyTest, OpensTheWindowMenuAtTheTopLeft) {
+    Open();
+    QWidget* window = Widget(dlg.get());
+    dlg->GetDlgItem(IDC_SEND_TEXT)->SetFocus();
+    std::vector<std::string> shown;
+    QPoint at;
+    bool open = false;
+    // The menu runs a loop of its own; read it from inside, then close it.
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        open = true;
+        at = menu->pos();
+        for (QAction* a : menu->actions())
+            shown.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+        menu->close();
+    });
+    PressKey(GetParam().key, GetParam().mods);
+    ASSERT_TRUE(open) << "no menu";
+    std::vector<std::string> expected;
+    for (const CMenu::Item& item : dlg->GetSystemMenu(FALSE)->Items())
+        expected.push_back(item.flags & MF_SEPARATOR ? "-" : static_cast<const char*>(item.text));
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(shown.back(), "&About Quenlith...");
+    EXPECT_EQ(at, window->mapToGlobal(QPoint(0, 0)));
+    EXPECT_EQ(Text(IDC_SEND_TEXT), "") << "the key typed nothing";
+    EXPECT_FALSE(dlg->HasEnded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MenuKeyTest,
+                         ::testing::Values(MenuKey{"menu_key", Qt::Key_Menu, Qt::NoModifier},
+                                           MenuKey{"shift_f10", Qt::Key_F10, Qt::ShiftModifier},
+                                           MenuKey{"alt_space", Qt::Key_Space, Qt::AltModifier}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialogTest, RollingGoesOnWhileAFileIsChosen) {
+    Peer peer;
+    WriteFile("old.txt", "say old\n");
+    Open();
+    ConnectTo(peer);
+    dlg->m_strSendFile = Path("old.txt").c_str();
+    SetChecked(IDC_AUTO_ACCEPT, true);
+    SetChecked(IDC_SEND_FILE_CHECK, true);
+    seams::AnswerFileDialogs(Path("new.txt"));
+    std::string got;
+    bool rejected = false, accepted = false;
+    int rolls = 0;
+    seams::WhileFileDialogOpen([&] {
+        const auto arrived = [&](const std::string& bytes) {
+            return SpinUntil([&] {
+                got += peer.TakeWaiting();
+                return got.find(bytes) != std::string::npos;
+            });
+        };
+        peer.Write("Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\r\n");
+        rejected = arrived("n\r\n");
+        // A roll to keep sends the file chosen before.
+        peer.Write("Str: 18 Int: 18 Wis: 18 Dex: 18 Con: 18 Cha: 18\r\n");
+        accepted = arrived("y\r\nsay old\r\n");
+        rolls = std::stoi(Text(IDC_TOTAL_ROLLS));
+    });
+    Click(IDC_SELECT_FILE);
+    seams::WhileFileDialogOpen(nullptr);
+    EXPECT_TRUE(rejected) << got;
+    EXPECT_TRUE(accepted) << got;
+    EXPECT_EQ(got, "n\r\ny\r\nsay old\r\n");
+    EXPECT_EQ(rolls, 2) << "both rolls were judged while the dialog was open";
+    EXPECT_EQ(seams::TakeFileDialogCount(), 1);
+    EXPECT_EQ(dlg->m_strSendFile, Path("new.txt").c_str()) << "the dialog's answer is kept";
+}
+
+TEST_F(DialogTest, WantedTotalStaysBoldWithTheFocus) {
+    Open();
+    QWidget* total = Widget(dlg->GetDlgItem(IDC_WANT_TOTAL));
+    dlg->GetDlgItem(IDC_WANT_TOTAL)->SetFocus();
+    ASSERT_TRUE(total->hasFocus());
+    QApplication::processEvents();
+    EXPECT_TRUE(total->font().bold());
+    SetText(IDC_WANT_TOTAL, "60");
+    EXPECT_TRUE(total->font().bold());
+    dlg->GetDlgItem(IDC_SEND_TEXT)->SetFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(total->font().bold());
+}
+
+TEST_F(DialogTest, SendFileCheckBoxReadsOnTwoLines) {
+    Open();
+    auto* box = qobject_cast<QCheckBox*>(Widget(dlg->GetDlgItem(IDC_SEND_FILE_CHECK)));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().toStdString(), "Send file\non accept");
+    EXPECT_LE(box->sizeHint().width(), box->width()) << "both lines fit beside the box";
 }

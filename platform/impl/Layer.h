@@ -10,6 +10,8 @@ namespace qtl {
 const char* ProgramDisplayName();
 const char* ProgramDesktopId();
 const char* ProgramVersion();
+// The environment variable that lets the toolkit's messages through, or nullptr.
+const char* ProgramDebugVariable();
 // The template with this number, or nullptr.
 const DialogTemplate* FindDialogTemplate(unsigned id);
 // The string resource with this number, or an empty string.

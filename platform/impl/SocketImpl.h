@@ -16,7 +16,7 @@ namespace qtl::sockets {
 void Adopt(SocketData* d, int fd);
 int DescriptorOf(const SocketData* d);
 bool SendStalled(const SocketData* d);
-void MarkSendStalled(SocketData* d);
+void MarkSendStalled(SocketData* d, bool stalled);
 void SetLastError(SocketData* d, int error);
 
 // Socket.cpp: what the direct calls see of a socket by its handle.

@@ -45,6 +45,7 @@ InFolder::~InFolder() {
 void AnswerEveryEffect() {
     seams::SetMessageBoxAnswer(IDOK);
     seams::AnswerFileDialogs(std::nullopt);
+    seams::WhileFileDialogOpen(nullptr);
     seams::RecordSounds(true);
     seams::RecordProcesses(true);
     seams::AnswerDialogs(IDOK);
