@@ -3,11 +3,17 @@
 // the window brings the user's entries in (pull) and shows the values (push) where the roll cycle asks.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "link/RollerSock.h"
 #include "platform/Dialog.h"
 #include "platform/Gdi.h"
 #include "res/Resource.h"
 #include "roll/RollForm.h"
+#include "roll/RollStats.h"
+
+class CRollStatsDlg;
 
 using roll::kStatCount;
 
@@ -35,6 +41,14 @@ public:
 
     // Output log.
     void AppendOutput(CString text);
+    // Says, once per connection, that a line looks like a stat line the parse string does not match.
+    void HintUnmatchedStatLine(const CString& line);
+
+    // The log's context menu: a parse string made from a line, and keeping it in settings.txt.
+    void UseAsParseString(const CString& line);
+    void KeepParseString();
+    // Opens the roll statistics window, or brings it to the front.
+    void ShowRollStats();
 
     // Handlers.
     BOOL OnInitDialog() override;
@@ -72,6 +86,15 @@ public:
     CString m_strSendText;
     CString m_strParse;
     CString m_strStatus;
+
+    // The roll statistics since the program started, and their window once opened.
+    roll::RollStats m_rollStats;
+    std::unique_ptr<CRollStatsDlg> m_pStatsDlg;
+    // The folder the program started in (where settings.txt is), the parse string made from the log
+    // last, and whether this connection has shown the hint about an unmatched stat line.
+    std::string m_strStartFolder;
+    CString m_strMadeParse;
+    BOOL m_bHintShown = FALSE;
 
     HICON m_hIcon;
     CFont m_fontBold;

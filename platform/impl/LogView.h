@@ -9,7 +9,9 @@
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/LogText.h"
 #include "platform/impl/LogModel.h"
@@ -33,6 +35,14 @@ public:
     void ReplaceSelection(const std::string& text);
     // Scrolls the caret into view (on the next pass of the event loop, with the scroll bars).
     void ShowCaret();
+
+    // An item the owner adds to the context menu, for the line the menu is opened on.
+    struct MenuItem {
+        std::string text;
+        std::function<bool(int line)> enabled;
+        std::function<void(int line)> run;
+    };
+    void AddMenuItem(MenuItem item) { m_menuItems.push_back(std::move(item)); }
 
     std::string Text() const { return m_model.Text(); }
     void SetText(const std::string& text);
@@ -61,6 +71,7 @@ private:
     void Copy() const;
     int VisibleLines() const;
 
+    std::vector<MenuItem> m_menuItems;
     logview::LogModel m_model;
     logview::Style m_insertStyle;
     QFont m_boldFont;
