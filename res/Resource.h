@@ -11,7 +11,7 @@ constexpr unsigned IDR_MAINFRAME = 128;
 constexpr unsigned IDB_LOGO = 129;
 
 constexpr unsigned IDM_ABOUTBOX = 0x0010;
-constexpr unsigned IDM_ROLL_STATS = 0x0020;
+constexpr unsigned IDM_ROLL_STATS = 0x0030;
 
 constexpr int IDC_STATIC = -1;
 

@@ -3,6 +3,8 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QImage>
+#include <QPixmap>
 #include <QWidget>
 #include <algorithm>
 #include <fstream>
@@ -52,6 +54,17 @@ protected:
         QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(view, &event);
         return seams::TakeContextMenuItems();
+    }
+    // Whether the log, as painted now, shows `colour` anywhere.
+    bool ShowsColour(const QColor& colour) {
+        SpinUntil([] { return true; });
+        auto* view = reinterpret_cast<QAbstractScrollArea*>(dlg->m_editOutput.m_hWnd)->viewport();
+        const QImage image = view->grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == colour)
+                    return true;
+        return false;
     }
     int LineOf(const std::string& text) {
         for (int i = 0; i < dlg->m_editOutput.GetLineCount(); ++i)
@@ -122,7 +135,10 @@ TEST_P(KeepTest, AddsTheParseStringAsTheLastLine) {
     dlg->AppendOutput((kLongLine + "\r\n").c_str());
     Menu(0, kUse);
     Menu(0, kKeep);
-    EXPECT_EQ(ReadAll(Path("settings.txt")), c.afterPrefix + roll::BuildParseString(kLongLine) + c.lineEnd);
+    const std::string kept = c.afterPrefix + roll::BuildParseString(kLongLine) + c.lineEnd;
+    EXPECT_EQ(ReadAll(Path("settings.txt")), kept);
+    EXPECT_EQ(Menu(0, kKeep).back(), std::string(kKeep) + " (disabled)") << "kept once per use";
+    EXPECT_EQ(ReadAll(Path("settings.txt")), kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,6 +162,7 @@ TEST_F(ParseFromLogTest, HintOncePerConnectionAndNotForMatchingLines) {
     ASSERT_TRUE(SpinUntil([&] { return Log().find("end") != std::string::npos; })) << Log();
     EXPECT_EQ(Count(Log(), "[Quenlith]"), 1u) << Log();
     EXPECT_LT(Log().find("Strength 14"), Log().find("[Quenlith]")) << "the hint follows the line";
+    EXPECT_TRUE(ShowsColour(QColor(0xFF, 0xEC, 0xB3))) << "the hint's own background";
 
     ASSERT_EQ(testsupport::ConnectToPeer(*dlg, peer, testsupport::Press::Handler), "");
     ASSERT_TRUE(peer.Write(kLongLine + "\r\nagain\r\n"));
@@ -189,6 +206,17 @@ TEST_F(DialogTest, RollStatisticsFromTheWindowMenu) {
     EXPECT_NE(shown.find("Expected rolls to a qualifying one: 1024"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Half of the time within"), std::string::npos) << shown;
     EXPECT_EQ(dlg->m_rollStats.Counts(1).at(16), 1u);
+    // The Str chart paints the 16 at or above the wanted 8 in green, the 3s below it in the other colour.
+    const QImage chart =
+        reinterpret_cast<QWidget*>(dlg->m_pStatsDlg->GetDlgItem(IDC_STATS_CHART)->m_hWnd)->grab().toImage();
+    int wantedBar = 0, lowBar = 0;
+    for (int y = 0; y < chart.height(); ++y)
+        for (int x = 0; x < chart.width(); ++x) {
+            wantedBar += chart.pixelColor(x, y) == QColor(0x50, 0xA0, 0x50);
+            lowBar += chart.pixelColor(x, y) == QColor(0x80, 0xA0, 0xC0);
+        }
+    EXPECT_GT(wantedBar, 0);
+    EXPECT_GT(lowBar, wantedBar) << "three rolls of 3 stand three times as high as one of 16";
 
     dlg->m_pStatsDlg->SendMessage(WM_COMMAND, IDC_STATS_CLEAR);
     dlg->m_pStatsDlg->GetDlgItem(IDC_STATS_TEXT)->GetWindowText(text);

@@ -48,8 +48,8 @@ void DrawChart(CDC& dc, const CRect& area, const char* title, const roll::Histog
                bool checked) {
     dc.FillSolidRect(area, kBack);
     const int line = std::max(1, dc.GetTextHeight());
-    const std::string heading = std::string(title) + (checked ? " (checked)" : " (not checked)") +
-                                ", wanted " + std::to_string(wanted);
+    const std::string heading =
+        std::string(checked ? "[x] " : "[ ] ") + title + ", wanted " + std::to_string(wanted);
     dc.TextOut(2, 1, heading.c_str(), kInk);
 
     const int left = 4, right = area.Width() - 4;

@@ -72,6 +72,10 @@ void CQuenlithDlg::KeepParseString() {
     if (CWnd* box = GetDlgItem(IDC_PORT))
         box->GetWindowText(port);
     const std::string path = (std::filesystem::path(m_strStartFolder) / "settings.txt").string();
-    if (!files::AppendParseString(path.c_str(), server, port, m_strMadeParse))
+    if (!files::AppendParseString(path.c_str(), server, port, m_strMadeParse)) {
         AfxMessageBox("Failed to write settings.txt", MB_OK);
+        return;
+    }
+    // Kept once: the item is offered again after the next use.
+    m_strMadeParse.Empty();
 }
