@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "roll/ParseBuilder.h"
 #include "ui/QuenlithDlg.h"
 
@@ -22,7 +24,9 @@ void CQuenlithDlg::AppendOutput(CString text) {
 }
 
 void CQuenlithDlg::HintUnmatchedStatLine(const CString& line) {
-    if (m_bHintShown || roll::CountStatNumbers(static_cast<const char*>(line)) < 3)
+    // Most lines carry no digit at all; they are passed over without splitting them into words.
+    if (m_bHintShown || !std::strpbrk(static_cast<const char*>(line), "0123456789") ||
+        roll::CountStatNumbers(static_cast<const char*>(line)) < 3)
         return;
     m_bHintShown = TRUE;
     const int lastLineStart = m_editOutput.LineIndex(m_editOutput.GetLineCount() - 1);
