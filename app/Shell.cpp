@@ -6,6 +6,8 @@ void CQuenlithDlg::OnSysCommand(UINT id, LPARAM lParam) {
     if ((id & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutDlg about;
         about.DoModal();
+    } else if ((id & 0xFFF0) == IDM_ROLL_STATS) {
+        ShowRollStats();
     } else {
         CDialog::OnSysCommand(id, lParam);
     }

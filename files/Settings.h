@@ -18,4 +18,9 @@ struct Settings {
 // opened.
 bool ReadSettings(const char* path, Settings& settings);
 
+// Adds `parse` as the new last line of the settings file at `path`, leaving the lines there as they
+// are (a last line without a line end gets one first, in the file's own style). Where there is no such
+// file, writes one with `server`, `port` and `parse`. False when the file cannot be written.
+bool AppendParseString(const char* path, const CString& server, const CString& port, const CString& parse);
+
 }  // namespace files

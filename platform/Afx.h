@@ -48,6 +48,7 @@ constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_CTLCOLOR = 0x0019;
+constexpr UINT WM_DRAWITEM = 0x002B;
 constexpr UINT BM_CLICK = 0x00F5;
 
 // Notification code of a button click, carried in the high word of a WM_COMMAND's wParam.

@@ -144,6 +144,25 @@ void DialogWidget::ShowSystemMenu(const QPoint& where) {
         m_owner->OnWndMsg(WM_SYSCOMMAND, chosen->data().toUInt(), 0);
 }
 
+// A template's Custom item: its owner paints it through WM_DRAWITEM.
+class CustomArea : public QWidget {
+public:
+    CustomArea(CDialog* owner, int id, QWidget* parent) : QWidget(parent), m_owner(owner), m_id(id) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        CWnd* area = m_owner->GetDlgItem(m_id);
+        if (!area)
+            return;
+        CAreaDC dc(area);
+        m_owner->OnWndMsg(WM_DRAWITEM, static_cast<WPARAM>(m_id), reinterpret_cast<LPARAM>(&dc));
+    }
+
+private:
+    CDialog* m_owner;
+    int m_id;
+};
+
 QFont FontFor(const char* face, int points) {
     QFont f(qtl::SubstituteFace(qtl::ToQ(face)));
     f.setPointSize(points);
@@ -277,7 +296,7 @@ QWidget* MakeControl(const DialogItem& item, QWidget* parent, const QFont& font,
             break;
         }
         case ItemKind::Custom:
-            w = new QWidget(parent);
+            w = new CustomArea(owner, item.id, parent);
             break;
     }
     w->setFont(OwnFont(w, font));
@@ -432,6 +451,16 @@ int CDialog::DoModal() {
     if (!m_data->ended)
         m_data->widget->exec();
     return m_data->result;
+}
+
+void CDialog::ShowModeless() {
+    if (!Create())
+        return;
+    m_data->ended = false;
+    m_data->result = -1;
+    m_data->widget->show();
+    m_data->widget->raise();
+    m_data->widget->activateWindow();
 }
 
 void CDialog::EndDialog(int result) {

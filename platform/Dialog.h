@@ -15,6 +15,9 @@ public:
     BOOL Create();
     // Shows the window and runs it until EndDialog; returns the value given to EndDialog.
     int DoModal();
+    // Shows the window without waiting for it (making it first when it does not exist), and brings it to
+    // the front when it is open already. Closing it hides it; the next call shows it again.
+    void ShowModeless();
     void EndDialog(int result);
     // Whether EndDialog has been called, and with what.
     bool HasEnded() const;

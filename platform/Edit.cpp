@@ -103,3 +103,22 @@ void CEdit::SetReadOnly(BOOL readOnly) {
     if (m_hWnd)
         qtl::RefreshControlColour(W(m_hWnd));
 }
+
+void CEdit::AddContextMenuItem(LPCTSTR text, LineTest enabled, LineAction run) {
+    LogView* v = View(m_hWnd);
+    if (!v)
+        return;
+    auto lineText = [v](int line) {
+        const std::string all = v->Text();
+        return CString(
+            all.substr(static_cast<size_t>(v->LineStart(line)), static_cast<size_t>(v->LineLength(line)))
+                .c_str());
+    };
+    LogView::MenuItem item;
+    item.text = text ? text : "";
+    if (enabled)
+        item.enabled = [lineText, enabled](int line) { return enabled(lineText(line), line); };
+    if (run)
+        item.run = [lineText, run](int line) { run(lineText(line), line); };
+    v->AddMenuItem(std::move(item));
+}

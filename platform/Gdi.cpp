@@ -124,6 +124,48 @@ void CDC::FillSolidRect(const CRect& rect, unsigned rgb) {
                                      QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
 }
 
+namespace {
+QColor ColourOfRef(unsigned rgb) {
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+}  // namespace
+
+void CDC::Line(int x1, int y1, int x2, int y2, unsigned rgb) {
+    if (m_painter) {
+        m_painter->painter->setPen(ColourOfRef(rgb));
+        m_painter->painter->drawLine(x1, y1, x2, y2);
+    }
+}
+
+void CDC::TextOut(int x, int y, LPCTSTR text, unsigned rgb) {
+    if (m_painter && text) {
+        QPainter* p = m_painter->painter;
+        p->setPen(ColourOfRef(rgb));
+        p->drawText(x, y + p->fontMetrics().ascent(), QString::fromLatin1(text));
+    }
+}
+
+int CDC::GetTextHeight() const {
+    return m_painter ? m_painter->painter->fontMetrics().height() : 0;
+}
+
+int CDC::GetTextWidth(LPCTSTR text) const {
+    return m_painter && text ? m_painter->painter->fontMetrics().horizontalAdvance(QString::fromLatin1(text))
+                             : 0;
+}
+
+CAreaDC::CAreaDC(CWnd* area) {
+    if (area && area->m_hWnd)
+        m_painter = new PainterData{new QPainter(qtl::W(area->m_hWnd))};
+}
+
+CAreaDC::~CAreaDC() {
+    if (m_painter) {
+        delete m_painter->painter;
+        delete m_painter;
+    }
+}
+
 CPaintDC::CPaintDC(CWnd* wnd) {
     if (QPainter* p = wnd && wnd->m_hWnd ? qtl::BeginPaint(qtl::W(wnd->m_hWnd)) : nullptr)
         m_painter = new PainterData{p};

@@ -58,6 +58,12 @@ public:
     // Drawing, when the context paints a window (CPaintDC).
     void DrawIcon(int x, int y, HICON icon);
     void FillSolidRect(const CRect& rect, unsigned rgb);
+    // A one-pixel line, and text with its top left at (x, y), in colour `rgb`, in the window's font.
+    void Line(int x1, int y1, int x2, int y2, unsigned rgb);
+    void TextOut(int x, int y, LPCTSTR text, unsigned rgb);
+    // The height of a line of text, and the width of `text`, in the window's font.
+    int GetTextHeight() const;
+    int GetTextWidth(LPCTSTR text) const;
 
 protected:
     PainterData* m_painter = nullptr;
@@ -73,6 +79,14 @@ class CPaintDC : public CDC {
 public:
     explicit CPaintDC(CWnd* wnd);
     ~CPaintDC() override;
+};
+
+// The context for painting a custom area of a dialog (a template's Custom item), given to the dialog's
+// draw handler while the area paints.
+class CAreaDC : public CDC {
+public:
+    explicit CAreaDC(CWnd* area);
+    ~CAreaDC() override;
 };
 
 int GetSystemMetrics(int index);

@@ -9,8 +9,11 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
+
+#include "platform/Seams.h"
 
 namespace {
 constexpr int kMargin = 3;
@@ -313,16 +316,63 @@ void LogView::keyPressEvent(QKeyEvent* e) {
     e->accept();
 }
 
+namespace {
+std::optional<std::string> g_menuChoice;
+std::vector<std::string> g_menuItemsShown;
+}  // namespace
+
+namespace seams {
+void ChooseContextMenuItem(std::optional<std::string> text) {
+    g_menuChoice = std::move(text);
+}
+std::vector<std::string> TakeContextMenuItems() {
+    return std::exchange(g_menuItemsShown, {});
+}
+}  // namespace seams
+
 void LogView::contextMenuEvent(QContextMenuEvent* e) {
+    Sync();
+    const int line = e->reason() == QContextMenuEvent::Keyboard ? CaretLine() : LineAt(PositionAt(e->pos()));
     QMenu menu(this);
     long long a = 0, b = 0;
     Selection(a, b);
     QAction* copy = menu.addAction(QStringLiteral("&Copy"));
     copy->setEnabled(a != b);
     QAction* all = menu.addAction(QStringLiteral("Select &All"));
-    QAction* chosen = menu.exec(e->globalPos());
-    if (chosen == copy)
+    std::vector<QAction*> extra;
+    if (!m_menuItems.empty())
+        menu.addSeparator();
+    for (const MenuItem& item : m_menuItems) {
+        QAction* action = menu.addAction(QString::fromLatin1(item.text.data(), qsizetype(item.text.size())));
+        action->setEnabled(!item.enabled || item.enabled(line));
+        extra.push_back(action);
+    }
+    QAction* chosen = nullptr;
+    if (g_menuChoice) {
+        for (QAction* action : menu.actions()) {
+            if (action->isSeparator())
+                continue;
+            g_menuItemsShown.push_back(action->text().toStdString() +
+                                       (action->isEnabled() ? "" : " (disabled)"));
+            if (!chosen && action->isEnabled() && action->text().toStdString() == *g_menuChoice)
+                chosen = action;
+        }
+    } else {
+        chosen = menu.exec(e->globalPos());
+    }
+    if (chosen == copy) {
         Copy();
-    else if (chosen == all)
+    } else if (chosen == all) {
         SetSelection(0, Length());
+    } else {
+        // The items may add to the log or the menu, so each runs with its own copy.
+        for (size_t i = 0; i < extra.size(); ++i) {
+            if (chosen && chosen == extra[i]) {
+                const std::function<void(int)> run = m_menuItems[i].run;
+                if (run)
+                    run(line);
+                break;
+            }
+        }
+    }
 }

@@ -88,6 +88,15 @@ public:
                    }});
         return *this;
     }
+    // Painting of a custom area (a template's Custom item): the handler gets the area's number and a
+    // context that paints it.
+    MessageMapBuilder& OnDrawItem(void (T::*fn)(int id, CDC* dc)) {
+        m_map.Add({WM_DRAWITEM, 0, [fn](CCmdTarget* w, WPARAM wp, LPARAM lp) -> LRESULT {
+                       (static_cast<T*>(w)->*fn)(static_cast<int>(wp), reinterpret_cast<CDC*>(lp));
+                       return 0;
+                   }});
+        return *this;
+    }
     MessageMapBuilder& OnTimer(void (T::*fn)(UINT_PTR)) {
         m_map.Add({WM_TIMER, 0, [fn](CCmdTarget* w, WPARAM wp, LPARAM) -> LRESULT {
                        (static_cast<T*>(w)->*fn)(static_cast<UINT_PTR>(wp));

@@ -90,3 +90,13 @@ private:
 };
 
 }  // namespace seams
+
+namespace seams {
+
+// Context menus of multi-line boxes. With a choice set, a menu is not shown: its items are recorded as
+// their text, with " (disabled)" after the ones that cannot be chosen, and the enabled item with that
+// text (if any) is taken as chosen.
+void ChooseContextMenuItem(std::optional<std::string> text);
+std::vector<std::string> TakeContextMenuItems();
+
+}  // namespace seams

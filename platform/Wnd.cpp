@@ -177,6 +177,18 @@ void CWnd::GetClientRect(CRect* rect) const {
     }
 }
 
+BOOL CWnd::IsWindowVisible() const {
+    return m_hWnd && W(m_hWnd)->isVisible();
+}
+
+void CWnd::Invalidate() {
+    if (m_hWnd) {
+        W(m_hWnd)->update();
+        for (QWidget* child : W(m_hWnd)->findChildren<QWidget*>())
+            child->update();
+    }
+}
+
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!m_hWnd)
         return 0;

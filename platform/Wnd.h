@@ -2,6 +2,7 @@
 // the same window (the dialog's own and the ones the program attaches with DDX_Control).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -45,6 +46,9 @@ public:
     static CWnd* GetFocus();
     BOOL IsIconic() const;
     void GetClientRect(CRect* rect) const;
+    BOOL IsWindowVisible() const;
+    // Asks for the window to be painted again on the next pass of the event loop.
+    void Invalidate();
     HICON SetIcon(HICON icon, BOOL big);
 
     // The window's system menu (Minimize, Close and what the program appends). With revert, drops the
@@ -117,6 +121,13 @@ public:
     // Scrolls the caret into view.
     void ScrollCaret();
     void SetReadOnly(BOOL readOnly = TRUE);
+
+    // Adds an item to a multi-line box's context menu, after its own items. The menu is for one line:
+    // the one under the mouse, or the caret's when it is opened from the keyboard. `enabled` says whether
+    // the item can be chosen for that line and `run` acts on it; both get the line's text and number.
+    using LineTest = std::function<bool(const CString& line, int index)>;
+    using LineAction = std::function<void(const CString& line, int index)>;
+    void AddContextMenuItem(LPCTSTR text, LineTest enabled, LineAction run);
 };
 
 class CComboBox : public CWnd {

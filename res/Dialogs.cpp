@@ -91,11 +91,27 @@ constexpr DialogItem kAboutItems[] = {
     {1, K::DefPushButton, "OK", 178, 7, 50, 14, 0, 0},
 };
 
+// Charts in two rows of four cells, the last cell holding the figures' heading.
+constexpr DialogItem kStatsItems[] = {
+    {IDC_STATS_CHART + 0, K::Custom, "", 7, 7, 95, 80, 0, 0},
+    {IDC_STATS_CHART + 1, K::Custom, "", 105, 7, 95, 80, 0, 0},
+    {IDC_STATS_CHART + 2, K::Custom, "", 203, 7, 95, 80, 0, 0},
+    {IDC_STATS_CHART + 3, K::Custom, "", 301, 7, 95, 80, 0, 0},
+    {IDC_STATS_CHART + 4, K::Custom, "", 7, 90, 95, 80, 0, 0},
+    {IDC_STATS_CHART + 5, K::Custom, "", 105, 90, 95, 80, 0, 0},
+    {IDC_STATS_TOTAL_CHART, K::Custom, "", 203, 90, 193, 80, 0, 0},
+    {IDC_STATS_TEXT, K::Static, "", 7, 176, 389, 72, 0, 0},
+    {IDC_STATS_CLEAR, K::PushButton, "Clear", 290, 252, 50, 14, 0, 0},
+    {2, K::PushButton, "Close", 346, 252, 50, 14, 0, 0},
+};
+
 constexpr DialogTemplate kTemplates[] = {
     {IDD_ABOUTBOX, "About Quenlith", 235, 68, "MS Sans Serif", 8, kModalFrame | kCaption | kSysMenu,
      kAboutItems},
     {IDD_QUENLITH_DIALOG, "Harrowin's Stat Roller", 398, 287, "MS Sans Serif", 8,
      kModalFrame | kCaption | kSysMenu | kMinimizeBox | kAppWindow, kMainItems},
+    {IDD_ROLL_STATS, "Roll statistics", 403, 272, "MS Sans Serif", 8, kCaption | kSysMenu | kMinimizeBox,
+     kStatsItems},
 };
 
 }  // namespace
@@ -111,6 +127,8 @@ const char* FindString(unsigned id) {
     switch (id) {
         case IDS_ABOUTBOX:
             return "&About Quenlith...";
+        case IDS_ROLL_STATS:
+            return "Roll &statistics...";
         case IDP_SOCKETS_INIT_FAILED:
             return "Windows sockets initialization failed.";
         default:

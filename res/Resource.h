@@ -5,10 +5,13 @@ constexpr unsigned IDD_ABOUTBOX = 100;
 constexpr unsigned IDS_ABOUTBOX = 101;
 constexpr unsigned IDD_QUENLITH_DIALOG = 102;
 constexpr unsigned IDP_SOCKETS_INIT_FAILED = 103;
+constexpr unsigned IDD_ROLL_STATS = 104;
+constexpr unsigned IDS_ROLL_STATS = 105;
 constexpr unsigned IDR_MAINFRAME = 128;
 constexpr unsigned IDB_LOGO = 129;
 
 constexpr unsigned IDM_ABOUTBOX = 0x0010;
+constexpr unsigned IDM_ROLL_STATS = 0x0030;
 
 constexpr int IDC_STATIC = -1;
 
@@ -36,3 +39,9 @@ constexpr int IDC_AUTO_ACCEPT = 1042;
 constexpr int IDC_HELP_BUTTON = 1043;
 constexpr int IDC_SEND_FILE_CHECK = 1044;
 constexpr int IDC_SELECT_FILE = 1045;
+
+// The roll statistics window.
+constexpr int IDC_STATS_CHART = 1050;  // 1050-1055: Str ... Other, 1056: the total of the checked stats
+constexpr int IDC_STATS_TOTAL_CHART = 1056;
+constexpr int IDC_STATS_TEXT = 1057;
+constexpr int IDC_STATS_CLEAR = 1058;

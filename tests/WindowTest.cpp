@@ -76,8 +76,10 @@ TEST_F(DialogTest, SystemMenuEndsWithTheAboutItem) {
     CMenu* menu = dlg->GetSystemMenu(FALSE);
     ASSERT_NE(menu, nullptr);
     const auto& items = menu->Items();
-    ASSERT_GE(items.size(), 2u);
-    EXPECT_TRUE(items[items.size() - 2].flags & MF_SEPARATOR);
+    ASSERT_GE(items.size(), 3u);
+    EXPECT_TRUE(items[items.size() - 3].flags & MF_SEPARATOR);
+    EXPECT_EQ(items[items.size() - 2].id, IDM_ROLL_STATS);
+    EXPECT_EQ(items[items.size() - 2].text, "Roll &statistics...");
     EXPECT_EQ(items.back().id, IDM_ABOUTBOX);
     EXPECT_EQ(items.back().text, "&About Quenlith...");
 }

@@ -8,6 +8,7 @@ void CQuenlithDlg::OnConnectButton() {
         m_pSocket->Close();
     }
     m_pSocket->Create();
+    m_bHintShown = FALSE;
     m_strStatus = "Connecting please hold...";
     UpdateData(FALSE);
     m_btnConnect.EnableWindow(FALSE);
@@ -47,10 +48,12 @@ void CQuenlithDlg::OnSendButton() {
 void CQuenlithDlg::ProcessIncomingLine() {
     CString line;
     m_pSocket->ReadLine(line);
-    if (ParseLine(line))
+    if (ParseLine(line)) {
         EvaluateRoll();
-    else
+    } else {
         AppendOutput(line, OutputFrom::kServer);
+        HintUnmatchedStatLine(line);
+    }
 }
 
 void CQuenlithDlg::OnServerDisconnected() {

@@ -4,7 +4,13 @@
 #include <vector>
 
 #include "roll/Escapes.h"
+#include "roll/ParseBuilder.h"
 #include "ui/QuenlithDlg.h"
+
+namespace {
+// The program's own remarks in the log: dark blue on pale amber, a pair that no server colour gives.
+constexpr TextStyle kRemarkStyle{TextStyle::Rgb(0x1A, 0x23, 0x7E), TextStyle::Rgb(0xFF, 0xEC, 0xB3), false};
+}  // namespace
 
 void CQuenlithDlg::AppendOutput(CString text, OutputFrom from) {
     // Every line end becomes the CR LF pair at which the box breaks lines. "\n\r" is one line end;
@@ -21,6 +27,11 @@ void CQuenlithDlg::AppendOutput(CString text, OutputFrom from) {
 
     // The server's colours carry from one line to the next; the program's own texts start afresh in the
     // box's style and leave the server's state for its next line.
+    if (from == OutputFrom::kRemark) {
+        m_editOutput.SetTextStyle(kRemarkStyle);
+        m_editOutput.ReplaceSel(text, FALSE);
+        return;
+    }
     ansi::Parser own;
     ansi::Parser& parser = from == OutputFrom::kServer ? m_ansiServer : own;
     const char* bytes = text;
@@ -38,4 +49,19 @@ void CQuenlithDlg::AppendOutput(CString text, OutputFrom from) {
         m_editOutput.SetTextStyle(run.style);
         m_editOutput.ReplaceSel(piece.c_str(), FALSE);
     }
+}
+
+void CQuenlithDlg::HintUnmatchedStatLine(const CString& line) {
+    // Most lines carry no digit at all; they are passed over without splitting them into words.
+    if (m_bHintShown || !std::strpbrk(static_cast<const char*>(line), "0123456789") ||
+        roll::CountStatNumbers(static_cast<const char*>(line)) < 3)
+        return;
+    m_bHintShown = TRUE;
+    const int lastLineStart = m_editOutput.LineIndex(m_editOutput.GetLineCount() - 1);
+    if (m_editOutput.LineLength(lastLineStart) > 0)
+        AppendOutput("\r\n");
+    AppendOutput(
+        "[Quenlith] This looks like a stat line, but the parse string does not match it. "
+        "Right-click it and choose \"Use as parse string\" to make one from it.\r\n",
+        OutputFrom::kRemark);
 }

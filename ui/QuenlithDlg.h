@@ -3,12 +3,18 @@
 // the window brings the user's entries in (pull) and shows the values (push) where the roll cycle asks.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "link/RollerSock.h"
 #include "platform/Dialog.h"
 #include "platform/Gdi.h"
 #include "res/Resource.h"
 #include "roll/RollForm.h"
+#include "roll/RollStats.h"
 #include "ui/AnsiText.h"
+
+class CRollStatsDlg;
 
 using roll::kStatCount;
 
@@ -35,9 +41,17 @@ public:
     void SendTextFile();
 
     // Output log. Text from the server is shown in the colours its escape sequences set; the program's
-    // own texts and the lines the user sends in the box's style.
-    enum class OutputFrom { kProgram, kServer };
+    // own texts and the lines the user sends in the box's style; its remarks in a style of their own.
+    enum class OutputFrom { kProgram, kServer, kRemark };
     void AppendOutput(CString text, OutputFrom from = OutputFrom::kProgram);
+    // Says, once per connection, that a line looks like a stat line the parse string does not match.
+    void HintUnmatchedStatLine(const CString& line);
+
+    // The log's context menu: a parse string made from a line, and keeping it in settings.txt.
+    void UseAsParseString(const CString& line);
+    void KeepParseString();
+    // Opens the roll statistics window, or brings it to the front.
+    void ShowRollStats();
 
     // Handlers.
     BOOL OnInitDialog() override;
@@ -75,6 +89,15 @@ public:
     CString m_strSendText;
     CString m_strParse;
     CString m_strStatus;
+
+    // The roll statistics since the program started, and their window once opened.
+    roll::RollStats m_rollStats;
+    std::unique_ptr<CRollStatsDlg> m_pStatsDlg;
+    // The folder the program started in (where settings.txt is), the parse string made from the log
+    // last, and whether this connection has shown the hint about an unmatched stat line.
+    std::string m_strStartFolder;
+    CString m_strMadeParse;
+    BOOL m_bHintShown = FALSE;
 
     HICON m_hIcon;
     CFont m_fontBold;

@@ -3,6 +3,7 @@
 #include "platform/Effects.h"
 #include "roll/Matcher.h"
 #include "ui/QuenlithDlg.h"
+#include "ui/RollStatsDlg.h"
 
 namespace {
 constexpr char kAccept[] = "y\r\n";
@@ -25,6 +26,7 @@ bool CQuenlithDlg::ParseLine(const CString& line) {
 
 void CQuenlithDlg::EvaluateRoll() {
     UpdateData(TRUE);
+    m_rollStats.Add(m_nCurrent, StatsClockSeconds());
     if (!roll::JudgeRoll(*this)) {
         m_pSocket->Send(kReject, kAnswerLength);
         m_strStatus = "Rolling...";
@@ -61,4 +63,10 @@ void CQuenlithDlg::OnDiscardRoll() {
     m_pSocket->Send(kReject, kAnswerLength);
     m_btnDiscard.EnableWindow(FALSE);
     m_btnAccept.EnableWindow(FALSE);
+}
+
+void CQuenlithDlg::ShowRollStats() {
+    if (!m_pStatsDlg)
+        m_pStatsDlg = std::make_unique<CRollStatsDlg>(m_rollStats, *this, this);
+    m_pStatsDlg->ShowModeless();
 }

@@ -1,8 +1,12 @@
 // settings.txt at start, and the file of commands sent after an accept.
+#include <filesystem>
+#include <string>
+
 #include "files/Settings.h"
 #include "files/TextFile.h"
 #include "platform/Files.h"
 #include "platform/MsgBox.h"
+#include "roll/ParseBuilder.h"
 #include "ui/QuenlithDlg.h"
 
 void CQuenlithDlg::LoadSettings() {
@@ -38,4 +42,40 @@ void CQuenlithDlg::OnSelectFile() {
 void CQuenlithDlg::OnSendFileCheck() {
     if (m_strSendFile.IsEmpty())
         OnSelectFile();
+}
+
+void CQuenlithDlg::UseAsParseString(const CString& line) {
+    const std::string made = roll::BuildParseString(static_cast<const char*>(line));
+    if (made.empty())
+        return;
+    m_strMadeParse = made.c_str();
+    int index = -1;
+    for (int i = 0; i < m_comboParse.GetCount() && index < 0; ++i) {
+        CString entry;
+        m_comboParse.GetLBText(i, entry);
+        if (entry == m_strMadeParse)
+            index = i;
+    }
+    if (index < 0)
+        index = m_comboParse.InsertString(m_comboParse.GetCount(), m_strMadeParse);
+    // The roll cycle pulls the box's text with the next line.
+    m_comboParse.SetCurSel(index);
+    m_strParse = m_strMadeParse;
+}
+
+void CQuenlithDlg::KeepParseString() {
+    if (m_strMadeParse.IsEmpty())
+        return;
+    CString server, port;
+    if (CWnd* box = GetDlgItem(IDC_SERVER))
+        box->GetWindowText(server);
+    if (CWnd* box = GetDlgItem(IDC_PORT))
+        box->GetWindowText(port);
+    const std::string path = (std::filesystem::path(m_strStartFolder) / "settings.txt").string();
+    if (!files::AppendParseString(path.c_str(), server, port, m_strMadeParse)) {
+        AfxMessageBox("Failed to write settings.txt", MB_OK);
+        return;
+    }
+    // Kept once: the item is offered again after the next use.
+    m_strMadeParse.Empty();
 }

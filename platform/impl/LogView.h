@@ -11,8 +11,10 @@
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/LogText.h"
 #include "platform/impl/LogModel.h"
@@ -36,6 +38,14 @@ public:
     void ReplaceSelection(std::string_view text);
     // Scrolls the caret into view (on the next pass of the event loop, with the scroll bars).
     void ShowCaret();
+
+    // An item the owner adds to the context menu, for the line the menu is opened on.
+    struct MenuItem {
+        std::string text;
+        std::function<bool(int line)> enabled;
+        std::function<void(int line)> run;
+    };
+    void AddMenuItem(MenuItem item) { m_menuItems.push_back(std::move(item)); }
 
     std::string Text() const { return m_model.Text(); }
     void SetText(const std::string& text);
@@ -71,6 +81,7 @@ private:
     void Copy() const;
     int VisibleLines() const;
 
+    std::vector<MenuItem> m_menuItems;
     logview::LogModel m_model;
     logview::Style m_insertStyle;
     QFont m_boldFont;

@@ -1,0 +1,250 @@
+// Making a parse string from the log, the hint for an unmatched stat line, and the roll statistics
+// window, through the real window and loopback peers.
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "platform/Seams.h"
+#include "roll/ParseBuilder.h"
+#include "tests/DialogFixture.h"
+#include "tests/support/Connection.h"
+#include "tests/support/DemoServer.h"
+#include "tests/support/Peer.h"
+#include "tests/support/SpinUntil.h"
+#include "ui/RollStatsDlg.h"
+
+namespace {
+
+const std::string kLongLine = "Strength 14 Intelligence 12 Wisdom 10 Dexterity 9 Constitution 11 Charisma 8";
+const char* const kUse = "&Use as parse string";
+const char* const kKeep = "&Keep in settings.txt";
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+class ParseFromLogTest : public DialogTest {
+protected:
+    void TearDown() override {
+        seams::ChooseContextMenuItem(std::nullopt);
+        DialogTest::TearDown();
+    }
+    // Opens the log's context menu from the keyboard on line `line` and takes `choice`; returns the
+    // menu's items as shown.
+    std::vector<std::string> Menu(int line, const std::string& choice) {
+        CEdit& log = dlg->m_editOutput;
+        const int start = log.LineIndex(line);
+        log.SetSel(start, start);
+        seams::ChooseContextMenuItem(choice);
+        auto* view = reinterpret_cast<QWidget*>(log.m_hWnd);
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(view, &event);
+        return seams::TakeContextMenuItems();
+    }
+    // Whether the log, as painted now, shows `colour` anywhere.
+    bool ShowsColour(const QColor& colour) {
+        SpinUntil([] { return true; });
+        auto* view = reinterpret_cast<QAbstractScrollArea*>(dlg->m_editOutput.m_hWnd)->viewport();
+        const QImage image = view->grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == colour)
+                    return true;
+        return false;
+    }
+    int LineOf(const std::string& text) {
+        for (int i = 0; i < dlg->m_editOutput.GetLineCount(); ++i)
+            if (Log().substr(size_t(dlg->m_editOutput.LineIndex(i)), text.size()) == text)
+                return i;
+        return -1;
+    }
+};
+
+}  // namespace
+
+TEST_F(ParseFromLogTest, UsesAStatLineAndAnswersTheNextOne) {
+    Open();
+    Peer peer;
+    ConnectTo(peer);
+    ASSERT_TRUE(peer.Write(kLongLine + "\r\n"));
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("Strength 14") != std::string::npos; })) << Log();
+
+    const std::vector<std::string> items = Menu(LineOf("Strength 14"), kUse);
+    EXPECT_EQ(items, (std::vector<std::string>{"&Copy (disabled)", "Select &All", kUse,
+                                               std::string(kKeep) + " (disabled)"}));
+    const std::string made = roll::BuildParseString(kLongLine);
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(Text(IDC_PARSE), made);
+    EXPECT_EQ(dlg->m_comboParse.GetCount(), 3) << "added to the list for this session";
+
+    ASSERT_TRUE(peer.Write("Strength 3 Intelligence 3 Wisdom 3 Dexterity 3 Constitution 3 Charisma 3\r\n"));
+    EXPECT_EQ(peer.Read(3), "n\r\n") << "the next stat line is a roll";
+    EXPECT_EQ(Text(IDC_CUR_STR), "3");
+    EXPECT_EQ(Menu(0, kKeep).back(), kKeep) << "Keep is offered after a use";
+}
+
+TEST_F(ParseFromLogTest, GreyedOnALineWithoutStats) {
+    Open();
+    dlg->AppendOutput("Welcome to the game\r\n");
+    const std::vector<std::string> items = Menu(0, kUse);
+    EXPECT_EQ(items,
+              (std::vector<std::string>{"&Copy (disabled)", "Select &All", std::string(kUse) + " (disabled)",
+                                        std::string(kKeep) + " (disabled)"}));
+    EXPECT_EQ(Text(IDC_PARSE), "Str: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth") << "unchanged";
+}
+
+TEST_F(ParseFromLogTest, MouseMenuIsForTheLineUnderIt) {
+    Open();
+    dlg->AppendOutput((kLongLine + "\r\nno stats here\r\n").c_str());
+    dlg->m_editOutput.SetSel(0, 0);
+    seams::ChooseContextMenuItem(kUse);
+    auto* view = reinterpret_cast<QAbstractScrollArea*>(dlg->m_editOutput.m_hWnd)->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 6), view->mapToGlobal(QPoint(10, 6)));
+    QApplication::sendEvent(view, &event);
+    EXPECT_EQ(seams::TakeContextMenuItems().at(2), kUse);
+    EXPECT_EQ(Text(IDC_PARSE), roll::BuildParseString(kLongLine));
+}
+
+// Keep in settings.txt, by what the folder held.
+struct KeepCase {
+    const char* name;
+    std::optional<std::string> before;
+    std::string afterPrefix;  // the file after Keep, before the new parse string and its line end
+    std::string lineEnd;
+};
+
+class KeepTest : public ParseFromLogTest, public ::testing::WithParamInterface<KeepCase> {};
+
+TEST_P(KeepTest, AddsTheParseStringAsTheLastLine) {
+    const KeepCase& c = GetParam();
+    Open(c.before);
+    dlg->AppendOutput((kLongLine + "\r\n").c_str());
+    Menu(0, kUse);
+    Menu(0, kKeep);
+    const std::string kept = c.afterPrefix + roll::BuildParseString(kLongLine) + c.lineEnd;
+    EXPECT_EQ(ReadAll(Path("settings.txt")), kept);
+    EXPECT_EQ(Menu(0, kKeep).back(), std::string(kKeep) + " (disabled)") << "kept once per use";
+    EXPECT_EQ(ReadAll(Path("settings.txt")), kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, KeepTest,
+    ::testing::Values(
+        KeepCase{"FileThere", "host.example\n23\nFirst %str\n", "host.example\n23\nFirst %str\n", "\n"},
+        KeepCase{"NoFinalLineEnd", "host.example\n23\nFirst %str", "host.example\n23\nFirst %str\n", "\n"},
+        KeepCase{"WindowsLineEnds", "host.example\r\n23\r\nFirst %str",
+                 "host.example\r\n23\r\nFirst %str\r\n", "\r\n"},
+        KeepCase{"FileMissing", std::nullopt, std::string(kDefaultServer) + "\n4449\n", "\n"}),
+    [](const ::testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ParseFromLogTest, HintOncePerConnectionAndNotForMatchingLines) {
+    Open();
+    Peer peer;
+    ConnectTo(peer);
+    ASSERT_TRUE(peer.Write("Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\r\n"));
+    EXPECT_EQ(peer.Read(3), "n\r\n");
+    ASSERT_TRUE(
+        peer.Write("You have 3 coins and 2 swords\r\n" + kLongLine + "\r\n" + kLongLine + "\r\nend\r\n"));
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("end") != std::string::npos; })) << Log();
+    EXPECT_EQ(Count(Log(), "[Quenlith]"), 1u) << Log();
+    EXPECT_LT(Log().find("Strength 14"), Log().find("[Quenlith]")) << "the hint follows the line";
+    EXPECT_TRUE(ShowsColour(QColor(0xFF, 0xEC, 0xB3))) << "the hint's own background";
+
+    ASSERT_EQ(testsupport::ConnectToPeer(*dlg, peer, testsupport::Press::Handler), "");
+    ASSERT_TRUE(peer.Write(kLongLine + "\r\nagain\r\n"));
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("again") != std::string::npos; })) << Log();
+    EXPECT_EQ(Count(Log(), "[Quenlith]"), 2u) << "once more after a new connection";
+}
+
+TEST_F(DialogTest, RollStatisticsFromTheWindowMenu) {
+    Open();
+    const auto& items = dlg->GetSystemMenu(FALSE)->Items();
+    std::vector<std::string> texts;
+    for (const auto& item : items)
+        texts.push_back(static_cast<const char*>(item.text));
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2], "Roll &statistics...");
+    EXPECT_EQ(items[items.size() - 2].id, IDM_ROLL_STATS);
+
+    Peer peer;
+    ConnectTo(peer);
+    // Three low rolls, then one where each checked stat reaches its wanted value and the total 80.
+    ASSERT_TRUE(peer.Write(
+        "Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\r\nStr: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\r\n"
+        "Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\r\n"));
+    EXPECT_EQ(peer.Read(9), "n\r\nn\r\nn\r\n");
+    EXPECT_EQ(dlg->m_rollStats.Rolls(), 3u) << "counted while the window is closed";
+    dlg->OnWndMsg(WM_SYSCOMMAND, IDM_ROLL_STATS, 0);
+    ASSERT_TRUE(dlg->m_pStatsDlg);
+    EXPECT_TRUE(dlg->m_pStatsDlg->IsWindowVisible());
+    EXPECT_EQ(reinterpret_cast<QWidget*>(dlg->m_pStatsDlg->m_hWnd)->windowTitle(), "Roll statistics");
+    ASSERT_TRUE(peer.Write("Str: 16 Int: 16 Wis: 16 Dex: 16 Con: 16 Cha: 7\r\n"));
+    CString text;
+    ASSERT_TRUE(SpinUntil([&] {
+        dlg->m_pStatsDlg->GetDlgItem(IDC_STATS_TEXT)->GetWindowText(text);
+        return std::string(text).find("Rolls seen: 4") != std::string::npos;
+    })) << static_cast<const char*>(text);
+    const std::string shown = static_cast<const char*>(text);
+    EXPECT_NE(shown.find("qualify under the wanted values now: 25.0% of the last 4 rolls"), std::string::npos)
+        << shown;
+    // A quarter of the rolls reach 8 in each stat, and only the 16s make 80: (1/4)^5.
+    EXPECT_NE(shown.find("Estimated chance per roll: 0.098% (from 4 rolls"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Expected rolls to a qualifying one: 1024"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Half of the time within"), std::string::npos) << shown;
+    EXPECT_EQ(dlg->m_rollStats.Counts(1).at(16), 1u);
+    // The Str chart paints the 16 at or above the wanted 8 in green, the 3s below it in the other colour.
+    const QImage chart =
+        reinterpret_cast<QWidget*>(dlg->m_pStatsDlg->GetDlgItem(IDC_STATS_CHART)->m_hWnd)->grab().toImage();
+    int wantedBar = 0, lowBar = 0;
+    for (int y = 0; y < chart.height(); ++y)
+        for (int x = 0; x < chart.width(); ++x) {
+            wantedBar += chart.pixelColor(x, y) == QColor(0x50, 0xA0, 0x50);
+            lowBar += chart.pixelColor(x, y) == QColor(0x80, 0xA0, 0xC0);
+        }
+    EXPECT_GT(wantedBar, 0);
+    EXPECT_GT(lowBar, wantedBar) << "three rolls of 3 stand three times as high as one of 16";
+
+    dlg->m_pStatsDlg->SendMessage(WM_COMMAND, IDC_STATS_CLEAR);
+    dlg->m_pStatsDlg->GetDlgItem(IDC_STATS_TEXT)->GetWindowText(text);
+    EXPECT_NE(std::string(text).find("Rolls seen: 0"), std::string::npos) << static_cast<const char*>(text);
+
+    dlg->m_pStatsDlg->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+    EXPECT_FALSE(dlg->m_pStatsDlg->IsWindowVisible());
+    dlg->OnWndMsg(WM_SYSCOMMAND, IDM_ROLL_STATS, 0);
+    EXPECT_TRUE(dlg->m_pStatsDlg->IsWindowVisible()) << "opens again";
+}
+
+TEST_F(DialogTest, RollStatisticsDuringADemoRun) {
+    DemoServer server({"--once", "--seed", "7"});
+    Open();
+    ASSERT_GT(server.Port(), 0);
+    SetText(IDC_PORT, std::to_string(server.Port()).c_str());
+    SetText(IDC_WANT_TOTAL, "75");
+    Click(IDC_CONNECT);
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("known? ") != std::string::npos; }));
+    SetText(IDC_SEND_TEXT, "Tester");
+    Click(IDC_SEND);
+    dlg->OnWndMsg(WM_SYSCOMMAND, IDM_ROLL_STATS, 0);
+    ASSERT_TRUE(SpinUntil([&] { return dlg->m_rollStats.Rolls() >= 40 || Text(IDC_STATUS) == "Keep roll?"; }))
+        << Log();
+    CString text;
+    ASSERT_TRUE(SpinUntil([&] {
+        dlg->m_pStatsDlg->GetDlgItem(IDC_STATS_TEXT)->GetWindowText(text);
+        return std::string(text).find("Rolls seen: 0") == std::string::npos;
+    }));
+    SaveScreenshot(*dlg->m_pStatsDlg, "roll-statistics.png");
+}
