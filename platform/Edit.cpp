@@ -103,3 +103,13 @@ void CEdit::SetReadOnly(BOOL readOnly) {
     if (m_hWnd)
         qtl::RefreshControlColour(W(m_hWnd));
 }
+
+void CEdit::SetPasswordMode(BOOL on) {
+    if (QLineEdit* e = Line(m_hWnd))
+        e->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+BOOL CEdit::GetPasswordMode() const {
+    const QLineEdit* e = Line(m_hWnd);
+    return e && e->echoMode() == QLineEdit::Password;
+}

@@ -117,6 +117,9 @@ public:
     // Scrolls the caret into view.
     void ScrollCaret();
     void SetReadOnly(BOOL readOnly = TRUE);
+    // A single-line box that masks what is typed (a password), or shows it again.
+    void SetPasswordMode(BOOL on = TRUE);
+    BOOL GetPasswordMode() const;
 };
 
 class CComboBox : public CWnd {
