@@ -69,8 +69,13 @@ void CRollerSock::OnReceive(int errorCode) {
             break;
         }
         m_pDlg->ProcessIncomingLine();
-        if (std::chrono::steady_clock::now() >= until)
+        if (std::chrono::steady_clock::now() >= until) {
+            // What a protocol stage has taken from the socket is no longer in the socket's buffer, so
+            // the socket would not come back for it by itself.
+            if (IsReadable())
+                RequestReceive();
             break;
+        }
     }
     CSocket::OnReceive(errorCode);
 }

@@ -46,7 +46,8 @@ struct SocketData {
     bool readInHandler = false;  // Receive ran during the current OnReceive
     bool awaitingRead = false;   // an OnReceive read nothing: no more until the program reads
     bool postPending = false;
-    bool sendStalled = false;  // a send gave up on a peer that took nothing
+    bool receiveRequested = false;  // OnReceive is due even with the buffer empty
+    bool sendStalled = false;       // a send gave up on a peer that took nothing
     int lastError = 0;
     // Owns the notifier and the retry timer; deleting it also drops any queued delivery.
     std::unique_ptr<QObject> context;
@@ -100,7 +101,7 @@ void CloseData(SocketData* d) {
     d->buffer = {};
     d->head = d->tail = 0;
     d->systemHeld = 0;
-    d->peerClosed = d->closeNotified = d->awaitingRead = d->postPending = false;
+    d->peerClosed = d->closeNotified = d->awaitingRead = d->postPending = d->receiveRequested = false;
     d->inReceiveHandler = d->readInHandler = d->sendStalled = false;
     d->owner->m_hSocket = INVALID_SOCKET;
 }
@@ -179,7 +180,8 @@ void Dispatch(int fd, std::uint64_t serial) {
     }
     Fill(d);
     qtl::BackgroundDispatch background;
-    if (d->Buffered() > 0) {
+    if (d->Buffered() > 0 || d->receiveRequested) {
+        d->receiveRequested = false;
         d->awaitingRead = false;
         d->readInHandler = false;
         d->inReceiveHandler = true;
@@ -286,6 +288,13 @@ BOOL CAsyncSocket::ShutDown(int how) {
 
 int CAsyncSocket::GetLastError() const {
     return m_data->lastError;
+}
+
+void CAsyncSocket::RequestReceive() {
+    if (m_data->fd < 0 || !m_data->connected || m_data->closeNotified)
+        return;
+    m_data->receiveRequested = true;
+    Post(m_data);
 }
 
 void CAsyncSocket::OnReceive(int) {}

@@ -64,6 +64,9 @@ public:
     // nothing is left to read: OnClose, once.
     virtual void OnReceive(int errorCode);
     virtual void OnClose(int errorCode);
+    // Asks for another OnReceive soon although this socket's buffer may be empty: a reader above it
+    // still holds bytes it took from the socket.
+    void RequestReceive();
 
 protected:
     SocketData* Data() const { return m_data; }

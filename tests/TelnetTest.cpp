@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <array>
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -144,6 +145,15 @@ TEST_F(TelnetTest, AGoAheadEndsTheLineForTheReader) {
         EXPECT_EQ(dlg->m_pSocket->LastLineWhole(), i != 1) << "line " << i;
     }
     EXPECT_EQ(lines, (std::vector<std::string>{"Name: ", "Bob\r\n", "Pick: "}));
+}
+
+TEST_F(TelnetTest, TextTheStageHoldsIsReadWhenANotificationStopsAtItsBudget) {
+    Connect();
+    dlg->KillTimer(1);                                            // the notifications alone
+    dlg->m_pSocket->SetPassBudget(std::chrono::microseconds(0));  // one line a pass
+    ASSERT_TRUE(peer.Write("one\n\rtwo\n\rthree\n\r"));
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("three") != std::string::npos; })) << Log();
+    EXPECT_EQ(Shown(), "one\r\ntwo\r\nthree\r\n");
 }
 
 TEST_F(TelnetTest, AnOverlongSubnegotiationIsDroppedAndTheTextAfterItShown) {
