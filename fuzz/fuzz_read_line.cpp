@@ -10,8 +10,11 @@
 //   byte 0 bit 4:    only read the lines, without handling them.
 // A connection that has ended is replaced by a fresh one at the start of the next input.
 //
-// Checks beyond the sanitizers: the lines hold every byte written, in order, and nothing else (unless
-// a reset threw bytes away); a line end stands only at the end of a line, one or two characters long.
+// The bytes pass the window's telnet stage, which starts afresh for each input.
+//
+// Checks beyond the sanitizers: the lines hold every text byte written, in order, and nothing else
+// (unless a reset threw bytes away): no telnet command, IAC IAC as one 0xFF, CR NUL as CR; a line end
+// stands only at the end of a line, one or two characters long.
 #include <QCoreApplication>
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +49,49 @@ void Reconnect() {
     const std::string failed = testsupport::ConnectToPeer(*g_dlg, *g_peer, testsupport::Press::Handler);
     if (!failed.empty())
         fuzzwin::Fail(("the window did not connect to the peer: " + failed).c_str());
+}
+
+// The text in `bytes` as telnet has it, for inputs whose subnegotiations are short.
+std::string TelnetText(const std::string& bytes) {
+    enum { Data, Iac, Option, SubOption, Sub, SubIac } state = Data;
+    std::string text;
+    bool afterCr = false;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        switch (state) {
+            case Data:
+                if (b == 0xFF) {
+                    state = Iac;
+                } else if (!(c == '\0' && afterCr)) {
+                    text += c;
+                    afterCr = c == '\r';
+                } else {
+                    afterCr = false;
+                }
+                break;
+            case Iac:
+                if (b == 0xFF) {
+                    text += c;
+                    afterCr = false;
+                }
+                state = b == 0xFF ? Data : b >= 251 ? Option : b == 250 ? SubOption : Data;
+                break;
+            case Option:
+                state = Data;
+                break;
+            case SubOption:
+                state = Sub;
+                break;
+            case Sub:
+                state = b == 0xFF ? SubIac : Sub;
+                break;
+            case SubIac:
+                // IAC IAC is a byte of the subnegotiation, SE its end; another command ends it too.
+                state = b == 0xFF ? Sub : b == 240 ? Data : b >= 251 ? Option : b == 250 ? SubOption : Data;
+                break;
+        }
+    }
+    return text;
 }
 
 void CheckLine(const std::string& line) {
@@ -98,6 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (!ProgramOpen() || !g_peer->Connected())
         Reconnect();
+    g_dlg->m_pTelnet->Reset();
 
     std::vector<size_t> bounds{0};
     if (pieces == 2) {
@@ -124,8 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // What the program has sent (its answers to rolls), taken so that its sends never wait on us.
         g_peer->TakeWaiting();
     }
-    if (got != bytes)
-        fuzzwin::Fail("the lines read differ from the bytes written");
+    if (got != TelnetText(bytes))
+        fuzzwin::Fail("the lines read differ from the text written");
 
     if (end != End::Stay && ProgramOpen()) {
         if (end == End::Reset) {

@@ -10,7 +10,11 @@ bool IsLineEnd(char c) {
 ReadEnd ReadLine(CByteSource& source, CString& line) {
     line.Empty();
     long budget = -1;
-    while (source.Readable()) {
+    for (;;) {
+        if (source.TakeLineMark())
+            return ReadEnd::kMarked;
+        if (!source.Readable())
+            break;
         const unsigned long waiting = source.Waiting();
         if (waiting == 0) {
             if (source.Ended())
@@ -31,6 +35,8 @@ ReadEnd ReadLine(CByteSource& source, CString& line) {
     }
     // CR LF, LF CR, CR CR and LF LF each end one line, when the second is already here.
     char c = 0;
+    if (source.TakeLineMark())
+        return ReadEnd::kMarked;
     if (source.Readable() && source.Next(c, true) && IsLineEnd(c) && source.Next(c))
         line += c;
     return ReadEnd::kLine;

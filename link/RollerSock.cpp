@@ -1,5 +1,7 @@
 #include "link/RollerSock.h"
 
+#include <algorithm>
+
 #include "link/LineReader.h"
 
 CRollerSock::CRollerSock(CRollerSockOwner* dlg) : m_pDlg(dlg) {}
@@ -29,6 +31,11 @@ bool CRollerSock::DirectBytes::Next(char& c, bool peek) {
     return m_socket.Receive(&c, 1, peek ? MSG_PEEK : 0) == 1;
 }
 
+unsigned long CRollerSock::DirectBytes::Take(char* out, unsigned long max) {
+    const int n = m_socket.Receive(out, static_cast<int>(std::min<unsigned long>(max, 1UL << 30)));
+    return n > 0 ? static_cast<unsigned long>(n) : 0;
+}
+
 void CRollerSock::SetSource(CByteSource* source) {
     m_pSource = source ? source : &m_socketBytes;
 }
@@ -45,7 +52,9 @@ char CRollerSock::PeekChar() {
 }
 
 void CRollerSock::ReadLine(CString& line) {
-    if (serverlink::ReadLine(*m_pSource, line) == serverlink::ReadEnd::kEnded)
+    const serverlink::ReadEnd end = serverlink::ReadLine(*m_pSource, line);
+    m_lastWhole = end != serverlink::ReadEnd::kLine;
+    if (end == serverlink::ReadEnd::kEnded)
         Close();
 }
 
@@ -60,8 +69,13 @@ void CRollerSock::OnReceive(int errorCode) {
             break;
         }
         m_pDlg->ProcessIncomingLine();
-        if (std::chrono::steady_clock::now() >= until)
+        if (std::chrono::steady_clock::now() >= until) {
+            // What a protocol stage has taken from the socket is no longer in the socket's buffer, so
+            // the socket would not come back for it by itself.
+            if (IsReadable())
+                RequestReceive();
             break;
+        }
     }
     CSocket::OnReceive(errorCode);
 }

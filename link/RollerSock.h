@@ -34,6 +34,9 @@ public:
     // Fills `line` with the next line as far as it has arrived, its one or two line-end characters
     // included. Closes the socket when it finds the server gone.
     void ReadLine(CString& line);
+    // Whether the last line read is whole although it has no line end: the server marked its end (a
+    // prompt), or the connection ended after it.
+    bool LastLineWhole() const { return m_lastWhole; }
 
     // Where the reader takes its bytes from: a protocol stage in front of this socket, or nullptr for
     // the socket itself.
@@ -60,6 +63,7 @@ private:
         unsigned long Waiting() override;
         bool Ended() override;
         bool Next(char& c, bool peek) override;
+        unsigned long Take(char* out, unsigned long max) override;
 
     private:
         CRollerSock& m_socket;
@@ -68,4 +72,5 @@ private:
     DirectBytes m_socketBytes{*this};
     std::chrono::microseconds m_passBudget = kPassBudget;
     CByteSource* m_pSource = &m_socketBytes;
+    bool m_lastWhole = false;
 };

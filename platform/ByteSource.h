@@ -16,4 +16,15 @@ public:
     virtual bool Ended() = 0;
     // Takes the next byte, or with `peek` only looks at it; false when none is waiting.
     virtual bool Next(char& c, bool peek = false) = 0;
+
+    // Takes up to `max` waiting bytes at once; how many it took.
+    virtual unsigned long Take(char* out, unsigned long max) {
+        unsigned long n = 0;
+        while (n < max && Next(out[n]))
+            ++n;
+        return n;
+    }
+    // True, once, when the server marked the end of a line without a line end (a prompt) right before
+    // the next byte to be taken: the text before it is a whole line.
+    virtual bool TakeLineMark() { return false; }
 };

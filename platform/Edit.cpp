@@ -122,3 +122,13 @@ void CEdit::AddContextMenuItem(LPCTSTR text, LineTest enabled, LineAction run) {
         item.run = [lineText, run](int line) { run(lineText(line), line); };
     v->AddMenuItem(std::move(item));
 }
+
+void CEdit::SetPasswordMode(BOOL on) {
+    if (QLineEdit* e = Line(m_hWnd))
+        e->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+BOOL CEdit::GetPasswordMode() const {
+    const QLineEdit* e = Line(m_hWnd);
+    return e && e->echoMode() == QLineEdit::Password;
+}

@@ -2,6 +2,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -37,13 +38,16 @@ struct SocketData {
     std::vector<char> buffer;
     std::size_t head = 0;
     std::size_t tail = 0;
+    // What the system still held beside the buffer when it was last filled.
+    std::size_t systemHeld = 0;
     bool peerClosed = false;     // the system reported the end of the stream (or a reset)
     bool closeNotified = false;  // OnClose has run; the socket is no longer watched
     bool inReceiveHandler = false;
     bool readInHandler = false;  // Receive ran during the current OnReceive
     bool awaitingRead = false;   // an OnReceive read nothing: no more until the program reads
     bool postPending = false;
-    bool sendStalled = false;  // a send gave up on a peer that took nothing
+    bool receiveRequested = false;  // OnReceive is due even with the buffer empty
+    bool sendStalled = false;       // a send gave up on a peer that took nothing
     int lastError = 0;
     // Owns the notifier and the retry timer; deleting it also drops any queued delivery.
     std::unique_ptr<QObject> context;
@@ -96,7 +100,8 @@ void CloseData(SocketData* d) {
     d->connected = false;
     d->buffer = {};
     d->head = d->tail = 0;
-    d->peerClosed = d->closeNotified = d->awaitingRead = d->postPending = false;
+    d->systemHeld = 0;
+    d->peerClosed = d->closeNotified = d->awaitingRead = d->postPending = d->receiveRequested = false;
     d->inReceiveHandler = d->readInHandler = d->sendStalled = false;
     d->owner->m_hSocket = INVALID_SOCKET;
 }
@@ -127,6 +132,7 @@ bool Fill(SocketData* d) {
     if (d->buffer.empty())
         d->buffer.resize(kBufferSize);
     d->head = d->tail = 0;
+    d->systemHeld = 0;
     ssize_t n;
     do
         n = qtl::sockets::Tracing() ? qtl::sockets::ReceiveTraced(d->fd, d->buffer.data(), d->buffer.size())
@@ -134,6 +140,11 @@ bool Fill(SocketData* d) {
     while (n < 0 && errno == EINTR);
     if (n > 0) {
         d->tail = static_cast<std::size_t>(n);
+        // Counted with the buffer until it runs dry, so the count of waiting bytes is whole.
+        int held = 0;
+        if (static_cast<std::size_t>(n) == d->buffer.size() && ::ioctl(d->fd, FIONREAD, &held) == 0 &&
+            held > 0)
+            d->systemHeld = static_cast<std::size_t>(held);
         return true;
     }
     if (n == 0) {
@@ -169,7 +180,8 @@ void Dispatch(int fd, std::uint64_t serial) {
     }
     Fill(d);
     qtl::BackgroundDispatch background;
-    if (d->Buffered() > 0) {
+    if (d->Buffered() > 0 || d->receiveRequested) {
+        d->receiveRequested = false;
         d->awaitingRead = false;
         d->readInHandler = false;
         d->inReceiveHandler = true;
@@ -278,6 +290,13 @@ int CAsyncSocket::GetLastError() const {
     return m_data->lastError;
 }
 
+void CAsyncSocket::RequestReceive() {
+    if (m_data->fd < 0 || !m_data->connected || m_data->closeNotified)
+        return;
+    m_data->receiveRequested = true;
+    Post(m_data);
+}
+
 void CAsyncSocket::OnReceive(int) {}
 void CAsyncSocket::OnClose(int) {}
 
@@ -324,15 +343,17 @@ bool KnownReadable(SOCKET s) {
     return d && d->connected && (d->Buffered() > 0 || d->peerClosed);
 }
 
-// The bytes in the buffer, read from the system first when it is empty. Bytes that reach the system
-// meanwhile are not counted until the buffer runs dry, so a line reader that takes the count as its
-// budget stops where the bytes waiting when it began run out.
+// The bytes in the buffer, read from the system first when it is empty, and those the system held
+// beside them then. Bytes that reach the system meanwhile are not counted until the buffer runs dry, so
+// a line reader that takes the count as its budget stops where the bytes waiting when it began run out.
 long WaitingBytes(SOCKET s) {
     SocketData* d = Find(s);
     if (!d)
         return -1;
     FillAndTell(d);
-    return static_cast<long>(d->Buffered());
+    if (d->Buffered() == 0)
+        d->systemHeld = 0;
+    return static_cast<long>(d->Buffered() + d->systemHeld);
 }
 
 void SetLastError(SOCKET s, int error) {

@@ -64,6 +64,9 @@ public:
     // nothing is left to read: OnClose, once.
     virtual void OnReceive(int errorCode);
     virtual void OnClose(int errorCode);
+    // Asks for another OnReceive soon although this socket's buffer may be empty: a reader above it
+    // still holds bytes it took from the socket.
+    void RequestReceive();
 
 protected:
     SocketData* Data() const { return m_data; }
@@ -113,9 +116,9 @@ inline bool FdIsSet(SOCKET s, const fd_set* set) {
 // socket is readable when bytes are waiting (in its buffer or the system's) or the peer has closed.
 // A socket that is not open is never ready.
 int select(int nfds, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const timeval* timeout);
-// FIONREAD: the number of bytes in the socket's buffer, which is first filled from the system when it is
-// empty (bytes that arrive while it holds some are counted once it runs dry); 0 once the peer has
-// closed and all is read.
+// FIONREAD: the number of bytes waiting: in the socket's buffer, which is first filled from the system
+// when it is empty, and what the system held beside it then (bytes that arrive while the buffer holds
+// some are counted once it runs dry); 0 once the peer has closed and all is read.
 int ioctlsocket(SOCKET s, long command, unsigned long* argument);
 int shutdown(SOCKET s, int how);
 

@@ -128,6 +128,9 @@ public:
     using LineTest = std::function<bool(const CString& line, int index)>;
     using LineAction = std::function<void(const CString& line, int index)>;
     void AddContextMenuItem(LPCTSTR text, LineTest enabled, LineAction run);
+    // A single-line box that masks what is typed (a password), or shows it again.
+    void SetPasswordMode(BOOL on = TRUE);
+    BOOL GetPasswordMode() const;
 };
 
 class CComboBox : public CWnd {

@@ -1,5 +1,6 @@
 #include "roll/Matcher.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -139,6 +140,74 @@ bool MatchLine(const char* line, const char* parse, unsigned (&current)[kStatCou
         if (!lineWords.Next(lineWord))
             return true;
     }
+}
+
+namespace {
+
+// Whether `word`, perhaps cut short, could still grow into a word that matches `templateWord`.
+bool MayGrowInto(const char* templateWord, const char* word) {
+    int value = 0, stat = 0;
+    if (MatchToken(templateWord, word, value, stat))
+        return true;
+    const size_t length = std::strlen(word);
+    const char* percent = std::strchr(templateWord, '%');
+    const size_t d = percent ? static_cast<size_t>(percent - templateWord) : std::strlen(templateWord);
+    if (!EqualNoCase(templateWord, word, std::min(length, d)))
+        return false;
+    if (length <= d)
+        return true;
+    if (!percent)
+        return false;
+    // A number on its way, then perhaps the start of the text after the placeholder.
+    const char* p = word + d;
+    if (*p == '-')
+        ++p;
+    while (*p >= '0' && *p <= '9')
+        ++p;
+    const char* suffix = std::strlen(percent) >= 4 ? percent + 4 : "";
+    const size_t rest = std::strlen(p);
+    return rest <= std::strlen(suffix) && EqualNoCase(suffix, p, rest);
+}
+
+}  // namespace
+
+bool MayBecomeStatLine(const char* line, const char* parse) {
+    std::string plainLine, plainParse;
+    if (HasEscape(line))
+        line = (plainLine = StripEscapes(line)).c_str();
+    if (HasEscape(parse))
+        parse = (plainParse = StripEscapes(parse)).c_str();
+    char lineBuffer[kMatchBufferSize];
+    char parseBuffer[kMatchBufferSize];
+    CopyBounded(lineBuffer, line);
+    CopyBounded(parseBuffer, parse);
+    const size_t lineLength = std::strlen(lineBuffer);
+    const bool lastCut = lineLength > 0 && !IsSpace(lineBuffer[lineLength - 1]);
+
+    WordReader lineWords(lineBuffer);
+    WordReader templateWords(parseBuffer);
+    char lineWord[kMatchBufferSize];
+    char templateWord[kMatchBufferSize];
+    bool haveLineWord = lineWords.Next(lineWord);
+    if (!templateWords.Next(templateWord))
+        return false;
+    while (haveLineWord) {
+        char nextWord[kMatchBufferSize];
+        const bool more = lineWords.Next(nextWord);
+        if (!more && lastCut)
+            return MayGrowInto(templateWord, lineWord);
+        int value = 0, stat = 0;
+        if (!MatchToken(templateWord, lineWord, value, stat))
+            return false;
+        // Every word the parse string needs is here: the line is as whole as it needs to be.
+        if (!templateWords.Next(templateWord))
+            return false;
+        if (!more)
+            break;
+        std::memcpy(lineWord, nextWord, sizeof lineWord);
+        haveLineWord = true;
+    }
+    return true;
 }
 
 }  // namespace roll

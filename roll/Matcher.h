@@ -21,4 +21,10 @@ bool MatchToken(const char* templateWord, const char* lineWord, int& value, int&
 // zero byte, with escape sequences (colour codes) taken out.
 bool MatchLine(const char* line, const char* parse, unsigned (&current)[kStatCount]);
 
+// Whether `line`, the first part of a line whose rest has not come yet, could still become a stat line
+// of `parse`: its words match the parse string's so far (the last one perhaps cut short) and it has
+// fewer words than the parse string, or as many with the last one perhaps unfinished. False once the
+// line holds every word the parse string needs, or a word that cannot match.
+bool MayBecomeStatLine(const char* line, const char* parse);
+
 }  // namespace roll

@@ -299,3 +299,56 @@ INSTANTIATE_TEST_SUITE_P(Texts, EncodingTest,
                          ::testing::Values(EncodingCase{"utf8", {}, "\xc3\x85rhus"},
                                            EncodingCase{"latin1", {"--latin1"}, "\xc5rhus"}),
                          [](const ::testing::TestParamInfo<EncodingCase>& info) { return info.param.name; });
+
+namespace {
+
+struct TelnetServer {
+    const char* name;
+    std::vector<std::string> options;
+};
+
+void PrintTo(const TelnetServer& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const TelnetServer kTelnetServers[] = {
+    {"go_ahead_after_prompts", {"--telnet"}},
+    {"no_go_ahead_and_lf_cr_line_ends", {"--telnet", "--no-ga", "--lf-cr"}},
+};
+
+class TelnetServerTest : public EndToEndTest, public ::testing::WithParamInterface<TelnetServer> {};
+
+}  // namespace
+
+TEST_P(TelnetServerTest, RollsAreAnsweredAndThePasswordStaysOutOfTheLog) {
+    std::vector<std::string> options = {"--once", "--sequence", kSequence};
+    options.insert(options.end(), GetParam().options.begin(), GetParam().options.end());
+    DemoServer server(options);
+    Open();
+    SetText(IDC_PORT, std::to_string(server.Port()).c_str());
+    Click(IDC_CONNECT);
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("known? ") != std::string::npos; }));
+    SetText(IDC_SEND_TEXT, "Tester");
+    Click(IDC_SEND);
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("password: ") != std::string::npos; }));
+    CEdit box;
+    box.Attach(dlg->GetDlgItem(IDC_SEND_TEXT)->m_hWnd);
+    EXPECT_TRUE(box.GetPasswordMode()) << "the server echoes: the box masks";
+    SetText(IDC_SEND_TEXT, "hunter2");
+    Click(IDC_SEND);
+
+    ASSERT_TRUE(SpinUntil([&] { return Text(IDC_STATUS) == "Keep roll?"; })) << Log();
+    EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "3");
+    EXPECT_FALSE(box.GetPasswordMode());
+    EXPECT_TRUE(
+        server.WaitForTranscript("\xff\xfc\x18\xff\xfc\x1f\xff\xfd\x03Tester\r\n"
+                                 "\xff\xfd\x01hunter2\r\n\xff\xfe\x01n\r\nn\r\n"));
+    const std::string log = Log();
+    EXPECT_EQ(log.find("hunter2"), std::string::npos);
+    EXPECT_EQ(log.find('\xff'), std::string::npos) << "no telnet byte reaches the log";
+    EXPECT_EQ(log.find("Str: "), std::string::npos);
+    EXPECT_NE(log.find("Pick a good password: \r\n"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, TelnetServerTest, ::testing::ValuesIn(kTelnetServers),
+                         [](const auto& info) { return std::string(info.param.name); });

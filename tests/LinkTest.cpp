@@ -61,7 +61,10 @@ const WaitingLines kWaitingLines[] = {
     {"LF_LF", "a\n\nb\n", {"a\n\n", "b\n"}},
     {"two_lines_in_one_packet", "one\r\ntwo\r\n", {"one\r\n", "two\r\n", ""}},
     {"no_line_end_yet", "abc", {"abc", ""}},
-    {"every_byte_is_a_character", std::string("\xff\x1b[0m\0z\n", 8), {std::string("\xff\x1b[0m\0z\n", 8)}},
+    // 0xFF comes doubled, as telnet escapes it.
+    {"every_byte_is_a_character",
+     std::string("\xff\xff\x1b[0m\0z\n", 9),
+     {std::string("\xff\x1b[0m\0z\n", 8)}},
 };
 
 class ReadLineTest : public LinkTest, public ::testing::WithParamInterface<WaitingLines> {};

@@ -1,4 +1,5 @@
 // Connecting, disconnecting, routing what the server sends, and sending what the user types.
+#include "roll/Matcher.h"
 #include "ui/QuenlithDlg.h"
 
 void CQuenlithDlg::OnConnectButton() {
@@ -7,6 +8,9 @@ void CQuenlithDlg::OnConnectButton() {
         winsock::shutdown(m_pSocket->m_hSocket, SD_SEND);
         m_pSocket->Close();
     }
+    // What was left of the last connection is shown, and the new one starts with no telnet state.
+    ReleaseHeldLine();
+    m_pTelnet->Reset();
     m_pSocket->Create();
     m_bHintShown = FALSE;
     m_strStatus = "Connecting please hold...";
@@ -40,14 +44,42 @@ void CQuenlithDlg::OnSendButton() {
         return;
     m_strSendText += "\r\n";
     m_pSocket->Send(static_cast<const char*>(m_strSendText), m_strSendText.GetLength());
-    AppendOutput(m_strSendText);
+    // While the server echoes, what is typed is a password: the log keeps only the line end.
+    AppendOutput(m_bServerEchoes ? CString("\r\n") : m_strSendText);
     m_strSendText.Empty();
     UpdateData(FALSE);
 }
 
+namespace {
+bool EndsLine(const CString& line) {
+    const int n = line.GetLength();
+    return n > 0 && (line[n - 1] == '\r' || line[n - 1] == '\n');
+}
+}  // namespace
+
 void CQuenlithDlg::ProcessIncomingLine() {
     CString line;
     m_pSocket->ReadLine(line);
+    const bool whole = m_pSocket->LastLineWhole() || EndsLine(line);
+    if (!m_strHeldLine.IsEmpty()) {
+        line = m_strHeldLine + line;
+        m_strHeldLine.Empty();
+        KillTimer(kHeldLineTimer);
+    }
+    // A line cut by the network is judged once, on its whole text: the first part of one that may
+    // become a stat line waits a little for the rest.
+    if (!whole && !line.IsEmpty()) {
+        UpdateData(TRUE);
+        if (roll::MayBecomeStatLine(line, m_strParse)) {
+            m_strHeldLine = line;
+            SetTimer(kHeldLineTimer, kHeldLineMs, nullptr);
+            return;
+        }
+    }
+    RouteLine(line);
+}
+
+void CQuenlithDlg::RouteLine(const CString& line) {
     if (ParseLine(line)) {
         EvaluateRoll();
     } else {
@@ -56,13 +88,33 @@ void CQuenlithDlg::ProcessIncomingLine() {
     }
 }
 
+void CQuenlithDlg::ReleaseHeldLine() {
+    KillTimer(kHeldLineTimer);
+    if (m_strHeldLine.IsEmpty())
+        return;
+    const CString line = m_strHeldLine;
+    m_strHeldLine.Empty();
+    RouteLine(line);
+}
+
+void CQuenlithDlg::OnServerEcho(bool echoes) {
+    m_bServerEchoes = echoes ? TRUE : FALSE;
+    if (CWnd* item = GetDlgItem(IDC_SEND_TEXT)) {
+        CEdit box;
+        box.Attach(item->m_hWnd);
+        box.SetPasswordMode(m_bServerEchoes);
+    }
+}
+
 void CQuenlithDlg::OnServerDisconnected() {
+    ReleaseHeldLine();
     AppendOutput("Server disconnected");
     m_pSocket->Close();
     m_bConnected = FALSE;
 }
 
 void CQuenlithDlg::OnSocketClosed() {
+    ReleaseHeldLine();
     AppendOutput("Socket disconnected\r\n");
     m_strStatus = "Disconnected";
     m_bConnected = FALSE;
@@ -72,6 +124,11 @@ void CQuenlithDlg::OnSocketClosed() {
 }
 
 void CQuenlithDlg::OnTimer(UINT_PTR id) {
+    if (id == kHeldLineTimer) {
+        ReleaseHeldLine();
+        CDialog::OnTimer(id);
+        return;
+    }
     if (m_bConnected && m_pSocket->IsReadable())
         ProcessIncomingLine();
     CDialog::OnTimer(id);

@@ -9,6 +9,7 @@
 #include "link/RollerSock.h"
 #include "platform/Dialog.h"
 #include "platform/Gdi.h"
+#include "platform/TelnetStage.h"
 #include "res/Resource.h"
 #include "roll/RollForm.h"
 #include "roll/RollStats.h"
@@ -35,6 +36,8 @@ public:
     void ProcessIncomingLine() override;
     void OnServerDisconnected() override;
     void OnSocketClosed() override;
+    // The server starts or stops echoing what the user types (a password follows while it does).
+    void OnServerEcho(bool echoes);
 
     // Text files.
     void LoadSettings();
@@ -104,11 +107,25 @@ public:
     // The style the server's escape sequences have set, and a sequence it has begun.
     ansi::Parser m_ansiServer;
 
+    // Between the socket and the line reader: telnet commands are answered and taken out.
+    std::unique_ptr<CTelnetStage> m_pTelnet;
+    BOOL m_bServerEchoes = FALSE;
+    // The first part of a line that may become a stat line, waiting for the rest.
+    CString m_strHeldLine;
+
+    // The timer that lets a held line go when the rest of it does not come.
+    static constexpr UINT_PTR kHeldLineTimer = 2;
+    static constexpr UINT kHeldLineMs = 100;
+
 protected:
     void DoDataExchange(CDataExchange* dx) override;
 
 private:
     void BindRollForm(CDataExchange* dx);
+    // A line as the server sent it: a stat line is judged, anything else is shown.
+    void RouteLine(const CString& line);
+    // Routes the held line, if any.
+    void ReleaseHeldLine();
 };
 
 // The host the window offers before settings.txt names one.

@@ -16,6 +16,8 @@ ParsedOptions parse(const std::vector<std::string_view>& args) {
 }
 
 TEST(OptionsTest, Defaults) {
+    EXPECT_FALSE(parse({}).options.session.telnet);
+    EXPECT_EQ(parse({}).options.session.lineEnd, "\r\n");
     const ParsedOptions p = parse({});
     ASSERT_EQ(p.error, "");
     EXPECT_FALSE(p.help);
@@ -87,6 +89,10 @@ const GoodArguments kGoodArguments[] = {
      {"--close-mid-line", "0", "--rolls", "100000"},
      [](auto& o) { return o.session.closeMidLine == 0 && o.session.rollLimit == 100000; }},
     {"transcript", {"--transcript", "/tmp/t.bin"}, [](auto& o) { return o.transcript == "/tmp/t.bin"; }},
+    {"telnet", {"--telnet"}, [](auto& o) { return o.session.telnet && o.session.goAhead; }},
+    {"telnet_without_ga_and_lf_cr",
+     {"--telnet", "--no-ga", "--lf-cr"},
+     [](auto& o) { return o.session.telnet && !o.session.goAhead && o.session.lineEnd == "\n\r"; }},
     {"last_port_wins", {"--port", "1", "--port", "2"}, [](auto& o) { return o.port == 2; }},
 };
 
@@ -155,6 +161,8 @@ TEST(OptionsTest, Help) {
     EXPECT_NE(usage("srv").find("--transcript FILE"), std::string::npos);
     EXPECT_NE(usage("srv").find("--colour [16|256]"), std::string::npos);
     EXPECT_NE(usage("srv").find("--latin1"), std::string::npos);
+    for (const char* option : {"--telnet", "--no-ga", "--lf-cr"})
+        EXPECT_NE(usage("srv").find(option), std::string::npos) << option;
 }
 
 }  // namespace

@@ -85,6 +85,48 @@ TEST(SessionTest, PlaysCharacterCreation) {
     EXPECT_FALSE(d.session().closed());
 }
 
+// With --telnet: options asked for at the greeting, the password typed with the client's echo off,
+// GA after every prompt, and the client's commands skipped wherever they fall.
+TEST(SessionTest, SpeaksTelnetWhenAsked) {
+    SessionConfig config;
+    config.telnet = true;
+    Driver d(config);
+    const std::string ga = "\xff\xf9";
+    EXPECT_EQ(d.start(), "\xff\xfd\x18\xff\xfd\x1f\xff\xfb\x03" + kGreeting + ga);
+    // The client's answers, one cut between reads, and a subnegotiation: none of it is text.
+    EXPECT_EQ(d.feed("\xff\xfc\x18\xff\xfc"), "");
+    EXPECT_EQ(d.feed(std::string("\x1f\xff\xfd\x03\xff\xfa\x18\x00xterm\xff\xf0", 15) + "Aria\r\n"),
+              "\xff\xfb\x01"
+              "Pick a good password: " +
+                  ga);
+    EXPECT_EQ(d.feed("\xff\xfd\x01"), "") << "DO ECHO is no line";
+    EXPECT_EQ(d.feed("s3\xff\xff"
+                     "cret\r\n"),
+              "\xff\xfc\x01\r\n" + kFirstLine + kKeep + ga);
+    EXPECT_EQ(d.feed("n\r\n"), kSecondLine + kKeep + ga);
+    EXPECT_EQ(d.feed("y\r\n"), "Your character Aria is created. Welcome!\r\n");
+}
+
+TEST(SessionTest, TelnetWithoutGoAheadAndWithLfCrLineEnds) {
+    SessionConfig config;
+    config.telnet = true;
+    config.goAhead = false;
+    config.lineEnd = "\n\r";
+    Driver d(config);
+    const auto lfCr = [](std::string s) { return std::regex_replace(s, std::regex("\r\n"), "\n\r"); };
+    EXPECT_EQ(d.start(), "\xff\xfd\x18\xff\xfd\x1f\xff\xfb\x03" + lfCr(kGreeting));
+    EXPECT_EQ(d.feed("Aria\r\n"), "\xff\xfb\x01Pick a good password: ");
+    EXPECT_EQ(d.feed("pw\r\n"), "\xff\xfc\x01\n\r" + lfCr(kFirstLine) + kKeep);
+}
+
+TEST(SessionTest, LfCrLineEndsWithoutTelnet) {
+    SessionConfig config;
+    config.lineEnd = "\n\r";
+    Driver d(config);
+    d.start();
+    EXPECT_EQ(d.feed("Aria\r\n"), "Str: 13 Int: 9 Wis: 12 Dex: 15 Con: 11 Cha: 10\n\r" + kKeep);
+}
+
 struct KeepAnswer {
     const char* name;
     const char* answer;

@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <time.h>
 
 #include <QTimer>
@@ -71,6 +72,28 @@ TEST_F(SocketTest, ReceivesBufferedBytesOneAtATimeInOrder) {
     EXPECT_EQ(got, "bcdefg");
     EXPECT_EQ(s.GetLastError(), WSAEWOULDBLOCK);
     EXPECT_FALSE(ReadableNow(s));
+    EXPECT_EQ(Waiting(s), 0u);
+}
+
+TEST_F(SocketTest, CountsWhatTheSystemHoldsBesideTheBuffer) {
+    CSocket s;
+    Fd peer = Pair(s);
+    const std::size_t total = 100 * 1000;  // more than one bufferful
+    peer.Write(std::string(total, 'x'));
+    // Until the system holds them all.
+    for (int held = 0, i = 0; static_cast<std::size_t>(held) < total && i < kSafetyMs; ++i) {
+        ::poll(nullptr, 0, 1);
+        ::ioctl(static_cast<int>(s.m_hSocket), FIONREAD, &held);
+    }
+    EXPECT_EQ(Waiting(s), total);
+    char c = 0;
+    ASSERT_EQ(s.Receive(&c, 1), 1);
+    EXPECT_EQ(Waiting(s), total - 1);
+    std::string got(total, '\0');
+    std::size_t taken = 1;
+    while (taken < total && s.Receive(&got[taken], 1) == 1)
+        ++taken;
+    EXPECT_EQ(taken, total);
     EXPECT_EQ(Waiting(s), 0u);
 }
 

@@ -82,3 +82,52 @@ TEST(MatchLine, CapturesAsItWalksEvenWhenALaterPairFails) {
     EXPECT_FALSE(MatchLine("", "Str: %str", current)) << "an empty line is no stat line";
     EXPECT_FALSE(MatchLine("Str: 3", "", current)) << "an empty parse string never matches";
 }
+
+namespace {
+
+// The first part of a line, whose rest has not come yet: could it still become a stat line?
+struct PartCase {
+    const char* name;
+    const char* part;
+    bool may;
+};
+
+void PrintTo(const PartCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+constexpr const char* kParse = "Str: %str Int: %int Cha(%oth)";
+
+const PartCase kParts[] = {
+    {"cut_in_the_first_word", "St", true},
+    {"cut_after_a_word", "Str: ", true},
+    {"cut_in_a_number", "Str: 1", true},
+    {"cut_in_a_later_word", "Str: 18 In", true},
+    {"cut_inside_a_placeholder_word", "Str: 18 Int: 9 Cha(1", true},
+    {"cut_before_the_placeholder_suffix", "Str: 18 Int: 9 Cha(12", true},
+    {"every_word_there_but_perhaps_cut", "Str: 18 Int: 9 Cha(12)", true},
+    {"only_blanks_so_far", "  ", true},
+    {"colour_code_before_the_words", "\x1b[1mStr: 1", true},
+    {"every_word_there_and_ended", "Str: 18 Int: 9 Cha(12) ", false},
+    {"past_the_last_word", "Str: 18 Int: 9 Cha(12) and", false},
+    {"first_word_differs", "Welcome", false},
+    {"prompt", "Keep these stats? (y/n) ", false},
+    {"a_later_word_differs", "Str: 18 Wis", false},
+    {"text_where_a_number_goes", "Str: x", false},
+    {"wrong_text_after_a_number", "Str: 18 Int: 9 Cha(12]", false},
+};
+
+class MayBecomeStatLineTest : public ::testing::TestWithParam<PartCase> {};
+
+TEST_P(MayBecomeStatLineTest, ToldFromTheWordsSoFar) {
+    EXPECT_EQ(MayBecomeStatLine(GetParam().part, kParse), GetParam().may);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, MayBecomeStatLineTest, ::testing::ValuesIn(kParts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MayBecomeStatLineTest, NoParseStringNoStatLine) {
+    EXPECT_FALSE(MayBecomeStatLine("Str: 1", ""));
+}
+
+}  // namespace

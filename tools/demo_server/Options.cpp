@@ -49,6 +49,10 @@ std::string usage(std::string_view program) {
         "  --colour [16|256]    colour the greeting, the prompts and the stat lines with ANSI\n"
         "                       codes, in 16 colours (the default) or xterm's 256\n"
         "  --latin1             send the texts in Latin-1 rather than UTF-8\n"
+        "  --telnet             speak telnet: negotiate options at the greeting, ask for a\n"
+        "                       password with the client's echo off, end prompts with GA\n"
+        "  --no-ga              with --telnet, no GA after prompts\n"
+        "  --lf-cr              end lines with LF CR instead of CR LF\n"
         "  --sequence LIST      scripted rolls first, e.g. \"13,9,12,15,11,10;18,18,18,18,18,18\"\n"
         "  --pause-ms N         wait N ms before each stat line (default 0)\n"
         "  --split              send each stat line in two writes\n"
@@ -121,6 +125,12 @@ ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
             o.session.colour = *colour;
         } else if (name == "--latin1" && flag()) {
             o.session.latin1 = true;
+        } else if (name == "--telnet" && flag()) {
+            o.session.telnet = true;
+        } else if (name == "--no-ga" && flag()) {
+            o.session.goAhead = false;
+        } else if (name == "--lf-cr" && flag()) {
+            o.session.lineEnd = "\n\r";
         } else if (name == "--split" && flag()) {
             o.split = true;
         } else if (name == "--port") {

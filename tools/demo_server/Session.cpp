@@ -19,6 +19,15 @@ constexpr std::string_view kGreeting[] = {
 constexpr std::string_view kNamePrompt = "By what name are you known? ";
 constexpr std::string_view kKeepPrompt = "Keep these stats? (y/n) ";
 constexpr std::string_view kAnswerYesOrNo = "Please answer y or n.";
+constexpr std::string_view kPasswordPrompt = "Pick a good password: ";
+
+// Telnet: IAC DO TTYPE, IAC DO NAWS, IAC WILL SGA at the greeting; WILL ECHO and WONT ECHO around the
+// password; GA after a prompt.
+constexpr char kIac = '\xff';
+constexpr std::string_view kNegotiation = "\xff\xfd\x18\xff\xfd\x1f\xff\xfb\x03";
+constexpr std::string_view kWillEcho = "\xff\xfb\x01";
+constexpr std::string_view kWontEcho = "\xff\xfc\x01";
+constexpr std::string_view kGoAhead = "\xff\xf9";
 
 constexpr std::string_view kReset = "\x1b[0m";
 
@@ -84,13 +93,16 @@ void Session::start(std::vector<Output>& out) {
         return;
     }
     std::string text;
+    if (config_.telnet) {
+        text.append(kNegotiation);
+    }
     for (auto line : kGreeting) {
         if (config_.colour != Colour::None) {
             text.append(greetingColour(config_.colour)).append(encoded(line)).append(kReset);
         } else {
             text.append(encoded(line));
         }
-        text.append(kCrLf);
+        text.append(config_.lineEnd);
     }
     emit(out, Output::Kind::Text, std::move(text));
     sendPrompt(kNamePrompt, out);
@@ -98,6 +110,55 @@ void Session::start(std::vector<Output>& out) {
 }
 
 void Session::feed(std::string_view bytes, std::vector<Output>& out) {
+    if (config_.telnet) {
+        const std::string text = skipTelnet(bytes);
+        feedText(text, out);
+    } else {
+        feedText(bytes, out);
+    }
+}
+
+std::string Session::skipTelnet(std::string_view bytes) {
+    std::string text;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        switch (telnet_) {
+            case Telnet::Data:
+                if (c == kIac) {
+                    telnet_ = Telnet::Iac;
+                } else {
+                    text += c;
+                }
+                break;
+            case Telnet::Iac:
+                if (c == kIac) {
+                    text += c;
+                    telnet_ = Telnet::Data;
+                } else if (b >= 251) {  // WILL, WONT, DO, DONT and their option
+                    telnet_ = Telnet::Option;
+                } else if (b == 250) {  // SB
+                    telnet_ = Telnet::Sub;
+                } else {
+                    telnet_ = Telnet::Data;
+                }
+                break;
+            case Telnet::Option:
+                telnet_ = Telnet::Data;
+                break;
+            case Telnet::Sub:
+                if (c == kIac) {
+                    telnet_ = Telnet::SubIac;
+                }
+                break;
+            case Telnet::SubIac:
+                telnet_ = b == 240 ? Telnet::Data : Telnet::Sub;  // SE ends it
+                break;
+        }
+    }
+    return text;
+}
+
+void Session::feedText(std::string_view bytes, std::vector<Output>& out) {
     while (!bytes.empty() && state_ != State::Closed && state_ != State::NotStarted) {
         const void* lf = std::memchr(bytes.data(), '\n', bytes.size());
         const std::size_t segment =
@@ -140,6 +201,23 @@ void Session::handleLine(std::string_view line, std::vector<Output>& out) {
                 return;
             }
             name_.assign(name);
+            if (config_.telnet) {
+                // The client stops echoing while the password is typed.
+                emit(out, Output::Kind::Text, std::string(kWillEcho));
+                sendPrompt(kPasswordPrompt, out);
+                state_ = State::Password;
+                return;
+            }
+            offerRoll(out);
+            return;
+        }
+        case State::Password: {
+            if (trim(line).empty()) {
+                sendPrompt(kPasswordPrompt, out);
+                return;
+            }
+            // We said we echo: the line end the client did not show is ours to send.
+            emit(out, Output::Kind::Text, std::string(kWontEcho) + config_.lineEnd);
             offerRoll(out);
             return;
         }
@@ -163,7 +241,7 @@ void Session::handleLine(std::string_view line, std::vector<Output>& out) {
         }
         case State::Echo: {
             std::string reply = "You say: ";
-            reply.append(line).append(kCrLf);
+            reply.append(line).append(config_.lineEnd);
             emit(out, Output::Kind::Text, std::move(reply));
             return;
         }
@@ -186,18 +264,21 @@ void Session::offerRoll(std::vector<Output>& out) {
         state_ = State::Closed;
         return;
     }
-    bytes.append(kCrLf);
+    bytes.append(config_.lineEnd);
     if (config_.colour != Colour::None) {
         bytes.append(promptColour(config_.colour)).append(kKeepPrompt).append(kReset);
     } else {
         bytes.append(kKeepPrompt);
     }
+    if (config_.telnet && config_.goAhead) {
+        bytes.append(kGoAhead);
+    }
     std::size_t splitAt = middle;
     if (config_.chatter) {
         // Ordinary game text around the rolls, as a busy game has.
-        static constexpr std::string_view kChatter = "The dice clatter across the table.\r\n";
-        bytes.insert(0, kChatter);
-        splitAt += kChatter.size();
+        const std::string chatter = "The dice clatter across the table." + config_.lineEnd;
+        bytes.insert(0, chatter);
+        splitAt += chatter.size();
     }
     emit(out, Output::Kind::Stats, std::move(bytes), splitAt);
     state_ = State::Keep;
@@ -222,6 +303,9 @@ void Session::sendPrompt(std::string_view prompt, std::vector<Output>& out) cons
     } else {
         bytes.append(prompt);
     }
+    if (config_.telnet && config_.goAhead) {
+        bytes.append(kGoAhead);
+    }
     emit(out, Output::Kind::Text, std::move(bytes));
 }
 
@@ -231,7 +315,7 @@ std::string Session::encoded(std::string_view text) const {
 
 void Session::sendText(std::string_view line, std::vector<Output>& out) const {
     std::string bytes(line);
-    bytes.append(kCrLf);
+    bytes.append(config_.lineEnd);
     emit(out, Output::Kind::Text, std::move(bytes));
 }
 

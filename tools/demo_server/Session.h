@@ -34,6 +34,11 @@ struct SessionConfig {
     bool chatter = false;                   // a line of ordinary text before every stat line
     std::optional<long long> rollLimit;     // close after this many answered rolls
     std::optional<long long> closeMidLine;  // cut the stat line after this many answered rolls
+    // Speak telnet: ask for options at the greeting, ask for a password with the client's echo off,
+    // mark each prompt's end with GA (unless goAhead is off), and skip the client's commands.
+    bool telnet = false;
+    bool goAhead = true;
+    std::string lineEnd = "\r\n";  // "\n\r" as some servers end their lines
 };
 
 // Character creation dialogue for one connection, fed with raw bytes. Knows nothing about
@@ -55,8 +60,11 @@ public:
     long long rollsServed() const { return rollsServed_; }
 
 private:
-    enum class State { NotStarted, Name, Keep, Echo, Closed };
+    enum class State { NotStarted, Name, Password, Keep, Echo, Closed };
 
+    void feedText(std::string_view bytes, std::vector<Output>& out);
+    // The client's telnet commands taken out of `bytes`.
+    std::string skipTelnet(std::string_view bytes);
     void handleLine(std::string_view line, std::vector<Output>& out);
     void offerRoll(std::vector<Output>& out);
     void sendPrompt(std::string_view prompt, std::vector<Output>& out) const;
@@ -72,6 +80,7 @@ private:
     std::string name_;
     std::string partial_;
     bool discarding_ = false;
+    enum class Telnet { Data, Iac, Option, Sub, SubIac } telnet_ = Telnet::Data;
     long long rollsServed_ = 0;
     Clock::time_point firstRollAt_{};
 };

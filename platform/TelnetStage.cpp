@@ -1,0 +1,241 @@
+// Telnet through libtelnet. The parser runs on what the socket has waiting, taken in bulk whenever the
+// text already parsed has all been read, so reading stays one memory access per byte.
+#include "platform/TelnetStage.h"
+
+#include <libtelnet.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+// We agree to the server echoing and to its going without go-aheads; every other option is refused,
+// in either direction.
+const telnet_telopt_t kOptions[] = {
+    {TELNET_TELOPT_ECHO, TELNET_WONT, TELNET_DO},
+    {TELNET_TELOPT_SGA, TELNET_WONT, TELNET_DO},
+    {-1, 0, 0},
+};
+
+constexpr std::size_t kChunk = 64 * 1024;
+constexpr unsigned char kCompressV1 = 85;
+
+}  // namespace
+
+struct CTelnetStage::State {
+    State(CByteSource& b, SendFn s, EchoFn e) : below(b), send(std::move(s)), echo(std::move(e)) {}
+
+    CByteSource& below;
+    SendFn send;
+    EchoFn echo;
+    telnet_t* telnet = nullptr;
+    // Text parsed and not yet read: text[pos, end).
+    std::string text;
+    std::size_t pos = 0;
+    // Where in `text` the server marked a line's end (GA, EOR), in order.
+    std::deque<std::size_t> marks;
+    std::vector<char> chunk;
+    bool serverEchoes = false;
+    bool afterCr = false;      // the last text byte was CR: a NUL next is its padding
+    bool droppingSub = false;  // a subnegotiation outgrew the parser's buffer: drop to its end
+    // Where the parser is, as far as subnegotiations go, followed beside it.
+    enum class Scan { Data, Iac, Option, SubOption, Sub, SubIac } scan = Scan::Data;
+
+    void Start() { telnet = telnet_init(kOptions, &State::OnEvent, 0, this); }
+    void Stop() {
+        if (telnet)
+            telnet_free(telnet);
+        telnet = nullptr;
+    }
+
+    void AddText(const char* p, std::size_t n) {
+        if (droppingSub)
+            return;
+        for (std::size_t i = 0; i < n; ++i) {
+            const char c = p[i];
+            if (c == '\0' && afterCr) {
+                afterCr = false;
+                continue;
+            }
+            afterCr = c == '\r';
+            text += c;
+        }
+    }
+
+    void Mark() {
+        if (marks.empty() || marks.back() != text.size())
+            marks.push_back(text.size());
+    }
+
+    void SetEcho(bool on) {
+        if (on == serverEchoes)
+            return;
+        serverEchoes = on;
+        if (echo)
+            echo(on);
+    }
+
+    static void OnEvent(telnet_t*, telnet_event_t* ev, void* user) {
+        auto* s = static_cast<State*>(user);
+        switch (ev->type) {
+            case TELNET_EV_DATA:
+                s->AddText(ev->data.buffer, ev->data.size);
+                break;
+            case TELNET_EV_SEND:
+                if (s->send)
+                    s->send(ev->data.buffer, ev->data.size);
+                break;
+            case TELNET_EV_IAC:
+                if (ev->iac.cmd == TELNET_GA || ev->iac.cmd == TELNET_EOR) {
+                    if (!s->droppingSub)
+                        s->Mark();
+                } else if (ev->iac.cmd == TELNET_SE) {
+                    // The end of a subnegotiation the parser gave up on.
+                    s->droppingSub = false;
+                }
+                break;
+            case TELNET_EV_WILL:
+                if (ev->neg.telopt == TELNET_TELOPT_ECHO)
+                    s->SetEcho(true);
+                break;
+            case TELNET_EV_WONT:
+                if (ev->neg.telopt == TELNET_TELOPT_ECHO)
+                    s->SetEcho(false);
+                break;
+            case TELNET_EV_WARNING:
+            case TELNET_EV_ERROR:
+                // The parser's subnegotiation buffer is full: it drops the subnegotiation and would take the
+                // rest of it for text. The parser leaves the event's error code unset, so the message tells.
+                if (ev->error.msg && std::strstr(ev->error.msg, "subnegotiation buffer size limit"))
+                    s->droppingSub = true;
+                break;
+            default:
+                break;
+        }
+    }
+
+    // The parser would start decompressing at a compression subnegotiation even though we never agreed
+    // to it; such a subnegotiation is made one of an option that is only reported.
+    void Defuse(char* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto b = static_cast<unsigned char>(p[i]);
+            switch (scan) {
+                case Scan::Data:
+                    scan = b == TELNET_IAC ? Scan::Iac : Scan::Data;
+                    break;
+                case Scan::SubIac:
+                    if (b == TELNET_IAC || b == TELNET_SE) {
+                        scan = b == TELNET_IAC ? Scan::Sub : Scan::Data;
+                        break;
+                    }
+                    // Any other command ends the subnegotiation and is taken as a command.
+                    [[fallthrough]];
+                case Scan::Iac:
+                    scan = b == TELNET_SB                        ? Scan::SubOption
+                           : b >= TELNET_WILL && b != TELNET_IAC ? Scan::Option
+                                                                 : Scan::Data;
+                    break;
+                case Scan::Option:
+                    scan = Scan::Data;
+                    break;
+                case Scan::SubOption:
+                    if (b == kCompressV1 || b == TELNET_TELOPT_COMPRESS2)
+                        p[i] = static_cast<char>(TELNET_TELOPT_BINARY);
+                    scan = Scan::Sub;
+                    break;
+                case Scan::Sub:
+                    scan = b == TELNET_IAC ? Scan::SubIac : Scan::Sub;
+                    break;
+            }
+        }
+    }
+
+    bool Dry() const { return pos >= text.size(); }
+
+    // Parses what the socket has waiting, once the text before it has all been read.
+    void Pump() {
+        if (!Dry())
+            return;
+        // A mark at the end of the text read stays, at the start of what comes.
+        const bool markAtEnd = !marks.empty() && marks.back() >= text.size();
+        marks.clear();
+        if (markAtEnd)
+            marks.push_back(0);
+        text.clear();
+        pos = 0;
+        if (chunk.empty())
+            chunk.resize(kChunk);
+        // Commands alone bring no text: go on while the socket has more.
+        while (Dry()) {
+            const unsigned long waiting = below.Waiting();
+            if (waiting == 0)
+                return;
+            const unsigned long n = below.Take(chunk.data(), std::min<unsigned long>(waiting, chunk.size()));
+            if (n == 0)
+                return;
+            Defuse(chunk.data(), n);
+            telnet_recv(telnet, chunk.data(), n);
+        }
+    }
+};
+
+CTelnetStage::CTelnetStage(CByteSource& below, SendFn send, EchoFn echo)
+    : m(std::make_unique<State>(below, std::move(send), std::move(echo))) {
+    m->Start();
+}
+
+CTelnetStage::~CTelnetStage() {
+    m->Stop();
+}
+
+void CTelnetStage::Reset() {
+    m->Stop();
+    m->text.clear();
+    m->pos = 0;
+    m->marks.clear();
+    m->afterCr = m->droppingSub = false;
+    m->scan = State::Scan::Data;
+    m->SetEcho(false);
+    m->Start();
+}
+
+bool CTelnetStage::ServerEchoes() const {
+    return m->serverEchoes;
+}
+
+bool CTelnetStage::Readable() {
+    m->Pump();
+    return !m->Dry() || m->below.Ended();
+}
+
+unsigned long CTelnetStage::Waiting() {
+    m->Pump();
+    return static_cast<unsigned long>(m->text.size() - m->pos);
+}
+
+bool CTelnetStage::Ended() {
+    m->Pump();
+    return m->Dry() && m->below.Ended();
+}
+
+bool CTelnetStage::Next(char& c, bool peek) {
+    m->Pump();
+    if (m->Dry())
+        return false;
+    c = m->text[m->pos];
+    if (!peek)
+        ++m->pos;
+    return true;
+}
+
+bool CTelnetStage::TakeLineMark() {
+    while (!m->marks.empty() && m->marks.front() < m->pos)
+        m->marks.pop_front();
+    if (m->marks.empty() || m->marks.front() != m->pos)
+        return false;
+    m->marks.pop_front();
+    return true;
+}

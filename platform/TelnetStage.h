@@ -1,0 +1,41 @@
+// The telnet protocol between the socket and the line reader: it reads the socket's bytes, answers the
+// server's negotiations and passes on only the text.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+#include "platform/ByteSource.h"
+
+class CTelnetStage : public CByteSource {
+public:
+    // Sends bytes to the server (the stage's answers).
+    using SendFn = std::function<void(const char* data, std::size_t length)>;
+    // Told when the server starts (true) or stops (false) echoing what the user types.
+    using EchoFn = std::function<void(bool serverEchoes)>;
+
+    // A subnegotiation longer than this is dropped up to its end; the text after it is passed on.
+    static constexpr std::size_t kMaxSubnegotiation = 16 * 1024;
+
+    CTelnetStage(CByteSource& below, SendFn send, EchoFn echo);
+    ~CTelnetStage() override;
+    CTelnetStage(const CTelnetStage&) = delete;
+    CTelnetStage& operator=(const CTelnetStage&) = delete;
+
+    // Forgets everything about the last connection: options, half-read commands, text not yet taken.
+    void Reset();
+    // Whether the server echoes (it said WILL ECHO and we agreed).
+    bool ServerEchoes() const;
+
+    bool Readable() override;
+    unsigned long Waiting() override;
+    bool Ended() override;
+    bool Next(char& c, bool peek = false) override;
+    bool TakeLineMark() override;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> m;
+};

@@ -1,0 +1,299 @@
+// Telnet between the server and the window: commands never reach the log or the matcher, every request
+// is answered, the server's echo hides a password, and a line cut by the network is judged whole.
+#include <sys/ioctl.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <array>
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/DialogFixture.h"
+#include "tests/support/Connection.h"
+#include "tests/support/Peer.h"
+#include "tests/support/SpinUntil.h"
+
+namespace {
+
+const std::string kConnected = "Successfully connected\r\n\r\n";
+
+std::string Iac(std::initializer_list<int> bytes) {
+    std::string s = "\xff";
+    for (int b : bytes)
+        s += static_cast<char>(b);
+    return s;
+}
+constexpr int WILL = 251, WONT = 252, DO = 253, DONT = 254, SB = 250, SE = 240, GA = 249, EOR = 239;
+constexpr int ECHO_ = 1, SGA = 3, TTYPE = 24, NAWS = 31, GMCP = 201;
+
+class TelnetTest : public DialogTest {
+protected:
+    void Connect() {
+        Open();
+        ConnectTo(peer);
+    }
+    int Fd() const { return static_cast<int>(dlg->m_pSocket->m_hSocket); }
+    // Sends one piece and lets the window read it, as one arrival.
+    void Feed(const std::string& piece) {
+        ASSERT_TRUE(peer.Write(piece));
+        ASSERT_TRUE(testsupport::WaitForBytes(*dlg, piece.size()));
+        QApplication::processEvents();
+        ASSERT_TRUE(SpinUntil([&] {
+            int waiting = 0;
+            ::ioctl(Fd(), FIONREAD, &waiting);
+            return waiting == 0;
+        }));
+    }
+    // What follows the connect line in the log.
+    std::string Shown() const {
+        const std::string log = Log();
+        return log.rfind(kConnected, 0) == 0 ? log.substr(kConnected.size()) : "<" + log + ">";
+    }
+    // Sends a last line and waits until the window has shown it: all before it has been handled.
+    void Settle() {
+        ASSERT_TRUE(peer.Write("END\n\r"));
+        ASSERT_TRUE(SpinUntil([&] { return Log().find("END\r\n") != std::string::npos; }));
+    }
+    bool Masked() {
+        CEdit box;
+        box.Attach(dlg->GetDlgItem(IDC_SEND_TEXT)->m_hWnd);
+        return box.GetPasswordMode();
+    }
+
+    Peer peer;
+};
+
+struct Exchange {
+    const char* name;
+    std::vector<std::string> pieces;  // each arrives on its own
+    std::string answers;              // what must reach the server, in order
+    std::string shown;                // the log's text after the connect line (CR LF shows as two breaks)
+};
+
+void PrintTo(const Exchange& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const Exchange kExchanges[] = {
+    {"plain_text", {"hello\r\nthere\n\r"}, "", "hello\r\n\r\nthere\r\n"},
+    {"do_ttype_refused", {Iac({DO, TTYPE}) + "a\n\r"}, Iac({WONT, TTYPE}), "a\r\n"},
+    {"do_naws_refused", {Iac({DO, NAWS}) + "a\n\r"}, Iac({WONT, NAWS}), "a\r\n"},
+    {"will_echo_accepted", {Iac({WILL, ECHO_}) + "Password: "}, Iac({DO, ECHO_}), "Password: "},
+    {"will_sga_accepted", {Iac({WILL, SGA}) + "a\n\r"}, Iac({DO, SGA}), "a\r\n"},
+    {"will_other_refused", {Iac({WILL, GMCP}) + "a\n\r"}, Iac({DONT, GMCP}), "a\r\n"},
+    {"do_echo_refused", {Iac({DO, ECHO_}) + "a\n\r"}, Iac({WONT, ECHO_}), "a\r\n"},
+    {"greeting_of_requests",
+     {Iac({DO, TTYPE}) + Iac({DO, NAWS}) + Iac({WILL, SGA}) + "Welcome\n\r"},
+     Iac({WONT, TTYPE}) + Iac({WONT, NAWS}) + Iac({DO, SGA}),
+     "Welcome\r\n"},
+    {"iac_iac_is_one_ff",
+     {"a\xff\xff"
+      "b\n\r"},
+     "",
+     "a\xff"
+     "b\r\n"},
+    {"cr_nul_is_cr", {std::string("a\r\0\nb\n\r", 7)}, "", "a\r\n\r\nb\r\n"},
+    {"iac_cut_at_the_end_of_a_read",
+     {"ab\xff", Iac({DO, TTYPE}).substr(1) + "cd\n\r"},
+     Iac({WONT, TTYPE}),
+     "abcd\r\n"},
+    {"iac_iac_cut_between_reads",
+     {"a\xff",
+      "\xff"
+      "b\n\r"},
+     "",
+     "a\xff"
+     "b\r\n"},
+    {"command_cut_after_its_verb",
+     {"x" + Iac({DO}), std::string(1, char(NAWS)) + "y\n\r"},
+     Iac({WONT, NAWS}),
+     "xy\r\n"},
+    {"subnegotiation_taken_out", {Iac({SB, TTYPE}) + "\x01" + Iac({SE}) + "a\n\r"}, "", "a\r\n"},
+    {"unasked_compression_stays_off", {Iac({SB, 86}) + Iac({SE}) + "plain\n\r"}, "", "plain\r\n"},
+    {"go_ahead_taken_out", {"Name: " + Iac({GA})}, "", "Name: "},
+    {"end_of_record_taken_out", {"> " + Iac({EOR}) + "a\n\r"}, "", "> a\r\n"},
+    {"packet_of_commands_alone", {Iac({WILL, SGA}), "a\n\r"}, Iac({DO, SGA}), "a\r\n"},
+};
+
+class TelnetExchangeTest : public TelnetTest, public ::testing::WithParamInterface<Exchange> {};
+
+TEST_P(TelnetExchangeTest, AnswersAndShowsOnlyText) {
+    Connect();
+    for (const std::string& piece : GetParam().pieces)
+        Feed(piece);
+    Settle();
+    EXPECT_EQ(Shown(), GetParam().shown + "END\r\n");
+    EXPECT_EQ(peer.Read(GetParam().answers.size()), GetParam().answers);
+    EXPECT_EQ(peer.TakeWaiting(), "") << "nothing more was sent";
+    EXPECT_TRUE(dlg->m_bConnected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, TelnetExchangeTest, ::testing::ValuesIn(kExchanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TelnetTest, AGoAheadEndsTheLineForTheReader) {
+    Connect();
+    ASSERT_TRUE(peer.Write("Name: " + Iac({GA}) + "Bob\r\n" + "Pick: " + Iac({EOR})));
+    ASSERT_TRUE(testsupport::WaitForBytes(*dlg, 21));
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3; ++i) {
+        CString line;
+        dlg->m_pSocket->ReadLine(line);
+        lines.push_back(line.str());
+        EXPECT_EQ(dlg->m_pSocket->LastLineWhole(), i != 1) << "line " << i;
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"Name: ", "Bob\r\n", "Pick: "}));
+}
+
+TEST_F(TelnetTest, TextTheStageHoldsIsReadWhenANotificationStopsAtItsBudget) {
+    Connect();
+    dlg->KillTimer(1);                                            // the notifications alone
+    dlg->m_pSocket->SetPassBudget(std::chrono::microseconds(0));  // one line a pass
+    ASSERT_TRUE(peer.Write("one\n\rtwo\n\rthree\n\r"));
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("three") != std::string::npos; })) << Log();
+    EXPECT_EQ(Shown(), "one\r\ntwo\r\nthree\r\n");
+}
+
+TEST_F(TelnetTest, AnOverlongSubnegotiationIsDroppedAndTheTextAfterItShown) {
+    Connect();
+    Feed(Iac({SB, TTYPE}));
+    const std::string chunk(32 * 1024, 'x');
+    for (int i = 0; i < 32; ++i)  // a megabyte
+        Feed(chunk);
+    Feed(Iac({SE}) + "after\n\r");
+    Settle();
+    EXPECT_EQ(Shown(), "after\r\nEND\r\n");
+    EXPECT_EQ(peer.TakeWaiting(), "");
+}
+
+TEST_F(TelnetTest, ThePasswordIsMaskedAndKeptOutOfTheLogWhileTheServerEchoes) {
+    Connect();
+    EXPECT_FALSE(Masked());
+    Feed("Password: " + Iac({WILL, ECHO_}));
+    EXPECT_EQ(peer.Read(3), Iac({DO, ECHO_}));
+    EXPECT_TRUE(Masked());
+    SetText(IDC_SEND_TEXT, "s3cret");
+    Click(IDC_SEND);
+    EXPECT_EQ(peer.Read(8), "s3cret\r\n") << "sent as typed";
+    EXPECT_EQ(Shown(), "Password: \r\n\r\n") << "only its line end is shown";
+
+    Feed(Iac({WONT, ECHO_}) + "Welcome\n\r");
+    EXPECT_EQ(peer.Read(3), Iac({DONT, ECHO_}));
+    EXPECT_FALSE(Masked());
+    SetText(IDC_SEND_TEXT, "look");
+    Click(IDC_SEND);
+    EXPECT_EQ(peer.Read(6), "look\r\n");
+    EXPECT_EQ(Shown(), "Password: \r\n\r\nWelcome\r\nlook\r\n\r\n");
+    EXPECT_EQ(Log().find("s3cret"), std::string::npos);
+}
+
+TEST_F(TelnetTest, ANewConnectionStartsWithoutEchoOrOptions) {
+    Connect();
+    Feed(Iac({WILL, ECHO_}));
+    EXPECT_EQ(peer.Read(3), Iac({DO, ECHO_}));
+    ASSERT_TRUE(Masked());
+    Feed("Pass" + Iac({SB, TTYPE}) + "half");  // left in the middle of a subnegotiation
+
+    ASSERT_EQ(testsupport::ConnectToPeer(*dlg, peer, testsupport::Press::Handler), "");
+    EXPECT_FALSE(Masked());
+    Feed("Welcome\n\r" + Iac({WILL, ECHO_}));
+    EXPECT_EQ(peer.Read(3), Iac({DO, ECHO_})) << "asked afresh, answered afresh";
+    EXPECT_NE(Log().find("Welcome\r\n"), std::string::npos) << "no subnegotiation carried over";
+    SetText(IDC_SEND_TEXT, "pw");
+    Click(IDC_SEND);
+    EXPECT_EQ(Log().find("pw"), std::string::npos);
+}
+
+// Stat lines whose bytes come in two pieces.
+// It passes the default form (every stat from 16, total from 80); its first part alone would not.
+constexpr const char* kStatLine = "Str: 18 Int: 17 Wis: 16 Dex: 16 Con: 16 Cha: 17\r\n";
+
+struct Cut {
+    const char* name;
+    size_t at;  // where the line is cut
+    int gapMs;  // between the pieces
+};
+
+void PrintTo(const Cut& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const Cut kCuts[] = {
+    {"mid_word", 10, 0},        {"mid_word_50ms", 10, 50},        {"mid_number", 6, 0},
+    {"mid_number_50ms", 6, 50}, {"last_number", 46, 0},           {"last_number_50ms", 46, 50},
+    {"before_line_end", 47, 0}, {"before_line_end_50ms", 47, 50}, {"after_first_space", 5, 0},
+};
+
+class SplitLineTest : public TelnetTest, public ::testing::WithParamInterface<Cut> {
+protected:
+    void SetUp() override {
+        TelnetTest::SetUp();
+        Connect();
+        SetChecked(IDC_AUTO_ACCEPT, true);  // a qualifying roll is answered at once
+    }
+};
+
+TEST_P(SplitLineTest, IsJudgedOnceOnItsWholeText) {
+    const std::string line = kStatLine;
+    Feed(line.substr(0, GetParam().at));
+    EXPECT_EQ(dlg->m_nTotalRolls, 0U) << "the first piece alone is not judged";
+    if (GetParam().gapMs > 0) {
+        QElapsedTimer gap;
+        gap.start();
+        while (gap.elapsed() < GetParam().gapMs)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    Feed(line.substr(GetParam().at));
+    EXPECT_EQ(peer.Read(3), "y\r\n");
+    EXPECT_EQ(dlg->m_nTotalRolls, 1U);
+    const std::array<unsigned, 6> values = {dlg->m_nCurrent[0], dlg->m_nCurrent[1], dlg->m_nCurrent[2],
+                                            dlg->m_nCurrent[3], dlg->m_nCurrent[4], dlg->m_nCurrent[5]};
+    EXPECT_EQ(values, (std::array<unsigned, 6>{18, 17, 16, 16, 16, 17}));
+    Settle();
+    EXPECT_EQ(Shown(), "END\r\n") << "a stat line is not shown, in whole or in part";
+    EXPECT_EQ(peer.TakeWaiting(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, SplitLineTest, ::testing::ValuesIn(kCuts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TelnetTest, LinesThatAreAlreadyWholeAreNotHeld) {
+    Connect();
+    const struct {
+        const char* why;
+        std::string bytes;
+    } cases[] = {
+        {"not like a stat line", "Name: "},
+        {"a prompt marked by the server", "Str: 18 Int: 1" + Iac({GA})},
+        {"past the words the parse string needs", "Str: 18 Int: 12 Wis: 11 Dex: 14 Con: 13 Cha: 17 ok"},
+        {"a line end", "Str: 1\r\n"},
+    };
+    for (const auto& c : cases) {
+        Feed(c.bytes);
+        EXPECT_TRUE(dlg->m_strHeldLine.IsEmpty()) << c.why;
+    }
+    EXPECT_EQ(dlg->m_nTotalRolls, 3U) << "each stat line judged at once";
+}
+
+TEST_F(TelnetTest, AHeldPieceShowsWhenNothingFollows) {
+    Connect();
+    Feed("Str: 1");
+    EXPECT_EQ(Shown(), "") << "held";
+    ASSERT_TRUE(SpinUntil([&] { return dlg->m_nTotalRolls == 1; })) << "then judged as it is";
+    Feed("Str of the roll\n\r");
+    EXPECT_EQ(Shown(), "Str of the roll\r\n");
+    Feed("Strength ");
+    EXPECT_EQ(Shown(), "Str of the roll\r\nStrength ") << "a first word that cannot match: shown at once";
+}
+
+TEST_F(TelnetTest, AHeldPieceThatTurnsOutPlainIsShownAsSent) {
+    Connect();
+    Feed("Str: 18 Int");
+    Feed("elligence is high\n\r");
+    EXPECT_EQ(Shown(), "Str: 18 Intelligence is high\r\n");
+    EXPECT_EQ(dlg->m_nTotalRolls, 0U);
+}
+
+}  // namespace
