@@ -101,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Through the box's positions, after every append: they cost nothing to read.
     const int lines = box.GetLineCount();
     const long long length = End(box);
+    // Only text that passes the capacity trims; text whose escapes were taken out may fall short of it.
     const bool trimmed = lengthBefore + static_cast<long long>(shown.size()) > logview::kCapacity;
     const long long grown = length - lengthBefore;
     if (!trimmed && exact &&
@@ -110,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!trimmed && (grown < 0 || grown > static_cast<long long>(shown.size()) ||
                      static_cast<size_t>(lines) != linesBefore + breaks))
         fuzzwin::Fail("the log did not grow by the lines appended, or grew by more than the text");
-    if (trimmed && (length > logview::kCapacity * 3 / 4 || static_cast<size_t>(lines) > linesBefore + breaks))
+    if (trimmed && ((exact && length > logview::kCapacity * 3 / 4) || length > logview::kCapacity ||
+                    static_cast<size_t>(lines) > linesBefore + breaks))
         fuzzwin::Fail("trimming left the log longer than three quarters of its capacity");
     const long long lastLength =
         breaks ? static_cast<long long>(lastPart) : lastLengthBefore + static_cast<long long>(shown.size());
