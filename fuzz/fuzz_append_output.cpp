@@ -1,11 +1,14 @@
 // The output log: every input is appended with AppendOutput to the log of one window, which keeps
-// growing over the run, past the log's capacity, so that trimming is reached again and again. The
-// input's length picks the style it is inserted in.
+// growing over the run, past the log's capacity, so that trimming is reached again and again. Two
+// inputs in three come from the server, whose escape sequences set the style and carry from one
+// append to the next; the third is the program's own text.
 //
 // Checks beyond the sanitizers: each append adds the appended text (up to its first zero byte, which
-// ends the text the box is given) at the end of the log, every line end in it the pair CR LF; an append
-// that passes the capacity trims the log to at most three quarters of it; the line count and the
-// positions agree with the text.
+// ends the text the box is given) at the end of the log, every line end in it the pair CR LF, its
+// escape sequences taken out: exactly the text when it holds no escape and none was open, else a
+// subsequence of it without ESC; an append that passes the capacity trims the log to at most three
+// quarters of it; the line count and the positions agree with the text; the width of each line, kept
+// as appends come, is the cells of its characters counted afresh.
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstddef>
@@ -14,6 +17,7 @@
 
 #include "fuzz/FuzzWindow.h"
 #include "platform/LogText.h"
+#include "platform/impl/LogView.h"
 #include "res/Resource.h"
 
 namespace {
@@ -45,6 +49,25 @@ size_t CountBreaks(const std::string& text) {
     return n;
 }
 
+bool IsSubsequence(const std::string& part, const std::string& whole) {
+    size_t at = 0;
+    for (const char c : part) {
+        at = whole.find(c, at);
+        if (at == std::string::npos)
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+// The cells of a line's characters counted afresh, run by run.
+long long CellsOf(const logview::LogModel& model, int line) {
+    long long cells = 0;
+    model.ForEachChar(line, 0, static_cast<size_t>(model.LineLength(line)),
+                      [&](size_t, const logview::Char& c, const logview::Style&) { cells += c.cells; });
+    return cells;
+}
+
 // The position after the last character: the end of the last line.
 long long End(const CEdit& box) {
     const int start = box.LineIndex(box.GetLineCount() - 1);
@@ -68,26 +91,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int lastLengthBefore = box.LineLength(box.LineIndex(linesBefore - 1));
     const long long lengthBefore = End(box);
 
-    // Inputs come in three styles, so that appends start, extend and join runs, and the trim cuts
-    // styled lines; none of it changes the text.
-    static const TextStyle kStyles[] = {TextStyle{}, TextStyle{.foreground = TextStyle::Rgb(200, 0, 0)},
-                                        TextStyle{.bold = true}};
-    box.SetTextStyle(kStyles[size % 3]);
-    g_dlg->AppendOutput(CString(text.data(), static_cast<int>(text.size())));
+    const bool fromServer = size % 3 != 2;
+    const bool exact =
+        !(fromServer && g_dlg->m_ansiServer.InSequence()) && shown.find('\x1b') == std::string::npos;
+    g_dlg->AppendOutput(CString(text.data(), static_cast<int>(text.size())),
+                        fromServer ? CQuenlithDlg::OutputFrom::kServer : CQuenlithDlg::OutputFrom::kProgram);
 
     // Through the box's positions, after every append: they cost nothing to read.
     const int lines = box.GetLineCount();
     const long long length = End(box);
+    // Only text that passes the capacity trims; text whose escapes were taken out may fall short of it.
     const bool trimmed = lengthBefore + static_cast<long long>(shown.size()) > logview::kCapacity;
-    if (!trimmed && (length != lengthBefore + static_cast<long long>(shown.size()) ||
-                     static_cast<size_t>(lines) != static_cast<size_t>(linesBefore) + breaks))
+    const long long grown = length - lengthBefore;
+    if (!trimmed && exact &&
+        (grown != static_cast<long long>(shown.size()) || static_cast<size_t>(lines) != linesBefore + breaks))
         fuzzwin::Fail("the log did not grow by the text appended");
-    if (trimmed && (length > logview::kCapacity * 3 / 4 || static_cast<size_t>(lines) > linesBefore + breaks))
+    // Escape sequences never take a line end.
+    if (!trimmed && (grown < 0 || grown > static_cast<long long>(shown.size()) ||
+                     static_cast<size_t>(lines) != linesBefore + breaks))
+        fuzzwin::Fail("the log did not grow by the lines appended, or grew by more than the text");
+    if (trimmed && ((exact && length > logview::kCapacity * 3 / 4) || length > logview::kCapacity ||
+                    static_cast<size_t>(lines) > linesBefore + breaks))
         fuzzwin::Fail("trimming left the log longer than three quarters of its capacity");
     const long long lastLength =
         breaks ? static_cast<long long>(lastPart) : lastLengthBefore + static_cast<long long>(shown.size());
-    if (box.LineLength(box.LineIndex(lines - 1)) != std::min(lastLength, length))
+    if (exact && box.LineLength(box.LineIndex(lines - 1)) != std::min(lastLength, length))
         fuzzwin::Fail("the log's last line is not the end of the text appended");
+    const logview::LogModel& model = dynamic_cast<LogView*>(reinterpret_cast<QWidget*>(box.m_hWnd))->Model();
+    if (model.LineLength(lines - 1) < 4096 && model.Width(lines - 1) != CellsOf(model, lines - 1))
+        fuzzwin::Fail("the last line's width is not the cells of its characters");
 
     // Through the whole text, now and then (and while it is short): it is a copy of up to a megabyte.
     static unsigned inputs = 0;
@@ -95,8 +127,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string log = fuzzwin::Text(*g_dlg, IDC_OUTPUT);
         if (static_cast<long long>(log.size()) != length)
             fuzzwin::Fail("the log's text is not as long as its positions say");
-        if (shown.size() <= log.size() && log.compare(log.size() - shown.size(), shown.size(), shown) != 0)
+        if (exact && shown.size() <= log.size() &&
+            log.compare(log.size() - shown.size(), shown.size(), shown) != 0)
             fuzzwin::Fail("the log does not end with the text appended");
+        if (!exact && !trimmed && !IsSubsequence(log.substr(static_cast<size_t>(lengthBefore)), shown))
+            fuzzwin::Fail("the text appended is not the text given with its escape sequences taken out");
+        if (log.find('\x1b') != std::string::npos)
+            fuzzwin::Fail("the log holds an escape character");
+        long long widest = 0;
+        for (int line = 0; line < lines; ++line) {
+            if (model.Width(line) != CellsOf(model, line))
+                fuzzwin::Fail("a line's width is not the cells of its characters");
+            widest = std::max(widest, model.Width(line));
+        }
+        if (model.MaxWidth() != widest)
+            fuzzwin::Fail("the widest line is not as wide as the log says");
         for (size_t i = 0; i < log.size(); ++i)
             if ((log[i] == '\r') != (i + 1 < log.size() && log[i + 1] == '\n') ||
                 (log[i] == '\n' && (i == 0 || log[i - 1] != '\r')))

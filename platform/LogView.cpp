@@ -177,9 +177,10 @@ void LogView::paintEvent(QPaintEvent*) {
         long long x = 0;
         m_model.ForEachChar(i, 0, static_cast<size_t>(LineLength(i)),
                             [&](size_t, const logview::Char& c, const logview::Style& style) {
-                                if (x + c.cells > leftCell && x < rightCell)
+                                if (x + c.cells > leftCell)
                                     glyphs.push_back({x, c, style});
                                 x += c.cells;
+                                return x < rightCell;
                             });
         for (const Glyph& g : glyphs)
             if (g.style.bg != logview::Style::kDefault)

@@ -249,6 +249,12 @@ TEST_F(DialogTest, LogUsesAFixedPitchFaceOfTheDialogsSize) {
     EXPECT_EQ(QFontInfo(font).family(), "Liberation Mono");
     EXPECT_TRUE(QFontInfo(font).fixedPitch());
     EXPECT_EQ(font.pointSize(), reinterpret_cast<QWidget*>(dlg->m_hWnd)->font().pointSize());
+    QFont bold = font;
+    bold.setBold(true);
+    for (const QFont& f : {font, bold})
+        for (const QChar c : {QChar(u'i'), QChar(u'M'), QChar(0xC5)})
+            EXPECT_EQ(QFontMetricsF(f).horizontalAdvance(c), ViewOf(dlg->m_editOutput).CellWidth())
+                << "every glyph one cell wide, bold ones too";
     // The program setting another control's font leaves the log's alone.
     dlg->m_editStat[7].SetReadOnly(TRUE);
     dlg->m_editOutput.SetReadOnly(TRUE);

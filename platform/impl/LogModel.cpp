@@ -85,15 +85,13 @@ size_t LogModel::CharBoundary(const Line& line, size_t column) {
 size_t LogModel::ColumnAt(int index, double target) const {
     size_t column = LineLength(index);
     double x = 0;
-    bool found = false;
     ForEachChar(index, 0, column, [&](size_t at, const Char& c, const Style&) {
-        if (found)
-            return;
         if (x + c.cells / 2.0 > target) {
             column = at;
-            found = true;
+            return false;
         }
         x += c.cells;
+        return true;
     });
     return column;
 }

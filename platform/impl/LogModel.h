@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/LogText.h"
@@ -66,7 +67,8 @@ public:
     long long Cells(int line, size_t column) const { return Cells(At(line), column); }
     // The column of the character boundary nearest to `x` cells into `line`.
     size_t ColumnAt(int line, double x) const;
-    // Calls `visit(column, Char, Style)` for each character of `line` that starts in [from, to).
+    // Calls `visit(column, Char, Style)` for each character of `line` that starts in [from, to), in
+    // order; a visitor that returns bool stops the walk by returning false.
     template <class Visit>
     void ForEachChar(int line, size_t from, size_t to, Visit visit) const;
 
@@ -138,8 +140,14 @@ void LogModel::ForEachChar(int index, size_t from, size_t to, Visit visit) const
         const std::string_view piece = text.substr(0, end);
         for (size_t i = run.column; i < end && i < to;) {
             const Char c = CharAt(piece, i);
-            if (i >= from)
-                visit(i, c, run.style);
+            if (i >= from) {
+                if constexpr (std::is_same_v<decltype(visit(i, c, run.style)), bool>) {
+                    if (!visit(i, c, run.style))
+                        return;
+                } else {
+                    visit(i, c, run.style);
+                }
+            }
             i += c.length;
         }
     }
