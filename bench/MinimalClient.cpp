@@ -9,7 +9,8 @@
 #include <cstring>
 #include <string>
 
-// The floor the wire and the server allow: read into a buffer, answer every keep-prompt at once.
+// The floor the wire and the server allow: read into a buffer, answer every keep-prompt at once. Telnet
+// commands and colour codes are passed over, as the prompts are found by their plain words.
 long long RunMinimalClient(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -24,6 +25,7 @@ long long RunMinimalClient(int port) {
     char buf[65536];
     long long answered = 0;
     bool named = false;
+    bool passworded = false;
     for (;;) {
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
         if (n <= 0)
@@ -32,6 +34,11 @@ long long RunMinimalClient(int port) {
         if (!named && pending.find("known? ") != std::string::npos) {
             ::send(fd, "Bench\r\n", 7, MSG_NOSIGNAL);
             named = true;
+            pending.clear();
+        }
+        if (named && !passworded && pending.find("password: ") != std::string::npos) {
+            ::send(fd, "Secret1\r\n", 9, MSG_NOSIGNAL);
+            passworded = true;
             pending.clear();
         }
         for (size_t at; (at = pending.find("(y/n) ")) != std::string::npos;) {

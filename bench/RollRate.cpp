@@ -1,5 +1,8 @@
-// Roll rate of the real window against the demo game server, beside a minimal buffered client, with
-// the program's answer latency, its CPU time and its memory over a long session. Prints its figures.
+// Roll rate of the real window against the demo game server, beside a minimal buffered client in the
+// same run, for plain stat lines and for the server's telnet and colour modes; with the program's
+// answer latency, its CPU time, its memory over a long session and its CPU while idle. Runs on the
+// display Qt is given (QT_QPA_PLATFORM, offscreen when unset); bench/roll_rate.sh runs it offscreen and
+// under Xvfb. Prints its figures.
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -7,8 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,21 @@ using testsupport::StatusKb;
 
 namespace {
 
-double CpuSeconds() {
+struct Cpu {
+    double user = 0;
+    double system = 0;
+    double Total() const { return user + system; }
+};
+
+Cpu CpuNow() {
     rusage u{};
     ::getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return {static_cast<double>(u.ru_utime.tv_sec) + static_cast<double>(u.ru_utime.tv_usec) / 1e6,
+            static_cast<double>(u.ru_stime.tv_sec) + static_cast<double>(u.ru_stime.tv_usec) / 1e6};
+}
+
+Cpu operator-(const Cpu& a, const Cpu& b) {
+    return {a.user - b.user, a.system - b.system};
 }
 
 // "Served N rolls in S seconds (R rolls per second)." -> R
@@ -52,45 +63,99 @@ void Trace(bool isSend, long long usec) {
     }
 }
 
+long long Percentile(std::vector<long long> v, double p) {
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+struct Mode {
+    const char* name;
+    std::vector<std::string> serverOptions;
+};
+
+const Mode kModes[] = {
+    {"plain", {}},
+    {"telnet", {"--telnet"}},
+    {"telnet + colour", {"--telnet", "--colour", "256"}},
+};
+
+std::vector<std::string> ServerOptions(const Mode& mode, long long rolls) {
+    std::vector<std::string> options = {"--once", "--seed", "11"};
+    if (rolls > 0) {
+        options.push_back("--rolls");
+        options.push_back(std::to_string(rolls));
+    }
+    options.insert(options.end(), mode.serverOptions.begin(), mode.serverOptions.end());
+    return options;
+}
+
 struct ProgramRun {
     double rate = 0;
-    double cpu = 0;
+    Cpu cpu;
+    UINT rolls = 0;
     long rssAfterThousandKb = 0;
     long rssEndKb = 0;
     long peakKb = 0;
-    UINT rolls = 0;
+    double idleCpuMsPerSecond = -1;
 };
 
-ProgramRun RunProgram(const testsupport::TempFolder& folder, long long rolls, bool chatter) {
-    std::vector<std::string> options = {"--once", "--rolls", std::to_string(rolls), "--seed", "11"};
-    if (chatter)
-        options.push_back("--chatter");
+// Opens the window on the server, names the character (and gives the password a telnet server asks
+// for), then runs the event loop until the server hangs up. With idleMs, it stops at the name prompt
+// instead and measures the CPU of the connection while nothing arrives.
+ProgramRun RunProgram(const testsupport::TempFolder& folder, const std::vector<std::string>& options,
+                      int idleMs = 0) {
     DemoServer server(options);
     ProgramRun run;
     CQuenlithDlg dlg;
     if (!testsupport::OpenWindow(dlg, folder,
                                  "127.0.0.1\n" + std::to_string(server.Port()) +
-                                     "\nStr: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth\n",
-                                 /*show=*/false)) {
+                                     "\nStr: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth\n")) {
         std::fprintf(stderr, "the window could not be made\n");
         return run;
     }
     dlg.OnConnectButton();
-    bool named = false;
-    double cpuStart = 0;
+    const bool asksPassword = std::find(options.begin(), options.end(), "--telnet") != options.end();
+    enum class Step { kName, kPassword, kRolling } step = Step::kName;
+    Cpu start;
+    UINT rollsAtStart = 0;
+    auto logHas = [&](const char* text) {
+        CString log;
+        dlg.m_editOutput.GetWindowText(log);
+        return log.Find(text) >= 0;
+    };
+    auto send = [&](const char* text) {
+        dlg.m_strSendText = text;
+        dlg.UpdateData(FALSE);
+        dlg.OnSendButton();
+    };
+    auto begin = [&] {
+        step = Step::kRolling;
+        start = CpuNow();
+        rollsAtStart = dlg.m_nTotalRolls;
+        g_latencies.clear();
+    };
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, [&] {
-        if (!named) {
-            CString log;
-            dlg.m_editOutput.GetWindowText(log);
-            if (log.Find("known? ") >= 0) {
-                dlg.m_strSendText = "Bench";
-                dlg.UpdateData(FALSE);
-                dlg.OnSendButton();
-                named = true;
-                cpuStart = CpuSeconds();
-                g_latencies.clear();
+        if (step == Step::kName && logHas("known? ")) {
+            if (idleMs > 0) {
+                begin();
+                check.stop();  // its own wake-ups are not the program's
+                QTimer::singleShot(idleMs, [&] {
+                    run.idleCpuMsPerSecond = (CpuNow() - start).Total() * 1000.0 * 1000.0 / idleMs;
+                    QApplication::quit();
+                });
+                return;
             }
+            send("Bench");
+            if (asksPassword)
+                step = Step::kPassword;
+            else
+                begin();
+        } else if (step == Step::kPassword && logHas("password: ")) {
+            send("Secret1");
+            begin();
         }
         if (run.rssAfterThousandKb == 0 && dlg.m_nTotalRolls >= 1000)
             run.rssAfterThousandKb = StatusKb("VmRSS:");
@@ -101,19 +166,14 @@ ProgramRun RunProgram(const testsupport::TempFolder& folder, long long rolls, bo
     });
     check.start(5);
     QApplication::exec();
-    run.cpu = CpuSeconds() - cpuStart;
-    run.rolls = dlg.m_nTotalRolls;
-    run.rate = RateOf(server.ReadOutputLine(5000));
+    if (idleMs == 0) {
+        run.cpu = CpuNow() - start;
+        run.rate = RateOf(server.ReadOutputLine(5000));
+    }
+    run.rolls = dlg.m_nTotalRolls - rollsAtStart;
     run.rssEndKb = StatusKb("VmRSS:");
     run.peakKb = StatusKb("VmHWM:");
     return run;
-}
-
-long long Percentile(std::vector<long long> v, double p) {
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
 }  // namespace
@@ -121,13 +181,21 @@ long long Percentile(std::vector<long long> v, double p) {
 int main(int argc, char** argv) {
     long long rolls = 100000;
     long long memoryRolls = 1000000;
+    int idleMs = 3000;
+    std::string only;  // one mode by its name, or all
     for (int i = 1; i + 1 < argc; ++i) {
-        if (std::string(argv[i]) == "--rolls")
+        const std::string name = argv[i];
+        if (name == "--rolls")
             rolls = std::atoll(argv[++i]);
-        else if (std::string(argv[i]) == "--memory-rolls")
+        else if (name == "--memory-rolls")
             memoryRolls = std::atoll(argv[++i]);
+        else if (name == "--idle-ms")
+            idleMs = std::atoi(argv[++i]);
+        else if (name == "--mode")
+            only = argv[++i];
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     AfxSetProgramResources(res::Program());
     QApplication app(argc, argv);
     seams::RecordSounds(true);
@@ -138,36 +206,47 @@ int main(int argc, char** argv) {
     }
     const testsupport::InFolder in(folder);
 
-    DemoServer floorServer({"--once", "--rolls", std::to_string(rolls), "--seed", "11"});
-    RunMinimalClient(floorServer.Port());
-    const double floorRate = RateOf(floorServer.ReadOutputLine(5000));
+    std::printf("display %s, %lld rolls per run\n\n", qPrintable(QGuiApplication::platformName()), rolls);
+    std::printf("%-16s %14s %14s %6s %22s %8s %8s\n", "stat lines", "minimal client", "Quenlith", "ratio",
+                "CPU per 10,000 rolls", "p50", "p99");
+    for (const Mode& mode : kModes) {
+        if (!only.empty() && only != mode.name)
+            continue;
+        DemoServer floorServer(ServerOptions(mode, rolls));
+        RunMinimalClient(floorServer.Port());
+        const double floorRate = RateOf(floorServer.ReadOutputLine(5000));
 
-    seams::SetSocketTrace(&Trace);
-    const ProgramRun program = RunProgram(folder, rolls, false);
-    seams::SetSocketTrace(nullptr);
-    const std::vector<long long> latencies = g_latencies;
-
-    std::printf("rolls per run                 %lld\n", rolls);
-    std::printf("minimal client                %.0f rolls/s\n", floorRate);
-    std::printf("Quenlith                      %.0f rolls/s (%u rolls evaluated)\n", program.rate,
-                program.rolls);
-    std::printf("ratio                         %.0f%% of the minimal client\n",
-                floorRate > 0 ? 100.0 * program.rate / floorRate : 0.0);
-    std::printf("answer latency p50            %lld us\n", Percentile(latencies, 0.50));
-    std::printf("answer latency p99            %lld us\n", Percentile(latencies, 0.99));
-    std::printf("CPU per 10,000 rolls          %.3f s\n",
-                program.rolls ? program.cpu * 10000.0 / program.rolls : 0.0);
-    std::fflush(stdout);
+        seams::SetSocketTrace(&Trace);
+        const ProgramRun program = RunProgram(folder, ServerOptions(mode, rolls));
+        seams::SetSocketTrace(nullptr);
+        const double per10k = program.rolls ? 10000.0 / program.rolls : 0.0;
+        char cpu[64];
+        std::snprintf(cpu, sizeof cpu, "%.3f s (sys %.3f)", program.cpu.Total() * per10k,
+                      program.cpu.system * per10k);
+        std::printf("%-16s %8.0f /s %8.0f /s %5.0f%% %22s %5lld us %5lld us\n", mode.name, floorRate,
+                    program.rate, floorRate > 0 ? 100.0 * program.rate / floorRate : 0.0, cpu,
+                    Percentile(g_latencies, 0.50), Percentile(g_latencies, 0.99));
+        if (program.rolls + 1 < rolls)
+            std::printf("  only %u of %lld rolls were evaluated\n", program.rolls, rolls);
+        std::fflush(stdout);
+    }
 
     if (memoryRolls > 0) {
-        const ProgramRun longRun = RunProgram(folder, memoryRolls, true);
-        std::printf("long session                  %u rolls, each with a line of text for the log\n",
+        std::vector<std::string> options = ServerOptions(kModes[2], memoryRolls);
+        options.push_back("--chatter");
+        const ProgramRun longRun = RunProgram(folder, options);
+        std::printf("\nlong session: %u rolls with telnet and colour, each with a line of text for the log\n",
                     longRun.rolls);
         std::printf("resident after 1,000 rolls    %.1f MiB\n", longRun.rssAfterThousandKb / 1024.0);
         std::printf("resident at the end           %.1f MiB (peak %.1f MiB)\n", longRun.rssEndKb / 1024.0,
                     longRun.peakKb / 1024.0);
         std::printf("growth                        %.1f MiB\n",
                     (longRun.rssEndKb - longRun.rssAfterThousandKb) / 1024.0);
+    }
+    if (idleMs > 0) {
+        const ProgramRun idle = RunProgram(folder, ServerOptions(kModes[2], 0), idleMs);
+        std::printf("idle, connected, nothing arriving: %.2f ms of CPU per second\n",
+                    idle.idleCpuMsPerSecond);
     }
     return 0;
 }

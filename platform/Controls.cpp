@@ -74,6 +74,22 @@ void CComboBox::GetLBText(int index, CString& text) const {
     text = c && index >= 0 && index < c->count() ? qtl::FromQ(c->itemText(index)) : CString();
 }
 
+namespace {
+
+// Case is folded for A-Z only, as everywhere in the program's text handling. Compared character by
+// character: every push of the form selects its parse string again, so this runs for every roll.
+bool StartsWithNoCase(const QString& item, const QString& prefix) {
+    if (item.size() < prefix.size())
+        return false;
+    const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+    for (qsizetype i = 0; i < prefix.size(); ++i)
+        if (fold(item[i].unicode()) != fold(prefix[i].unicode()))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 int CComboBox::SelectString(int startAfter, LPCTSTR prefix) {
     QComboBox* c = Combo(m_hWnd);
     if (!c)
@@ -84,10 +100,7 @@ int CComboBox::SelectString(int startAfter, LPCTSTR prefix) {
         const int i = (startAfter + 1 + k) % n;
         if (i < 0)
             continue;
-        const QString item = c->itemText(i);
-        // Case is folded for A-Z only, as everywhere in the program's text handling.
-        if (item.size() >= p.size() &&
-            CString(qtl::FromQ(item.left(p.size()))).CompareNoCase(qtl::FromQ(p)) == 0)
+        if (StartsWithNoCase(c->itemText(i), p))
             return SetCurSel(i);
     }
     return CB_ERR;

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -39,11 +42,35 @@ namespace {
 
 class DialogWidget : public QDialog {
 public:
-    DialogWidget(CDialog* owner, QWidget* parent) : QDialog(parent), m_owner(owner) {}
+    DialogWidget(CDialog* owner, QWidget* parent) : QDialog(parent), m_owner(owner) {
+        m_frameEnd.setSingleShot(true);
+        m_frameEnd.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_frameEnd, &QTimer::timeout, this, [this] {
+            QEvent request(QEvent::UpdateRequest);
+            Paint(&request);
+        });
+    }
 
     void Disown() { m_owner = nullptr; }
 
 protected:
+    // The window paints at the display's pace. The toolkit asks for a paint with the first change after
+    // each one, so while a server answers in microseconds the window would be painted for nearly every
+    // roll, most of those paints never shown. A request that comes within a frame of the last paint
+    // waits for that frame's end, and everything changed until then is painted together.
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::UpdateRequest)
+            return QDialog::event(e);
+        if (m_frameEnd.isActive())
+            return true;
+        const qint64 frameNs = FrameNs();
+        const qint64 since = m_sincePaint.isValid() ? m_sincePaint.nsecsElapsed() : frameNs;
+        if (since < frameNs) {
+            m_frameEnd.start(static_cast<int>((frameNs - since + 999'999) / 1'000'000));
+            return true;
+        }
+        return Paint(e);
+    }
     void paintEvent(QPaintEvent*) override {
         if (!m_owner)
             return;
@@ -104,6 +131,16 @@ protected:
     }
 
 private:
+    bool Paint(QEvent* request) {
+        m_sincePaint.start();
+        return QDialog::event(request);
+    }
+    // One refresh of the window's screen; 60 a second where the screen does not say.
+    qint64 FrameNs() const {
+        const QScreen* s = screen();
+        const qreal hz = s ? s->refreshRate() : 60.0;
+        return static_cast<qint64>(1e9 / (hz >= 24.0 && hz <= 480.0 ? hz : 60.0));
+    }
     static bool OpensSystemMenu(const QKeyEvent& e) {
         const Qt::KeyboardModifiers mods = e.modifiers() & ~Qt::KeypadModifier;
         return (e.key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
@@ -116,6 +153,8 @@ private:
     CDialog* m_owner;
     bool m_painting = false;
     bool m_closing = false;
+    QElapsedTimer m_sincePaint;  // since the last paint
+    QTimer m_frameEnd;           // runs while a paint waits for the frame's end
 };
 
 // The window's system menu, offered on the dialog's background since the window manager owns the

@@ -35,6 +35,7 @@ public:
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     HWND FindChildHandle(int id) const override;
+    bool KeepsItems() const override { return true; }  // made with the dialog, deleted with it
 
 private:
     UINT m_templateId;

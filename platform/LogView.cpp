@@ -174,8 +174,10 @@ void LogView::paintEvent(QPaintEvent*) {
     for (int i = first; i < last; ++i) {
         const int y = (i - first) * m_lineHeight;
         glyphs.clear();
-        long long x = 0;
-        m_model.ForEachChar(i, 0, static_cast<size_t>(LineLength(i)),
+        // A line of one-byte characters has a cell per byte, so its walk starts at the view's left edge.
+        const long long length = LineLength(i);
+        long long x = m_model.Width(i) == length ? std::clamp(leftCell, 0LL, length) : 0;
+        m_model.ForEachChar(i, static_cast<size_t>(x), static_cast<size_t>(length),
                             [&](size_t, const logview::Char& c, const logview::Style& style) {
                                 if (x + c.cells > leftCell)
                                     glyphs.push_back({x, c, style});

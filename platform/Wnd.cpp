@@ -23,19 +23,51 @@ namespace {
 
 const MessageMap kEmptyMap;
 
+// What a control's text is. Every pull reads every box for every server line, so the kind comes from
+// the exact class where it is one of the toolkit's own (one virtual call); the casts, which walk the
+// class tree and compare type names, are left for the rest.
+enum class TextKind { kLineEdit, kCombo, kLog, kLabel, kButton, kTitle };
+
+TextKind KindOf(QWidget* w) {
+    const QMetaObject* exact = w->metaObject();
+    if (exact == &QLabel::staticMetaObject)
+        return TextKind::kLabel;
+    if (exact == &QLineEdit::staticMetaObject)
+        return TextKind::kLineEdit;
+    if (exact == &QPushButton::staticMetaObject || exact == &QCheckBox::staticMetaObject)
+        return TextKind::kButton;
+    if (exact == &QComboBox::staticMetaObject)
+        return TextKind::kCombo;
+    if (qobject_cast<QLineEdit*>(w))
+        return TextKind::kLineEdit;
+    if (qobject_cast<QComboBox*>(w))
+        return TextKind::kCombo;
+    if (dynamic_cast<LogView*>(w))
+        return TextKind::kLog;
+    if (qobject_cast<QLabel*>(w))
+        return TextKind::kLabel;
+    if (qobject_cast<QAbstractButton*>(w))
+        return TextKind::kButton;
+    return TextKind::kTitle;
+}
+
 QString TextOf(QWidget* w) {
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(w))
-        return c->currentText();
-    if (auto* v = dynamic_cast<LogView*>(w)) {
-        const std::string text = v->Text();
-        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    switch (KindOf(w)) {
+        case TextKind::kLineEdit:
+            return static_cast<QLineEdit*>(w)->text();
+        case TextKind::kCombo:
+            return static_cast<QComboBox*>(w)->currentText();
+        case TextKind::kLog: {
+            const std::string text = static_cast<LogView*>(w)->Text();
+            return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+        }
+        case TextKind::kLabel:
+            return static_cast<QLabel*>(w)->text();
+        case TextKind::kButton:
+            return static_cast<QAbstractButton*>(w)->text();
+        case TextKind::kTitle:
+            break;
     }
-    if (auto* l = qobject_cast<QLabel*>(w))
-        return l->text();
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
-        return b->text();
     return w->windowTitle();
 }
 
@@ -54,18 +86,26 @@ CString GetWidgetText(QWidget* w) {
 void SetWidgetText(QWidget* w, const QString& text) {
     if (TextOf(w) == text)
         return;  // a push of an unchanged value costs a comparison, not a repaint
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        e->setText(text);
-    else if (auto* c = qobject_cast<QComboBox*>(w))
-        c->setEditText(text);
-    else if (auto* v = dynamic_cast<LogView*>(w))
-        v->SetText(FromQ(text).str());
-    else if (auto* l = qobject_cast<QLabel*>(w))
-        l->setText(text);
-    else if (auto* b = qobject_cast<QAbstractButton*>(w))
-        b->setText(text);
-    else
-        w->setWindowTitle(text);
+    switch (KindOf(w)) {
+        case TextKind::kLineEdit:
+            static_cast<QLineEdit*>(w)->setText(text);
+            break;
+        case TextKind::kCombo:
+            static_cast<QComboBox*>(w)->setEditText(text);
+            break;
+        case TextKind::kLog:
+            static_cast<LogView*>(w)->SetText(FromQ(text).str());
+            break;
+        case TextKind::kLabel:
+            static_cast<QLabel*>(w)->setText(text);
+            break;
+        case TextKind::kButton:
+            static_cast<QAbstractButton*>(w)->setText(text);
+            break;
+        case TextKind::kTitle:
+            w->setWindowTitle(text);
+            break;
+    }
 }
 
 }  // namespace qtl
@@ -110,8 +150,13 @@ CWnd* CWnd::ChildWrapper(HWND child) const {
 }
 
 CWnd* CWnd::GetDlgItem(int id) const {
+    if (const auto kept = m_items.find(id); kept != m_items.end())
+        return kept->second;
     HWND child = FindChildHandle(id);
-    return child ? ChildWrapper(child) : nullptr;
+    CWnd* item = child ? ChildWrapper(child) : nullptr;
+    if (item && KeepsItems())
+        m_items.emplace(id, item);
+    return item;
 }
 
 BOOL CWnd::EnableWindow(BOOL enable) {

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/Afx.h"
 #include "platform/CString.h"
@@ -75,6 +75,9 @@ protected:
     virtual void DoDataExchange(CDataExchange*) {}
     // The handle of child control `id`, or nullptr.
     virtual HWND FindChildHandle(int id) const;
+    // True when this window's controls live as long as it does, so that GetDlgItem may keep what it
+    // found: every exchange looks up every bound control for every line from the server.
+    virtual bool KeepsItems() const { return false; }
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
     // Base handlers, for derived classes to call on.
@@ -92,8 +95,9 @@ private:
     // The wrapper this window keeps for one of its child controls.
     CWnd* ChildWrapper(HWND child) const;
 
-    mutable std::map<HWND, std::unique_ptr<CWnd>> m_children;
-    std::unique_ptr<ExchangeMemo> m_memo;  // of this control, made by its first exchange
+    mutable std::unordered_map<HWND, std::unique_ptr<CWnd>> m_children;
+    mutable std::unordered_map<int, CWnd*> m_items;  // found by GetDlgItem, when KeepsItems
+    std::unique_ptr<ExchangeMemo> m_memo;            // of this control, made by its first exchange
     std::unique_ptr<CMenu> m_sysMenu;
 };
 

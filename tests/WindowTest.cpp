@@ -1,8 +1,10 @@
 // The main window as it opens and closes, its fonts, its system menu and the application around it.
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
@@ -69,6 +71,59 @@ TEST_F(DialogTest, ValueBoxesPaintInBoldSerif) {
     // The wanted total is bold only while it can be edited.
     dlg->m_editStat[7].SetReadOnly(TRUE);
     EXPECT_FALSE(Widget(dlg->GetDlgItem(IDC_WANT_TOTAL))->font().bold());
+}
+
+namespace {
+
+// Counts the paints of one control and keeps the text it showed at the last one.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* w) : m_widget(w) { w->installEventFilter(this); }
+    int count = 0;
+    QString lastText;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == m_widget && e->type() == QEvent::Paint) {
+            ++count;
+            lastText = qobject_cast<QLabel*>(m_widget)->text();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+};
+
+}  // namespace
+
+// However fast the values change, the window paints at most once a frame (the offscreen screen's 60 a
+// second), and the last value is painted; after a quiet frame a change is painted on the next pass.
+TEST_F(DialogTest, PaintsAtMostOnceAFrameAndShowsTheLastValue) {
+    Open();
+    QWidget* total = Widget(dlg->GetDlgItem(IDC_TOTAL_ROLLS));
+    ASSERT_TRUE(SpinUntil([&] { return total->isVisible(); }));
+    PaintRecorder paints(total);
+    QElapsedTimer clock;
+    clock.start();
+    constexpr int kPasses = 400;
+    for (UINT i = 1; i <= kPasses; ++i) {
+        dlg->m_nTotalRolls = i;
+        dlg->UpdateData(FALSE);
+        QCoreApplication::processEvents();
+    }
+    const double frames = static_cast<double>(clock.nsecsElapsed()) / (1e9 / 60);
+    ASSERT_TRUE(SpinUntil([&] { return paints.lastText == "400"; })) << paints.lastText.toStdString();
+    EXPECT_LE(paints.count, frames + 2) << kPasses << " passes in " << frames << " frames";
+
+    const qint64 quietFrom = clock.elapsed();
+    ASSERT_TRUE(SpinUntil([&] { return clock.elapsed() - quietFrom > 40; }));
+    const int before = paints.count;
+    dlg->m_nTotalRolls = 401;
+    dlg->UpdateData(FALSE);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, before + 1);
+    EXPECT_EQ(paints.lastText, "401");
 }
 
 TEST_F(DialogTest, SystemMenuEndsWithTheAboutItem) {

@@ -130,6 +130,10 @@ void LogModel::ForEachChar(int index, size_t from, size_t to, Visit visit) const
     const Line& line = At(index);
     to = std::min(to, line.text.size());
     const std::string_view text(line.text);
+    // A line as wide in cells as it is long in bytes holds only one-byte characters, so a walk may
+    // start at `from` rather than at its run's start: the prompts that no line end follows make the
+    // last line as long as the log, and a view scrolled to its end starts far in.
+    const bool byteWide = line.width == static_cast<long long>(line.text.size());
     for (size_t r = 0, n = RunCount(line); r < n; ++r) {
         const Run run = RunAt(line, r);
         const size_t end = RunEnd(line, r);
@@ -138,7 +142,7 @@ void LogModel::ForEachChar(int index, size_t from, size_t to, Visit visit) const
         if (run.column >= to)
             break;
         const std::string_view piece = text.substr(0, end);
-        for (size_t i = run.column; i < end && i < to;) {
+        for (size_t i = byteWide ? std::max<size_t>(run.column, from) : run.column; i < end && i < to;) {
             const Char c = CharAt(piece, i);
             if (i >= from) {
                 if constexpr (std::is_same_v<decltype(visit(i, c, run.style)), bool>) {
