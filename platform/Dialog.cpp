@@ -133,6 +133,7 @@ protected:
 private:
     bool Paint(QEvent* request) {
         m_sincePaint.start();
+        LogView::SyncIn(this);  // their scroll bars are painted in the same frame as their text
         return QDialog::event(request);
     }
     // One refresh of the window's screen; 60 a second where the screen does not say.
@@ -355,6 +356,10 @@ QWidget* MakeControl(const DialogItem& item, QWidget* parent, const QFont& font,
     } else {
         w->setGeometry(u.X(item.x), u.Y(item.y), u.X(item.cx), height);
     }
+    // The template places every control for good. Held at its size, a control whose text changes does
+    // not ask the dialog to lay itself out again: a label's new value would otherwise post a layout
+    // request, and wake the event loop, for every value of every roll.
+    w->setFixedSize(w->size());
     return w;
 }
 

@@ -22,9 +22,10 @@ constexpr int kMargin = 3;
 constexpr QRgb kScreen = 0x000000;
 constexpr QRgb kScreenText = 0xE5E5E5;
 
-QEvent::Type SyncEvent() {
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
+// The logs that exist, for their windows to bring up to date before a paint.
+std::vector<LogView*>& Views() {
+    static std::vector<LogView*> views;
+    return views;
 }
 
 QColor ColourOf(std::uint32_t rgb) {
@@ -44,6 +45,17 @@ LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent) {
     }
     setPalette(screen);
     MeasureFont();
+    Views().push_back(this);
+}
+
+LogView::~LogView() {
+    std::erase(Views(), this);
+}
+
+void LogView::SyncIn(const QWidget* window) {
+    for (LogView* v : Views())
+        if (v->window() == window)
+            v->Sync();
 }
 
 void LogView::SetSelection(long long start, long long end) {
@@ -67,22 +79,10 @@ void LogView::ShowCaret() {
 }
 
 void LogView::Changed() {
-    // Setting a scroll bar's range queues a call in the scroll area, and a handler may append
-    // thousands of lines before it returns: the scroll bars follow once, when the event loop runs.
+    // Setting a scroll bar's range queues a call in the scroll area, and text may come for every roll
+    // or by the thousand lines in one handler: the scroll bars follow once, as the window paints.
     m_stale = true;
-    if (!m_syncPosted) {
-        m_syncPosted = true;
-        QCoreApplication::postEvent(this, new QEvent(SyncEvent()));
-    }
-}
-
-bool LogView::event(QEvent* e) {
-    if (e->type() == SyncEvent()) {
-        m_syncPosted = false;
-        Sync();
-        return true;
-    }
-    return QAbstractScrollArea::event(e);
+    viewport()->update();
 }
 
 void LogView::Sync() {

@@ -14,39 +14,57 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// Copies at most kMatchBufferSize - 1 characters of `text`, up to its first zero byte.
-void CopyBounded(char (&buffer)[kMatchBufferSize], const char* text) {
-    size_t n = 0;
-    while (n < kMatchBufferSize - 1 && text[n] != '\0')
-        ++n;
-    std::memcpy(buffer, text, n);
-    buffer[n] = '\0';
-}
+// A line or a parse string as matching reads it: its escape sequences taken out (a text without them,
+// as nearly every one is, is read in place, byte for byte as it came), and no further than
+// kMatchBufferSize - 1 characters or its first zero byte.
+class MatchText {
+public:
+    explicit MatchText(const char* text) {
+        if (HasEscape(text))
+            text = (m_plain = StripEscapes(text)).c_str();
+        m_text = text;
+        m_length = strnlen(text, kMatchBufferSize - 1);
+    }
+    MatchText(const MatchText&) = delete;
+    MatchText& operator=(const MatchText&) = delete;
 
-// Walks the words of a zero-terminated buffer: maximal runs of non-whitespace.
+    const char* Begin() const { return m_text; }
+    const char* End() const { return m_text + m_length; }
+    // The text ends inside a word: the last word may have been cut.
+    bool EndsInWord() const;
+
+private:
+    std::string m_plain;
+    const char* m_text;
+    size_t m_length;
+};
+
+// Walks the words of a text: maximal runs of non-whitespace.
 class WordReader {
 public:
-    explicit WordReader(const char* text) : m_p(text) {}
+    explicit WordReader(const MatchText& text) : m_p(text.Begin()), m_end(text.End()) {}
 
     // Copies the next word into `word`; false when there are no more.
     bool Next(char (&word)[kMatchBufferSize]) {
-        while (*m_p && IsSpace(*m_p))
+        while (m_p < m_end && IsSpace(*m_p))
             ++m_p;
-        if (!*m_p)
+        if (m_p == m_end)
             return false;
         size_t n = 0;
-        while (*m_p && !IsSpace(*m_p)) {
-            if (n < kMatchBufferSize - 1)
-                word[n++] = *m_p;
-            ++m_p;
-        }
+        while (m_p < m_end && !IsSpace(*m_p))
+            word[n++] = *m_p++;  // a word is no longer than the text, which fits the buffer
         word[n] = '\0';
         return true;
     }
 
 private:
     const char* m_p;
+    const char* m_end;
 };
+
+bool MatchText::EndsInWord() const {
+    return m_length > 0 && !IsSpace(m_text[m_length - 1]);
+}
 
 char Fold(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
@@ -107,19 +125,10 @@ bool MatchToken(const char* templateWord, const char* lineWord, int& value, int&
 }
 
 bool MatchLine(const char* line, const char* parse, unsigned (&current)[kStatCount]) {
-    // Colour codes and other escape sequences are no part of the words; text without them is matched
-    // byte for byte as it came.
-    std::string plainLine, plainParse;
-    if (HasEscape(line))
-        line = (plainLine = StripEscapes(line)).c_str();
-    if (HasEscape(parse))
-        parse = (plainParse = StripEscapes(parse)).c_str();
-    char lineBuffer[kMatchBufferSize];
-    char parseBuffer[kMatchBufferSize];
-    CopyBounded(lineBuffer, line);
-    CopyBounded(parseBuffer, parse);
-    WordReader lineWords(lineBuffer);
-    WordReader templateWords(parseBuffer);
+    // Colour codes and other escape sequences are no part of the words.
+    const MatchText lineText(line), parseText(parse);
+    WordReader lineWords(lineText);
+    WordReader templateWords(parseText);
 
     char lineWord[kMatchBufferSize];
     char templateWord[kMatchBufferSize];
@@ -172,20 +181,10 @@ bool MayGrowInto(const char* templateWord, const char* word) {
 }  // namespace
 
 bool MayBecomeStatLine(const char* line, const char* parse) {
-    std::string plainLine, plainParse;
-    if (HasEscape(line))
-        line = (plainLine = StripEscapes(line)).c_str();
-    if (HasEscape(parse))
-        parse = (plainParse = StripEscapes(parse)).c_str();
-    char lineBuffer[kMatchBufferSize];
-    char parseBuffer[kMatchBufferSize];
-    CopyBounded(lineBuffer, line);
-    CopyBounded(parseBuffer, parse);
-    const size_t lineLength = std::strlen(lineBuffer);
-    const bool lastCut = lineLength > 0 && !IsSpace(lineBuffer[lineLength - 1]);
-
-    WordReader lineWords(lineBuffer);
-    WordReader templateWords(parseBuffer);
+    const MatchText lineText(line), parseText(parse);
+    const bool lastCut = lineText.EndsInWord();
+    WordReader lineWords(lineText);
+    WordReader templateWords(parseText);
     char lineWord[kMatchBufferSize];
     char templateWord[kMatchBufferSize];
     bool haveLineWord = lineWords.Next(lineWord);

@@ -5,8 +5,8 @@
 // makes one line that grows with every roll).
 //
 // Edits change the model at once, so positions, text and selection are always current; the scroll bars,
-// scrolling to the caret and the repaint follow once per pass of the event loop, however many lines a
-// handler appends before it returns.
+// scrolling to the caret and the repaint follow when the window next paints, at most once a frame,
+// however many lines come in between.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -22,6 +22,10 @@
 class LogView : public QAbstractScrollArea {
 public:
     explicit LogView(QWidget* parent);
+    ~LogView() override;
+
+    // Brings the logs in `window` up to their text, as the window is about to paint.
+    static void SyncIn(const QWidget* window);
 
     int LineCount() const { return m_model.LineCount(); }
     long long LineStart(int line) const { return m_model.LineStart(line); }
@@ -56,7 +60,6 @@ public:
     double CellWidth() const { return m_cell; }
 
 protected:
-    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -66,8 +69,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
-    // Marks the scroll bars and the picture out of date, and asks for one update for all changes
-    // until the event loop runs.
+    // Marks the scroll bars and the picture out of date, and asks for the window's next paint.
     void Changed();
     // Brings the scroll bars up to the text and scrolls to the caret if asked.
     void Sync();
@@ -90,6 +92,5 @@ private:
     int m_lineHeight = 1;
     int m_ascent = 0;
     bool m_stale = false;         // the scroll bars do not yet reflect the text
-    bool m_syncPosted = false;    // an update is waiting in the event queue
-    bool m_caretPending = false;  // the caret is to be scrolled into view on that update
+    bool m_caretPending = false;  // the caret is to be scrolled into view with them
 };
