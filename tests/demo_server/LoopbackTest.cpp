@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -144,6 +146,69 @@ TEST(LoopbackTest, HangsUpInTheMiddleOfAStatLine) {
     client.closeNow();
     EXPECT_EQ(server.ExitCode(), 0);
 }
+
+// The roll log holds the values of every stat line the client got, in order: in the dialogue, with
+// split writes, and in a flood; a line cut short by a hang-up is no roll.
+struct RollLogCase {
+    const char* name;
+    std::vector<std::string> options;
+    int answers;  // how many rolls the client answers as they come; 0: all at once (a flood)
+    int rolls;    // how many whole stat lines it gets
+};
+
+class RollLogTest : public ::testing::TestWithParam<RollLogCase> {};
+
+TEST_P(RollLogTest, HoldsTheValuesOfEveryStatLineSent) {
+    char pattern[] = "/tmp/quenlith-roll-log-XXXXXX";
+    const int fd = mkstemp(pattern);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const std::string log = pattern;
+    std::vector<std::string> options = {"--once", "--seed", "7", "--rolls", "4", "--roll-log", log};
+    options.insert(options.end(), GetParam().options.begin(), GetParam().options.end());
+    DemoServer server(options);
+    ASSERT_GT(server.Port(), 0);
+    Client client(server.Port());
+    std::string received;
+    if (GetParam().answers > 0) {
+        received += client.readUntil(kNamePrompt);
+        client.send("Logged\r\n");
+        for (int roll = 0; roll < GetParam().answers; ++roll) {
+            received += client.readUntil(kKeepPrompt);
+            client.send("n\r\n");
+        }
+    } else {
+        for (int roll = 0; roll < GetParam().rolls; ++roll)
+            client.send("n\r\n");  // the flood waits for them at its end
+    }
+    received += client.readToEnd();
+    client.closeNow();
+    EXPECT_EQ(server.ExitCode(), 0);
+
+    std::string shown;
+    const std::regex statLine(R"(Str: (\d+) Int: (\d+) Wis: (\d+) Dex: (\d+) Con: (\d+) Cha: (\d+)\r\n)");
+    int rolls = 0;
+    for (auto it = std::sregex_iterator(received.begin(), received.end(), statLine);
+         it != std::sregex_iterator(); ++it, ++rolls) {
+        for (int i = 1; i <= 6; ++i)
+            shown += (*it)[i].str() + (i < 6 ? "," : "\n");
+    }
+    EXPECT_EQ(rolls, GetParam().rolls) << received;
+    std::ifstream in(log);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    unlink(log.c_str());
+    EXPECT_EQ(written, shown);
+}
+
+const RollLogCase kRollLogCases[] = {
+    {"dialogue", {"--sequence", "13,9,12,15,11,10"}, 4, 4},
+    {"split", {"--split", "--split-delay-ms", "0"}, 4, 4},
+    {"cut_mid_line", {"--close-mid-line", "3"}, 3, 3},
+    {"flood", {"--flood", "2"}, 0, 4},
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, RollLogTest, ::testing::ValuesIn(kRollLogCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A rude client must not take the server down; the next one is served normally.
 TEST(LoopbackTest, SurvivesResetsGarbageAndHalfCloses) {

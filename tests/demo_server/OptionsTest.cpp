@@ -89,6 +89,7 @@ const GoodArguments kGoodArguments[] = {
      {"--close-mid-line", "0", "--rolls", "100000"},
      [](auto& o) { return o.session.closeMidLine == 0 && o.session.rollLimit == 100000; }},
     {"transcript", {"--transcript", "/tmp/t.bin"}, [](auto& o) { return o.transcript == "/tmp/t.bin"; }},
+    {"roll_log", {"--roll-log=/tmp/r.txt"}, [](auto& o) { return o.rollLog == "/tmp/r.txt"; }},
     {"telnet", {"--telnet"}, [](auto& o) { return o.session.telnet && o.session.goAhead; }},
     {"telnet_without_ga_and_lf_cr",
      {"--telnet", "--no-ga", "--lf-cr"},
@@ -135,6 +136,7 @@ const BadArguments kBadArguments[] = {
     {"split_delay_not_a_number", {"--split-delay-ms", "x"}},
     {"negative_close_mid_line", {"--close-mid-line", "-1"}},
     {"empty_transcript", {"--transcript", ""}},
+    {"roll_log_without_a_file", {"--roll-log"}},
     {"unknown_option", {"--bogus"}},
     {"bare_word", {"4449"}},
     {"once_with_a_value", {"--once=yes"}},
@@ -159,6 +161,7 @@ TEST(OptionsTest, Help) {
     EXPECT_EQ(p.error, "");
     EXPECT_TRUE(p.help);
     EXPECT_NE(usage("srv").find("--transcript FILE"), std::string::npos);
+    EXPECT_NE(usage("srv").find("--roll-log FILE"), std::string::npos);
     EXPECT_NE(usage("srv").find("--colour [16|256]"), std::string::npos);
     EXPECT_NE(usage("srv").find("--latin1"), std::string::npos);
     for (const char* option : {"--telnet", "--no-ga", "--lf-cr"})

@@ -23,11 +23,13 @@ constexpr int kFloodAnswerWaitMs = 60000;
 
 class Connection {
 public:
-    Connection(int fd, const ServerOptions& options, std::uint32_t seed, int stopFd, int transcriptFd)
+    Connection(int fd, const ServerOptions& options, std::uint32_t seed, int stopFd, int transcriptFd,
+               int rollLogFd)
         : fd_(fd),
           options_(options),
           stopFd_(stopFd),
           transcriptFd_(transcriptFd),
+          rollLogFd_(rollLogFd),
           seed_(seed),
           session_(options.session, Roller(seed, options.dice, options.sequence)) {}
 
@@ -68,7 +70,9 @@ private:
             for (long long i = 0; i < options_.floodEvery; ++i) {
                 chunk += kFloodLine;
             }
-            chunk += formatStats(roller.next(), options_.session.format);
+            const Stats stats = roller.next();
+            logRoll(stats);
+            chunk += formatStats(stats, options_.session.format);
             chunk += "\r\n";
             if (const Io io = sendAll(fd_, chunk, stopFd_); io != Io::Ok) {
                 return io;
@@ -132,9 +136,22 @@ private:
         }
     }
 
-    void record(const char* data, std::size_t size) const {
-        while (transcriptFd_ >= 0 && size > 0) {
-            const ssize_t written = write(transcriptFd_, data, size);
+    void record(const char* data, std::size_t size) const { writeAll(transcriptFd_, data, size); }
+
+    // The roll's values, before its stat line goes out, so that the log has them by the time the
+    // client answers.
+    void logRoll(const Stats& stats) const {
+        std::string line;
+        for (int i = 0; i < kStatCount; ++i) {
+            line += (i > 0 ? "," : "") + std::to_string(stats[i]);
+        }
+        line += '\n';
+        writeAll(rollLogFd_, line.data(), line.size());
+    }
+
+    static void writeAll(int fd, const char* data, std::size_t size) {
+        while (fd >= 0 && size > 0) {
+            const ssize_t written = write(fd, data, size);
             if (written < 0 && errno == EINTR) {
                 continue;
             }
@@ -156,6 +173,7 @@ private:
                     pending_ += item.bytes;
                     break;
                 case Output::Kind::Stats:
+                    logRoll(item.stats);
                     if (plainStats) {
                         pending_ += item.bytes;
                     } else {
@@ -246,6 +264,7 @@ private:
     const ServerOptions& options_;
     int stopFd_;
     int transcriptFd_;
+    int rollLogFd_;
     std::uint32_t seed_;
     Session session_;
     std::string pending_;
@@ -254,8 +273,9 @@ private:
 
 }  // namespace
 
-Io serveConnection(int fd, const ServerOptions& options, std::uint32_t seed, int stopFd, int transcriptFd) {
-    const Io io = Connection(fd, options, seed, stopFd, transcriptFd).run();
+Io serveConnection(int fd, const ServerOptions& options, std::uint32_t seed, int stopFd, int transcriptFd,
+                   int rollLogFd) {
+    const Io io = Connection(fd, options, seed, stopFd, transcriptFd, rollLogFd).run();
     close(fd);
     return io;
 }

@@ -63,6 +63,8 @@ std::string usage(std::string_view program) {
         "                       takes them, a stat line after every N; with --rolls, stop\n"
         "                       after that many stat lines and report the answers\n"
         "  --transcript FILE    append every byte received from clients to FILE\n"
+        "  --roll-log FILE      append the six values of every stat line sent to FILE, one\n"
+        "                       line per roll, e.g. \"13,9,12,15,11,10\"\n"
         "  --help               show this text\n");
     return text;
 }
@@ -212,6 +214,11 @@ ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
                 return badValue();
             }
             o.transcript = std::string(*value);
+        } else if (name == "--roll-log") {
+            if (!takeValue() || value->empty()) {
+                return badValue();
+            }
+            o.rollLog = std::string(*value);
         } else {
             return fail("unknown option: " + std::string(args[i]));
         }

@@ -26,6 +26,7 @@ struct ServerOptions {
     // floodEvery of them; answers are recorded but not waited for. 0: the normal dialogue.
     long long floodEvery = 0;
     std::string transcript;
+    std::string rollLog;  // where the values of every stat line sent are written, one line per roll
 };
 
 struct ParsedOptions {

@@ -70,8 +70,9 @@ bool isAnswer(std::string_view answer, char letter) {
     return answer.size() == 1 && std::tolower(static_cast<unsigned char>(answer[0])) == letter;
 }
 
-void emit(std::vector<Output>& out, Output::Kind kind, std::string bytes, std::size_t splitAt = 0) {
-    out.push_back(Output{kind, std::move(bytes), splitAt});
+void emit(std::vector<Output>& out, Output::Kind kind, std::string bytes, std::size_t splitAt = 0,
+          const Stats& stats = {}) {
+    out.push_back(Output{kind, std::move(bytes), splitAt, stats});
 }
 
 }  // namespace
@@ -255,7 +256,8 @@ void Session::offerRoll(std::vector<Output>& out) {
     if (rollsServed_ == 0) {
         firstRollAt_ = clock_();
     }
-    std::string bytes = formatStats(roller_.next(), config_.format, config_.colour);
+    const Stats stats = roller_.next();
+    std::string bytes = formatStats(stats, config_.format, config_.colour);
     const std::size_t middle = bytes.size() / 2;
     if (config_.closeMidLine && rollsServed_ >= *config_.closeMidLine) {
         bytes.resize(middle);
@@ -280,7 +282,7 @@ void Session::offerRoll(std::vector<Output>& out) {
         bytes.insert(0, chatter);
         splitAt += chatter.size();
     }
-    emit(out, Output::Kind::Stats, std::move(bytes), splitAt);
+    emit(out, Output::Kind::Stats, std::move(bytes), splitAt, stats);
     state_ = State::Keep;
 }
 

@@ -25,6 +25,7 @@ struct Output {
     Kind kind = Kind::Text;
     std::string bytes;
     std::size_t splitAt = 0;
+    Stats stats{};  // Stats: the values the line shows
 };
 
 struct SessionConfig {

@@ -111,6 +111,16 @@ int main(int argc, char** argv) {
         }
     }
 
+    int rollLog = -1;
+    if (!options.rollLog.empty()) {
+        rollLog = open(options.rollLog.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (rollLog < 0) {
+            std::fprintf(stderr, "%s: cannot open %s: %s\n", program.c_str(), options.rollLog.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+    }
+
     std::string error;
     const int listener = openListener(options.bind, options.port, error);
     if (listener < 0) {
@@ -127,8 +137,8 @@ int main(int argc, char** argv) {
         }
         setNonBlocking(client);
         setNoDelay(client);
-        if (serveConnection(client, options, connectionSeed(options, served), stopPipe[0], transcript) ==
-            Io::Stopped) {
+        if (serveConnection(client, options, connectionSeed(options, served), stopPipe[0], transcript,
+                            rollLog) == Io::Stopped) {
             break;
         }
     }
@@ -136,6 +146,9 @@ int main(int argc, char** argv) {
     close(listener);
     if (transcript >= 0) {
         close(transcript);
+    }
+    if (rollLog >= 0) {
+        close(rollLog);
     }
     return 0;
 }
