@@ -159,8 +159,10 @@ ProgramRun RunProgram(const testsupport::TempFolder& folder, const std::vector<s
         }
         if (run.rssAfterThousandKb == 0 && dlg.m_nTotalRolls >= 1000)
             run.rssAfterThousandKb = StatusKb("VmRSS:");
-        if (dlg.m_strStatus == "Keep roll?")
-            dlg.OnDiscardRoll();  // a rare qualifier: roll on
+        // A rare qualifier: roll on. Discard is offered only while a roll waits; the status keeps its
+        // text until the next roll, and a second "n" would answer a roll the program has not seen.
+        if (dlg.m_btnDiscard.IsWindowEnabled())
+            dlg.OnDiscardRoll();
         if (!dlg.m_bConnected || dlg.m_pSocket->m_hSocket == INVALID_SOCKET)
             QApplication::quit();
     });
