@@ -310,6 +310,7 @@ QWidget* MakeControl(const DialogItem& item, QWidget* parent, const QFont& font,
             // A label lays its text out only when painted, where an edit box would shape it on every
             // change.
             auto* l = new QLabel(parent);
+            l->setTextFormat(Qt::PlainText);  // shown as it is, and not searched for markup on every change
             l->setIndent(2);
             l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             w = l;
@@ -324,9 +325,13 @@ QWidget* MakeControl(const DialogItem& item, QWidget* parent, const QFont& font,
             w = c;
             break;
         }
-        case ItemKind::Static:
-            w = new QLabel(text, parent);
+        case ItemKind::Static: {
+            auto* l = new QLabel(parent);
+            l->setTextFormat(Qt::PlainText);  // a static control's text is never markup
+            l->setText(text);
+            w = l;
             break;
+        }
         case ItemKind::Bitmap:
         case ItemKind::Icon: {
             auto* l = new QLabel(parent);
