@@ -78,6 +78,7 @@ struct Mode {
 const Mode kModes[] = {
     {"plain", {}},
     {"telnet", {"--telnet"}},
+    {"telnet, no GA", {"--telnet", "--no-ga"}},
     {"telnet + colour", {"--telnet", "--colour", "256"}},
 };
 
@@ -234,7 +235,7 @@ int main(int argc, char** argv) {
     }
 
     if (memoryRolls > 0) {
-        std::vector<std::string> options = ServerOptions(kModes[2], memoryRolls);
+        std::vector<std::string> options = ServerOptions(kModes[3], memoryRolls);
         options.push_back("--chatter");
         const ProgramRun longRun = RunProgram(folder, options);
         std::printf("\nlong session: %u rolls with telnet and colour, each with a line of text for the log\n",
@@ -246,7 +247,7 @@ int main(int argc, char** argv) {
                     (longRun.rssEndKb - longRun.rssAfterThousandKb) / 1024.0);
     }
     if (idleMs > 0) {
-        const ProgramRun idle = RunProgram(folder, ServerOptions(kModes[2], 0), idleMs);
+        const ProgramRun idle = RunProgram(folder, ServerOptions(kModes[3], 0), idleMs);
         std::printf("idle, connected, nothing arriving: %.2f ms of CPU per second\n",
                     idle.idleCpuMsPerSecond);
     }
