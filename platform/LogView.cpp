@@ -81,8 +81,8 @@ void LogView::ShowCaret() {
 void LogView::Changed() {
     // Setting a scroll bar's range queues a call in the scroll area, and text may come for every roll
     // or by the thousand lines in one handler: the scroll bars follow once, as the window paints.
-    m_stale = true;
-    viewport()->update();
+    if (!std::exchange(m_stale, true))
+        viewport()->update();  // once: the paint brings everything since up to date
 }
 
 void LogView::Sync() {
