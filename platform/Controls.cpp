@@ -45,7 +45,8 @@ int CComboBox::SetCurSel(int index) {
         c->setEditText(QString());
         return CB_ERR;
     }
-    c->setCurrentIndex(index);
+    if (c->currentIndex() != index)
+        c->setCurrentIndex(index);  // which lays its edit field out again, even for the current entry
     // Selecting the entry that is already current still replaces whatever was typed over it.
     if (c->currentText() != c->itemText(index))
         c->setEditText(c->itemText(index));

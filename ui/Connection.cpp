@@ -69,11 +69,8 @@ void CQuenlithDlg::ProcessIncomingLine() {
     // A line cut by the network is judged once, on its whole text: the first part of one that may
     // become a stat line waits a little for the rest.
     if (!whole && !line.IsEmpty()) {
-        // Only the parse string as the box shows it now: the line is pulled with the whole form when
-        // it is routed, and a prompt without a line end comes with every roll.
-        CString parse;
-        m_comboParse.GetWindowText(parse);
-        if (roll::MayBecomeStatLine(line, parse)) {
+        UpdateData(TRUE);
+        if (roll::MayBecomeStatLine(line, m_strParse)) {
             m_strHeldLine = line;
             SetTimer(kHeldLineTimer, kHeldLineMs, nullptr);
             return;
