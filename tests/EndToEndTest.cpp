@@ -117,12 +117,21 @@ INSTANTIATE_TEST_SUITE_P(Formats, ServerLinesTest, ::testing::ValuesIn(kServerFo
 TEST_F(EndToEndTest, ServerClosingMidLineLeavesTheWindowUsable) {
     DemoServer server({"--max-connections", "2", "--close-mid-line", "1", "--sequence", kSequence});
     Start(server);
-    // The reader finds the server gone in the middle of the line and closes the socket; the half line
-    // it had is handled like any other line.
-    ASSERT_TRUE(SpinUntil([&] { return dlg->m_pSocket->m_hSocket == INVALID_SOCKET; }));
+    // The server hangs up a moment after its half line. Mostly the reader finds it gone in the middle
+    // of the line and closes the socket (Connect waits for Disconnect); when the half line has been
+    // read before the hang-up arrives, the socket reports the close instead ("Socket disconnected";
+    // Connect is offered). Either way the half line, which still matches, is judged once, and the user
+    // can play again.
+    ASSERT_TRUE(SpinUntil([&] { return dlg->m_pSocket->m_hSocket == INVALID_SOCKET || !dlg->m_bConnected; }));
     EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "2") << "the first roll, then the half line that still matches";
-    EXPECT_TRUE(Enabled(IDC_DISCONNECT)) << "the user acts next";
-    Click(IDC_DISCONNECT);
+    if (dlg->m_pSocket->m_hSocket == INVALID_SOCKET) {
+        EXPECT_FALSE(Enabled(IDC_CONNECT));
+        EXPECT_TRUE(Enabled(IDC_DISCONNECT)) << "the user acts next";
+        Click(IDC_DISCONNECT);
+    } else {
+        EXPECT_NE(Log().find("Socket disconnected"), std::string::npos) << Log();
+        EXPECT_TRUE(Enabled(IDC_CONNECT));
+    }
     Click(IDC_CONNECT);
     EXPECT_EQ(Text(IDC_STATUS), "Connected");
     EXPECT_TRUE(dlg->m_bConnected);
