@@ -1,5 +1,8 @@
 #include "link/LineReader.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace serverlink {
 namespace {
 bool IsLineEnd(char c) {
@@ -23,8 +26,26 @@ ReadEnd ReadLine(CByteSource& source, CString& line) {
         }
         if (budget < 0)
             budget = static_cast<long>(waiting);
-        if (budget-- == 0)
+        if (budget == 0)
             break;
+        // What the source holds in one piece is taken at once, up to and with the first line end.
+        const std::string_view run = source.Run();
+        if (!run.empty()) {
+            size_t n = std::min(run.size(), static_cast<size_t>(budget));
+            for (size_t i = 0; i < n; ++i)
+                if (IsLineEnd(run[i])) {
+                    n = i + 1;
+                    break;
+                }
+            const bool ended = IsLineEnd(run[n - 1]);
+            line.Append(run.data(), static_cast<int>(n));
+            source.Skip(n);  // the run is not to be read after this
+            budget -= static_cast<long>(n);
+            if (ended)
+                break;
+            continue;
+        }
+        --budget;
         // A byte that cannot be taken after a positive count adds nothing to the line.
         char c = 0;
         if (!source.Next(c))

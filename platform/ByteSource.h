@@ -4,6 +4,9 @@
 // looking like the end of the stream.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 class CByteSource {
 public:
     virtual ~CByteSource() = default;
@@ -27,4 +30,11 @@ public:
     // True, once, when the server marked the end of a line without a line end (a prompt) right before
     // the next byte to be taken: the text before it is a whole line.
     virtual bool TakeLineMark() { return false; }
+
+    // The bytes Next would give one by one from here with nothing between them (no mark, nothing to
+    // wait for), so that a reader may take them at once; empty where the source does not keep them.
+    // Valid until the next call on the source.
+    virtual std::string_view Run() { return {}; }
+    // Takes the first `n` bytes of Run().
+    virtual void Skip(std::size_t) {}
 };

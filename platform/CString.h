@@ -38,6 +38,11 @@ public:
         m_s += ch;
         return *this;
     }
+    // Appends `length` bytes, zero bytes too.
+    CString& Append(const char* text, int length) {
+        m_s.append(text, static_cast<size_t>(length));
+        return *this;
+    }
     friend CString operator+(const CString& a, const CString& b) { return CString(a.m_s + b.m_s); }
     friend CString operator+(const CString& a, const char* b) { return CString(a.m_s + (b ? b : "")); }
     friend CString operator+(const char* a, const CString& b) { return CString((a ? a : "") + b.m_s); }

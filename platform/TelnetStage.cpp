@@ -231,6 +231,21 @@ bool CTelnetStage::Next(char& c, bool peek) {
     return true;
 }
 
+std::string_view CTelnetStage::Run() {
+    m->Pump();
+    std::size_t end = m->text.size();
+    for (const std::size_t mark : m->marks)
+        if (mark > m->pos) {
+            end = std::min(end, mark);  // a mark stops the run: the reader looks for it there
+            break;
+        }
+    return std::string_view(m->text).substr(m->pos, end - std::min(end, m->pos));
+}
+
+void CTelnetStage::Skip(std::size_t n) {
+    m->pos = std::min(m->pos + n, m->text.size());
+}
+
 bool CTelnetStage::TakeLineMark() {
     while (!m->marks.empty() && m->marks.front() < m->pos)
         m->marks.pop_front();

@@ -33,6 +33,8 @@ public:
     bool Ended() override;
     bool Next(char& c, bool peek = false) override;
     bool TakeLineMark() override;
+    std::string_view Run() override;
+    void Skip(std::size_t n) override;
 
     struct State;
 

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/LineReader.h"
@@ -15,6 +16,7 @@ public:
     std::string waiting;
     std::string arrivesOnFirstTake;  // comes in after the reader has taken its first byte
     bool closed = false;
+    bool inRuns = false;  // hands out what is waiting in one piece, as the telnet stage does
 
     bool Readable() override { return !waiting.empty() || closed; }
     unsigned long Waiting() override { return static_cast<unsigned long>(waiting.size()); }
@@ -23,12 +25,15 @@ public:
         if (waiting.empty())
             return false;
         c = waiting.front();
-        if (!peek) {
-            waiting.erase(0, 1);
-            waiting += arrivesOnFirstTake;
-            arrivesOnFirstTake.clear();
-        }
+        if (!peek)
+            Skip(1);
         return true;
+    }
+    std::string_view Run() override { return inRuns ? std::string_view(waiting) : std::string_view(); }
+    void Skip(std::size_t n) override {
+        waiting.erase(0, n);
+        waiting += arrivesOnFirstTake;
+        arrivesOnFirstTake.clear();
     }
 };
 
@@ -66,21 +71,26 @@ class LineReaderTest : public ::testing::TestWithParam<ReadCase> {};
 
 }  // namespace
 
+// The same lines whether the source gives its bytes one at a time or in one piece.
 TEST_P(LineReaderTest, SplitsTheStreamIntoLines) {
     const ReadCase& c = GetParam();
-    ScriptedSource source;
-    source.waiting = c.waiting;
-    source.arrivesOnFirstTake = c.arrives;
-    source.closed = c.closed;
-    std::vector<std::string> lines;
-    serverlink::ReadEnd end = serverlink::ReadEnd::kLine;
-    while (source.Readable() && end == serverlink::ReadEnd::kLine) {
-        CString line;
-        end = serverlink::ReadLine(source, line);
-        lines.push_back(line.str());
+    for (const bool inRuns : {false, true}) {
+        SCOPED_TRACE(inRuns ? "in runs" : "byte by byte");
+        ScriptedSource source;
+        source.waiting = c.waiting;
+        source.arrivesOnFirstTake = c.arrives;
+        source.closed = c.closed;
+        source.inRuns = inRuns;
+        std::vector<std::string> lines;
+        serverlink::ReadEnd end = serverlink::ReadEnd::kLine;
+        while (source.Readable() && end == serverlink::ReadEnd::kLine) {
+            CString line;
+            end = serverlink::ReadLine(source, line);
+            lines.push_back(line.str());
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(end == serverlink::ReadEnd::kEnded, c.ends);
     }
-    EXPECT_EQ(lines, c.lines);
-    EXPECT_EQ(end == serverlink::ReadEnd::kEnded, c.ends);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, LineReaderTest, ::testing::ValuesIn(kReads),
