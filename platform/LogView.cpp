@@ -176,7 +176,7 @@ void LogView::paintEvent(QPaintEvent*) {
         glyphs.clear();
         // A line of one-byte characters has a cell per byte, so its walk starts at the view's left edge.
         const long long length = LineLength(i);
-        long long x = m_model.Width(i) == length ? std::clamp(leftCell, 0LL, length) : 0;
+        long long x = m_model.ByteWide(i) ? std::clamp(leftCell, 0LL, length) : 0;
         m_model.ForEachChar(i, static_cast<size_t>(x), static_cast<size_t>(length),
                             [&](size_t, const logview::Char& c, const logview::Style& style) {
                                 if (x + c.cells > leftCell)

@@ -51,8 +51,8 @@ TextKind KindOf(QWidget* w) {
     return TextKind::kTitle;
 }
 
-QString TextOf(QWidget* w) {
-    switch (KindOf(w)) {
+QString TextOf(QWidget* w, TextKind kind) {
+    switch (kind) {
         case TextKind::kLineEdit:
             return static_cast<QLineEdit*>(w)->text();
         case TextKind::kCombo:
@@ -71,6 +71,10 @@ QString TextOf(QWidget* w) {
     return w->windowTitle();
 }
 
+QString TextOf(QWidget* w) {
+    return TextOf(w, KindOf(w));
+}
+
 }  // namespace
 
 namespace qtl {
@@ -84,9 +88,10 @@ CString GetWidgetText(QWidget* w) {
 }
 
 void SetWidgetText(QWidget* w, const QString& text) {
-    if (TextOf(w) == text)
+    const TextKind kind = KindOf(w);
+    if (TextOf(w, kind) == text)
         return;  // a push of an unchanged value costs a comparison, not a repaint
-    switch (KindOf(w)) {
+    switch (kind) {
         case TextKind::kLineEdit:
             static_cast<QLineEdit*>(w)->setText(text);
             break;

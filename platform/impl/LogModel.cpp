@@ -55,8 +55,8 @@ long long LogModel::Measure(const Line& line) {
 long long LogModel::Cells(const Line& line, size_t column) {
     if (column >= line.text.size())
         return line.width;
-    if (line.width == static_cast<long long>(line.text.size()))
-        return static_cast<long long>(column);  // one-byte characters only
+    if (line.ByteWide())
+        return static_cast<long long>(column);
     long long cells = 0;
     const std::string_view text(line.text);
     for (size_t r = 0, n = RunCount(line); r < n; ++r) {

@@ -61,6 +61,8 @@ public:
     // Widths in cells. A run's characters end with it: a character cut by a change of style shows as
     // its bytes, each one Latin-1.
     long long Width(int line) const { return At(line).width; }
+    // The line holds only one-byte characters, each in a cell of its own.
+    bool ByteWide(int line) const { return At(line).ByteWide(); }
     long long MaxWidth() const { return m_maxWidth; }
     // Cells of the characters of `line` that start before `column` (a column inside a character stands
     // after it).
@@ -96,6 +98,8 @@ private:
         long long width = 0;                     // in cells
         Style first;                             // the style of the text from column 0
         std::unique_ptr<std::vector<Run>> more;  // runs after the first; none while the line has one style
+        // As wide in cells as it is long in bytes: one-byte characters only, a cell for each byte.
+        bool ByteWide() const { return width == static_cast<long long>(text.size()); }
     };
 
     const Line& At(int line) const { return m_lines[static_cast<size_t>(line)]; }
@@ -130,10 +134,10 @@ void LogModel::ForEachChar(int index, size_t from, size_t to, Visit visit) const
     const Line& line = At(index);
     to = std::min(to, line.text.size());
     const std::string_view text(line.text);
-    // A line as wide in cells as it is long in bytes holds only one-byte characters, so a walk may
-    // start at `from` rather than at its run's start: the prompts that no line end follows make the
-    // last line as long as the log, and a view scrolled to its end starts far in.
-    const bool byteWide = line.width == static_cast<long long>(line.text.size());
+    // A line of one-byte characters may be walked from `from` rather than from its run's start: the
+    // prompts that no line end follows make the last line as long as the log, and a view scrolled to
+    // its end starts far in.
+    const bool byteWide = line.ByteWide();
     for (size_t r = 0, n = RunCount(line); r < n; ++r) {
         const Run run = RunAt(line, r);
         const size_t end = RunEnd(line, r);
