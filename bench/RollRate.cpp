@@ -210,13 +210,15 @@ int main(int argc, char** argv) {
     const testsupport::InFolder in(folder);
 
     std::printf("display %s, %lld rolls per run\n\n", qPrintable(QGuiApplication::platformName()), rolls);
-    std::printf("%-16s %14s %14s %6s %22s %8s %8s\n", "stat lines", "minimal client", "Quenlith", "ratio",
-                "CPU per 10,000 rolls", "p50", "p99");
+    std::printf("%-16s %14s %14s %6s %22s %8s %8s %22s\n", "stat lines", "minimal client", "Quenlith", "ratio",
+                "CPU per 10,000 rolls", "p50", "p99", "client's CPU");
     for (const Mode& mode : kModes) {
         if (!only.empty() && only != mode.name)
             continue;
         DemoServer floorServer(ServerOptions(mode, rolls));
-        RunMinimalClient(floorServer.Port());
+        const Cpu floorStart = CpuNow();
+        const long long floorAnswers = RunMinimalClient(floorServer.Port());
+        const Cpu floorCpu = CpuNow() - floorStart;
         const double floorRate = RateOf(floorServer.ReadOutputLine(5000));
 
         seams::SetSocketTrace(&Trace);
@@ -226,9 +228,13 @@ int main(int argc, char** argv) {
         char cpu[64];
         std::snprintf(cpu, sizeof cpu, "%.3f s (sys %.3f)", program.cpu.Total() * per10k,
                       program.cpu.system * per10k);
-        std::printf("%-16s %8.0f /s %8.0f /s %5.0f%% %22s %5lld us %5lld us\n", mode.name, floorRate,
+        char floorCpuText[64];
+        std::snprintf(floorCpuText, sizeof floorCpuText, "%.3f s (sys %.3f)",
+                      floorAnswers > 0 ? floorCpu.Total() * 10000.0 / static_cast<double>(floorAnswers) : 0.0,
+                      floorAnswers > 0 ? floorCpu.system * 10000.0 / static_cast<double>(floorAnswers) : 0.0);
+        std::printf("%-16s %8.0f /s %8.0f /s %5.0f%% %22s %5lld us %5lld us %22s\n", mode.name, floorRate,
                     program.rate, floorRate > 0 ? 100.0 * program.rate / floorRate : 0.0, cpu,
-                    Percentile(g_latencies, 0.50), Percentile(g_latencies, 0.99));
+                    Percentile(g_latencies, 0.50), Percentile(g_latencies, 0.99), floorCpuText);
         if (program.rolls + 1 < rolls)
             std::printf("  only %u of %lld rolls were evaluated\n", program.rolls, rolls);
         std::fflush(stdout);

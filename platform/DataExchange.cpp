@@ -1,4 +1,7 @@
 // Data exchange: pull and push between a dialog's members and its controls.
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <charconv>
 #include <cstdint>
@@ -7,21 +10,74 @@
 #include "platform/MsgBox.h"
 #include "platform/impl/ExchangeMemo.h"
 #include "platform/impl/QtInternals.h"
+#include "platform/impl/ValueLabel.h"
 
+using qtl::TextKind;
 using qtl::W;
 
 const char* const kBadUnsignedMessage = "Please enter a whole number from 0 to 4294967295.";
 
+ExchangeMemo::ExchangeMemo(QWidget* control) : widget(control), kind(qtl::KindOf(control)) {
+    auto count = [this] { ++m_ownChanges; };
+    switch (kind) {
+        case TextKind::kLineEdit:
+            QObject::connect(static_cast<QLineEdit*>(widget), &QLineEdit::textChanged, &m_watch, count);
+            textChanges = &m_ownChanges;
+            break;
+        case TextKind::kCombo: {
+            // What a push selects depends on the entries too.
+            auto* combo = static_cast<QComboBox*>(widget);
+            QObject::connect(combo, &QComboBox::editTextChanged, &m_watch, count);
+            QObject::connect(combo, &QComboBox::currentTextChanged, &m_watch, count);
+            QObject::connect(combo, &QComboBox::currentIndexChanged, &m_watch, count);
+            QAbstractItemModel* model = combo->model();
+            QObject::connect(model, &QAbstractItemModel::dataChanged, &m_watch, count);
+            QObject::connect(model, &QAbstractItemModel::rowsInserted, &m_watch, count);
+            QObject::connect(model, &QAbstractItemModel::rowsRemoved, &m_watch, count);
+            QObject::connect(model, &QAbstractItemModel::rowsMoved, &m_watch, count);
+            QObject::connect(model, &QAbstractItemModel::layoutChanged, &m_watch, count);
+            QObject::connect(model, &QAbstractItemModel::modelReset, &m_watch, count);
+            textChanges = &m_ownChanges;
+            break;
+        }
+        case TextKind::kValue:
+            textChanges = &static_cast<ValueLabel*>(widget)->Changes();
+            break;
+        case TextKind::kButton:
+            if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+                QObject::connect(button, &QAbstractButton::toggled, &m_watch, count);
+                checkChanges = &m_ownChanges;
+            }
+            break;
+        case TextKind::kLog:
+        case TextKind::kLabel:
+        case TextKind::kTitle:
+            break;
+    }
+}
+
 CWnd* CDataExchange::Control(int id) {
+    // An exchange asks for its controls in the same order every time: the dialog keeps that order, and
+    // the next control is found by one comparison.
+    std::vector<std::pair<int, CWnd*>>& order = m_pDlgWnd->m_exchangeOrder;
+    if (m_next < order.size() && order[m_next].first == id)
+        return order[m_next++].second;
     CWnd* c = m_pDlgWnd->GetDlgItem(id);
-    if (!c)
+    if (!c) {
         m_bFailed = true;
+        return nullptr;
+    }
+    if (m_pDlgWnd->KeepsItems()) {
+        order.resize(m_next);
+        order.emplace_back(id, c);
+        ++m_next;
+    }
     return c;
 }
 
 ExchangeMemo& ExchangeMemoOf(CWnd* control) {
     if (!control->m_memo)
-        control->m_memo = std::make_unique<ExchangeMemo>();
+        control->m_memo = std::make_unique<ExchangeMemo>(W(control->m_hWnd));
     return *control->m_memo;
 }
 
@@ -32,14 +88,17 @@ ExchangeMemo& MemoOf(CWnd* control) {
 }
 
 // The control's text, converted again only when it has changed since the last exchange read it.
-const CString& TextOf(CWnd* control) {
-    ExchangeMemo& memo = MemoOf(control);
-    const QString shown = qtl::WidgetText(W(control->m_hWnd));
-    if (!memo.hasText || !shown.isSharedWith(memo.seen)) {
-        memo.seen = shown;
+const CString& TextOf(ExchangeMemo& memo) {
+    if (memo.TextHolds(memo.hasText, memo.textAt))
+        return memo.text;
+    const unsigned at = memo.TextNow();
+    const QString shown = qtl::TextOf(memo.widget, memo.kind);
+    if (!memo.hasText || !shown.isSharedWith(memo.textSeen)) {
+        memo.textSeen = shown;
         memo.text = qtl::FromQ(shown);
         memo.hasText = true;
     }
+    memo.textAt = at;
     return memo.text;
 }
 
@@ -102,11 +161,16 @@ void DDX_Text(CDataExchange* dx, int id, UINT& value) {
     CWnd* c = dx->Control(id);
     if (!c)
         return;
-    QWidget* w = W(c->m_hWnd);
     ExchangeMemo& memo = MemoOf(c);
-    const QString shown = qtl::WidgetText(w);
-    if (memo.hasNumber && shown.isSharedWith(memo.seen) && (dx->m_bSaveAndValidate || memo.number == value)) {
-        value = memo.number;  // the box still holds what the last exchange read or wrote
+    // The box still holds what the last exchange read or wrote.
+    if (memo.TextHolds(memo.hasNumber, memo.numberAt) && (dx->m_bSaveAndValidate || memo.number == value)) {
+        value = memo.number;
+        return;
+    }
+    const QString shown = qtl::TextOf(memo.widget, memo.kind);
+    if (memo.hasNumber && shown.isSharedWith(memo.numberSeen) && (dx->m_bSaveAndValidate || memo.number == value)) {
+        value = memo.number;
+        memo.numberAt = memo.TextNow();
         return;
     }
     if (dx->m_bSaveAndValidate) {
@@ -119,11 +183,12 @@ void DDX_Text(CDataExchange* dx, int id, UINT& value) {
         memo.hasReported = false;
         value = v;
     } else {
-        qtl::SetWidgetText(w, QString::number(value));
+        qtl::SetText(memo.widget, memo.kind, QString::number(value));
     }
-    memo.seen = qtl::WidgetText(w);
+    memo.numberSeen = qtl::TextOf(memo.widget, memo.kind);
     memo.hasNumber = true;
     memo.number = value;
+    memo.numberAt = memo.TextNow();
 }
 
 void DDX_Text(CDataExchange* dx, int id, CString& value) {
@@ -132,12 +197,13 @@ void DDX_Text(CDataExchange* dx, int id, CString& value) {
     CWnd* c = dx->Control(id);
     if (!c)
         return;
-    if (dx->m_bSaveAndValidate) {
-        value = TextOf(c);
-    } else {
-        qtl::SetWidgetText(W(c->m_hWnd), qtl::ToQ(value));
-        MemoOf(c).hasText = false;
-    }
+    ExchangeMemo& memo = MemoOf(c);
+    // A push needs not forget the text read before: a control whose text changes counts the change or
+    // holds a new string.
+    if (dx->m_bSaveAndValidate)
+        value = TextOf(memo);
+    else
+        qtl::SetText(memo.widget, memo.kind, qtl::ToQ(value));
 }
 
 void DDX_Check(CDataExchange* dx, int id, int& value) {
@@ -146,10 +212,18 @@ void DDX_Check(CDataExchange* dx, int id, int& value) {
     auto* b = static_cast<CButton*>(dx->Control(id));
     if (!b)
         return;
+    ExchangeMemo& memo = MemoOf(b);
+    if (memo.CheckHolds(memo.checkAt) && (dx->m_bSaveAndValidate || memo.check == value)) {
+        value = memo.check;
+        return;
+    }
     if (dx->m_bSaveAndValidate)
         value = b->GetCheck();
     else
         b->SetCheck(value);
+    memo.hasCheck = true;
+    memo.check = b->GetCheck();
+    memo.checkAt = memo.CheckNow();
 }
 
 void DDX_CBString(CDataExchange* dx, int id, CString& value) {
@@ -158,10 +232,17 @@ void DDX_CBString(CDataExchange* dx, int id, CString& value) {
     auto* c = static_cast<CComboBox*>(dx->Control(id));
     if (!c)
         return;
+    ExchangeMemo& memo = MemoOf(c);
     if (dx->m_bSaveAndValidate) {
-        value = TextOf(c);
+        value = TextOf(memo);
         return;
     }
+    // The same text pushed into a box that has not changed since selects the same entry again.
+    if (memo.TextHolds(memo.hasPushed, memo.pushedAt) && memo.pushed == value)
+        return;
     if (c->SelectString(-1, value) == CB_ERR)
         c->SetWindowText(value);
+    memo.hasPushed = true;
+    memo.pushed = value;
+    memo.pushedAt = memo.TextNow();
 }

@@ -25,6 +25,7 @@
 #include "platform/Seams.h"
 #include "platform/impl/LogView.h"
 #include "platform/impl/QtInternals.h"
+#include "platform/impl/ValueLabel.h"
 
 using qtl::H;
 using qtl::W;
@@ -306,16 +307,9 @@ QWidget* MakeControl(const DialogItem& item, QWidget* parent, const QFont& font,
             w = v;
             break;
         }
-        case ItemKind::ValueLabel: {
-            // A label lays its text out only when painted, where an edit box would shape it on every
-            // change.
-            auto* l = new QLabel(parent);
-            l->setTextFormat(Qt::PlainText);  // shown as it is, and not searched for markup on every change
-            l->setIndent(2);
-            l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            w = l;
+        case ItemKind::ValueLabel:
+            w = new ValueLabel(parent);
             break;
-        }
         case ItemKind::ComboBox: {
             auto* c = new QComboBox(parent);
             c->setEditable(true);

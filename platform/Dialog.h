@@ -53,6 +53,7 @@ public:
     CWnd* m_pDlgWnd;
     BOOL m_bSaveAndValidate;
     bool m_bFailed = false;
+    size_t m_next = 0;  // how many controls this pass has asked for
 
     // The control, or nullptr (and the pass failed) when the dialog has no such control.
     CWnd* Control(int id);

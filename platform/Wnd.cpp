@@ -15,19 +15,19 @@
 #include "platform/impl/ExchangeMemo.h"
 #include "platform/impl/LogView.h"
 #include "platform/impl/QtInternals.h"
+#include "platform/impl/ValueLabel.h"
 
 using qtl::H;
 using qtl::W;
 
 namespace {
-
 const MessageMap kEmptyMap;
+}  // namespace
 
-// What a control's text is. Every pull reads every box for every server line, so the kind comes from
-// the exact class where it is one of the toolkit's own (one virtual call); the casts, which walk the
-// class tree and compare type names, are left for the rest.
-enum class TextKind { kLineEdit, kCombo, kLog, kLabel, kButton, kTitle };
+namespace qtl {
 
+// Every pull reads every box for every server line, so the kind comes from the exact class where it is
+// one of the toolkit's own (one virtual call); the casts, which walk the class tree, are left for the rest.
 TextKind KindOf(QWidget* w) {
     const QMetaObject* exact = w->metaObject();
     if (exact == &QLabel::staticMetaObject)
@@ -38,6 +38,8 @@ TextKind KindOf(QWidget* w) {
         return TextKind::kButton;
     if (exact == &QComboBox::staticMetaObject)
         return TextKind::kCombo;
+    if (dynamic_cast<ValueLabel*>(w))
+        return TextKind::kValue;
     if (qobject_cast<QLineEdit*>(w))
         return TextKind::kLineEdit;
     if (qobject_cast<QComboBox*>(w))
@@ -63,6 +65,8 @@ QString TextOf(QWidget* w, TextKind kind) {
         }
         case TextKind::kLabel:
             return static_cast<QLabel*>(w)->text();
+        case TextKind::kValue:
+            return static_cast<ValueLabel*>(w)->Text();
         case TextKind::kButton:
             return static_cast<QAbstractButton*>(w)->text();
         case TextKind::kTitle:
@@ -71,24 +75,11 @@ QString TextOf(QWidget* w, TextKind kind) {
     return w->windowTitle();
 }
 
-QString TextOf(QWidget* w) {
-    return TextOf(w, KindOf(w));
-}
-
-}  // namespace
-
-namespace qtl {
-
-QString WidgetText(QWidget* w) {
-    return TextOf(w);
-}
-
-CString GetWidgetText(QWidget* w) {
-    return FromQ(TextOf(w));
-}
-
-void SetWidgetText(QWidget* w, const QString& text) {
-    const TextKind kind = KindOf(w);
+void SetText(QWidget* w, TextKind kind, const QString& text) {
+    if (kind == TextKind::kValue) {
+        static_cast<ValueLabel*>(w)->SetText(text);  // compares for itself
+        return;
+    }
     if (TextOf(w, kind) == text)
         return;  // a push of an unchanged value costs a comparison, not a repaint
     switch (kind) {
@@ -104,6 +95,8 @@ void SetWidgetText(QWidget* w, const QString& text) {
         case TextKind::kLabel:
             static_cast<QLabel*>(w)->setText(text);
             break;
+        case TextKind::kValue:
+            break;
         case TextKind::kButton:
             static_cast<QAbstractButton*>(w)->setText(text);
             break;
@@ -111,6 +104,18 @@ void SetWidgetText(QWidget* w, const QString& text) {
             w->setWindowTitle(text);
             break;
     }
+}
+
+QString WidgetText(QWidget* w) {
+    return TextOf(w, KindOf(w));
+}
+
+CString GetWidgetText(QWidget* w) {
+    return FromQ(WidgetText(w));
+}
+
+void SetWidgetText(QWidget* w, const QString& text) {
+    SetText(w, KindOf(w), text);
 }
 
 }  // namespace qtl

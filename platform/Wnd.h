@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/Afx.h"
 #include "platform/CString.h"
@@ -97,6 +99,7 @@ private:
 
     mutable std::unordered_map<HWND, std::unique_ptr<CWnd>> m_children;
     mutable std::unordered_map<int, CWnd*> m_items;  // found by GetDlgItem, when KeepsItems
+    std::vector<std::pair<int, CWnd*>> m_exchangeOrder;  // the controls of the last data exchange, in order
     std::unique_ptr<ExchangeMemo> m_memo;            // of this control, made by its first exchange
     std::unique_ptr<CMenu> m_sysMenu;
 };

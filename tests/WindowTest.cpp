@@ -78,21 +78,21 @@ namespace {
 // Counts the paints of one control and keeps the text it showed at the last one.
 class PaintRecorder : public QObject {
 public:
-    explicit PaintRecorder(QWidget* w) : m_widget(w) { w->installEventFilter(this); }
+    explicit PaintRecorder(CWnd* control) : m_control(control) { Widget(control)->installEventFilter(this); }
     int count = 0;
-    QString lastText;
+    CString lastText;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched == m_widget && e->type() == QEvent::Paint) {
+        if (watched == Widget(m_control) && e->type() == QEvent::Paint) {
             ++count;
-            lastText = qobject_cast<QLabel*>(m_widget)->text();
+            m_control->GetWindowText(lastText);
         }
         return false;
     }
 
 private:
-    QWidget* m_widget;
+    CWnd* m_control;
 };
 
 }  // namespace
@@ -101,8 +101,8 @@ private:
 // second), and the last value is painted; after a quiet frame a change is painted on the next pass.
 TEST_F(DialogTest, PaintsAtMostOnceAFrameAndShowsTheLastValue) {
     Open();
-    QWidget* total = Widget(dlg->GetDlgItem(IDC_TOTAL_ROLLS));
-    ASSERT_TRUE(SpinUntil([&] { return total->isVisible(); }));
+    CWnd* total = dlg->GetDlgItem(IDC_TOTAL_ROLLS);
+    ASSERT_TRUE(SpinUntil([&] { return total->IsWindowVisible(); }));
     PaintRecorder paints(total);
     QElapsedTimer clock;
     clock.start();
@@ -113,7 +113,7 @@ TEST_F(DialogTest, PaintsAtMostOnceAFrameAndShowsTheLastValue) {
         QCoreApplication::processEvents();
     }
     const double frames = static_cast<double>(clock.nsecsElapsed()) / (1e9 / 60);
-    ASSERT_TRUE(SpinUntil([&] { return paints.lastText == "400"; })) << paints.lastText.toStdString();
+    ASSERT_TRUE(SpinUntil([&] { return paints.lastText == "400"; })) << static_cast<const char*>(paints.lastText);
     EXPECT_LE(paints.count, frames + 2) << kPasses << " passes in " << frames << " frames";
 
     const qint64 quietFrom = clock.elapsed();

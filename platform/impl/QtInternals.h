@@ -43,6 +43,13 @@ constexpr const char* kCtrlIdProperty = "afxCtrlId";
 // Faces the program names, mapped to the metric-compatible faces this system has.
 QString SubstituteFace(const QString& face);
 
+// What a control's text is, by the control's class.
+enum class TextKind { kLineEdit, kCombo, kLog, kLabel, kValue, kButton, kTitle };
+TextKind KindOf(QWidget* w);
+QString TextOf(QWidget* w, TextKind kind);
+// Sets the text only when it differs from what the widget shows.
+void SetText(QWidget* w, TextKind kind, const QString& text);
+
 // The text a control shows: a line edit's, a combo box's edit field, a label's, a button's caption.
 QString WidgetText(QWidget* w);
 CString GetWidgetText(QWidget* w);

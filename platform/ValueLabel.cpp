@@ -1,0 +1,54 @@
+#include "platform/impl/ValueLabel.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPainter>
+#include <QStyle>
+
+namespace {
+
+constexpr int kIndent = 2;  // from the left edge, as a static control's text sits
+
+class ValueLabelAccessible : public QAccessibleWidget {
+public:
+    explicit ValueLabelAccessible(ValueLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name || t == QAccessible::Value)
+            return static_cast<const ValueLabel*>(widget())->Text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* MakeAccessible(const QString&, QObject* object) {
+    if (auto* label = dynamic_cast<ValueLabel*>(object))
+        return new ValueLabelAccessible(label);
+    return nullptr;
+}
+
+}  // namespace
+
+ValueLabel::ValueLabel(QWidget* parent) : QWidget(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(&MakeAccessible);
+        return true;
+    }();
+    (void)installed;
+}
+
+void ValueLabel::SetText(const QString& text) {
+    if (text == m_text)
+        return;
+    m_text = text;
+    ++m_changes;
+    update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+void ValueLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect().adjusted(kIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          palette(), isEnabled(), m_text, foregroundRole());
+}

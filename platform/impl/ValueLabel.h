@@ -1,0 +1,26 @@
+// Private to the layer: a read-only value the program writes, often many times a second (the current
+// stats and the roll count), shown without a box. It keeps its text and paints it, and nothing more:
+// a new value costs a comparison and a request to paint, where a general label would also clear its
+// layout, look for a shortcut and tell the accessibility layer on every change. A screen reader still
+// reads it as static text.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class ValueLabel : public QWidget {
+public:
+    explicit ValueLabel(QWidget* parent);
+
+    const QString& Text() const { return m_text; }
+    void SetText(const QString& text);
+    // Counts the changes of the text, so that a reader can tell whether it still holds what it read.
+    const unsigned& Changes() const { return m_changes; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    unsigned m_changes = 0;
+};
