@@ -1,4 +1,7 @@
 // Pull and push between the roll form's members and the window's controls.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <ostream>
 
 #include "platform/Seams.h"
@@ -241,3 +244,95 @@ TEST_F(DialogTest, PullAfterPushChangesNothing) {
     ASSERT_TRUE(dlg->UpdateData(TRUE));
     EXPECT_EQ(snapshot(), before);
 }
+
+namespace {
+
+QWidget* Widget(CQuenlithDlg& d, int id) {
+    return reinterpret_cast<QWidget*>(d.GetDlgItem(id)->m_hWnd);
+}
+
+// Keys as the user presses them on a control.
+void Press(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(w, &up);
+}
+
+void Type(QWidget* w, const char* text) {
+    Press(w, Qt::Key_A, Qt::ControlModifier);  // over what the box holds
+    for (const char* c = text; *c; ++c)
+        Press(w, Qt::Key_unknown, Qt::NoModifier, QString(QChar(*c)));
+}
+
+// A change the user makes between two exchanges, and what the next one must make of it.
+struct UserChange {
+    const char* name;
+    void (*change)(CQuenlithDlg&);
+    bool (*seen)(CQuenlithDlg&);
+};
+
+void PrintTo(const UserChange& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const UserChange kUserChanges[] = {
+    {"typed_into_a_wanted_box", [](CQuenlithDlg& d) { Type(Widget(d, IDC_WANT_STR + 2), "15"); },
+     [](CQuenlithDlg& d) { return d.UpdateData(TRUE) && d.m_nWanted[2] == 15; }},
+    {"typing_undone", [](CQuenlithDlg& d) {
+         Type(Widget(d, IDC_WANT_TOTAL), "99");
+         Press(Widget(d, IDC_WANT_TOTAL), Qt::Key_Z, Qt::ControlModifier);
+     },
+     [](CQuenlithDlg& d) { return d.UpdateData(TRUE) && d.m_nWantedTotal == 80; }},
+    {"typed_into_the_server_box", [](CQuenlithDlg& d) { Type(Widget(d, IDC_SERVER), "mud.example.org"); },
+     [](CQuenlithDlg& d) { return d.UpdateData(TRUE) && d.m_strServer == "mud.example.org"; }},
+    {"typed_into_the_parse_string", [](CQuenlithDlg& d) { Type(Widget(d, IDC_PARSE), "Str %str"); },
+     [](CQuenlithDlg& d) { return d.UpdateData(TRUE) && d.m_strParse == "Str %str"; }},
+    {"next_parse_string_picked", [](CQuenlithDlg& d) { Press(Widget(d, IDC_PARSE), Qt::Key_Down); },
+     [](CQuenlithDlg& d) { return d.UpdateData(TRUE) && d.m_strParse == "Str(%str) Int(%int)"; }},
+    {"check_box_pressed", [](CQuenlithDlg& d) { Press(Widget(d, IDC_USE_STR + 5), Qt::Key_Space); },
+     [](CQuenlithDlg& d) { return d.UpdateData(TRUE) && d.m_bUseOther == 1; }},
+    // The box no longer shows the number the program last wrote, so writing it again is not skipped.
+    {"push_after_typing_writes_again", [](CQuenlithDlg& d) { Type(Widget(d, IDC_WANT_STR), "3"); },
+     [](CQuenlithDlg& d) {
+         d.UpdateData(FALSE);
+         CString shown;
+         d.GetDlgItem(IDC_WANT_STR)->GetWindowText(shown);
+         return shown == "8";
+     }},
+    {"push_after_a_pick_selects_again", [](CQuenlithDlg& d) { Press(Widget(d, IDC_PARSE), Qt::Key_Down); },
+     [](CQuenlithDlg& d) {
+         d.UpdateData(FALSE);
+         CString shown;
+         d.GetDlgItem(IDC_PARSE)->GetWindowText(shown);
+         return shown == "Str: %str Int: %int";
+     }},
+    // What a push selects depends on the entries: a new first match is found.
+    {"entry_added_before_the_match", [](CQuenlithDlg& d) { d.m_comboParse.InsertString(0, "Sa: %str"); },
+     [](CQuenlithDlg& d) {
+         d.m_strParse = "S";  // as the first push gave it
+         d.UpdateData(FALSE);
+         CString shown;
+         d.GetDlgItem(IDC_PARSE)->GetWindowText(shown);
+         return shown == "Sa: %str";
+     }},
+};
+
+class UserChangeTest : public DialogTest, public ::testing::WithParamInterface<UserChange> {};
+
+}  // namespace
+
+// The exchanges skip a control that has not changed since the last one; whatever the user does to a
+// control in between is still seen by the next.
+TEST_P(UserChangeTest, NextExchangeSeesIt) {
+    Open("127.0.0.1\n4449\nStr: %str Int: %int\nStr(%str) Int(%int)\n");
+    dlg->m_strParse = "S";
+    dlg->UpdateData(FALSE);
+    ASSERT_TRUE(dlg->UpdateData(TRUE));
+    ASSERT_EQ(dlg->m_strParse, "Str: %str Int: %int");
+    GetParam().change(*dlg);
+    EXPECT_TRUE(GetParam().seen(*dlg));
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, UserChangeTest, ::testing::ValuesIn(kUserChanges),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -1,6 +1,9 @@
 // Controls of the kinds a dialog template names, built from a template of the test's own.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QWidget>
+
 #include "platform/Dialog.h"
 #include "platform/Resources.h"
 #include "res/Program.h"
@@ -72,6 +75,11 @@ TEST_F(DialogKindsTest, LogHoldsLinesAndValueLabelShowsText) {
     CString text;
     value->GetWindowText(text);
     EXPECT_EQ(text, "17");
+    // A screen reader reads it as static text with its value.
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(reinterpret_cast<QWidget*>(value->m_hWnd));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::StaticText);
+    EXPECT_EQ(read->text(QAccessible::Name), "17");
 }
 
 }  // namespace

@@ -293,6 +293,36 @@ TEST_F(SocketTest, OnReceiveComesForBytesACountPulledIntoTheBuffer) {
     EXPECT_EQ(s.receives, 1);
 }
 
+// A handler that reads all, and while it runs, after its read found nothing more, gets bytes from the
+// peer: they come with the next OnReceive, whole and once, and later bytes after them.
+TEST_F(SocketTest, BytesThatComeDuringAHandlerComeWithTheNext) {
+    struct Late : CSocket {
+        Fd* peer = nullptr;
+        int receives = 0;
+        std::string got;
+        void OnReceive(int) override {
+            ++receives;
+            char buf[64];
+            for (int n; (n = Receive(buf, sizeof buf)) > 0;)
+                got.append(buf, static_cast<std::size_t>(n));
+            if (receives == 1) {
+                peer->Write("more");
+                ASSERT_TRUE(WaitSystem(m_hSocket));
+                for (int n; (n = Receive(buf, sizeof buf)) > 0;)
+                    got.append(buf, static_cast<std::size_t>(n));
+            }
+        }
+    } s;
+    Fd peer = Pair(s);
+    s.peer = &peer;
+    peer.Write("first ");
+    ASSERT_TRUE(SpinUntil([&] { return s.got == "first more"; })) << s.got;
+    peer.Write("!");
+    ASSERT_TRUE(SpinUntil([&] { return s.got == "first more!"; })) << s.got;
+    Pump();
+    EXPECT_LE(s.receives, 3);
+}
+
 // Whether the peer goes with a reset rather than a close.
 class CloseNotificationTest : public SocketTest, public ::testing::WithParamInterface<bool> {};
 
