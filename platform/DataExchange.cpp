@@ -56,18 +56,14 @@ ExchangeMemo::ExchangeMemo(QWidget* control) : widget(control), kind(qtl::KindOf
     }
 }
 
-CWnd* CDataExchange::Control(int id) {
-    // An exchange asks for its controls in the same order every time: the dialog keeps that order, and
-    // the next control is found by one comparison.
-    std::vector<std::pair<int, CWnd*>>& order = m_pDlgWnd->m_exchangeOrder;
-    if (m_next < order.size() && order[m_next].first == id)
-        return order[m_next++].second;
+CWnd* CDataExchange::FindControl(int id) {
     CWnd* c = m_pDlgWnd->GetDlgItem(id);
     if (!c) {
         m_bFailed = true;
         return nullptr;
     }
     if (m_pDlgWnd->KeepsItems()) {
+        std::vector<std::pair<int, CWnd*>>& order = m_pDlgWnd->m_exchangeOrder;
         order.resize(m_next);
         order.emplace_back(id, c);
         ++m_next;
@@ -75,16 +71,15 @@ CWnd* CDataExchange::Control(int id) {
     return c;
 }
 
-ExchangeMemo& ExchangeMemoOf(CWnd* control) {
-    if (!control->m_memo)
-        control->m_memo = std::make_unique<ExchangeMemo>(W(control->m_hWnd));
+ExchangeMemo& CDataExchange::MakeMemo(CWnd* control) {
+    control->m_memo = std::make_unique<ExchangeMemo>(W(control->m_hWnd));
     return *control->m_memo;
 }
 
 namespace {
 
 ExchangeMemo& MemoOf(CWnd* control) {
-    return ExchangeMemoOf(control);
+    return CDataExchange::Memo(control);
 }
 
 // The control's text, converted again only when it has changed since the last exchange read it.

@@ -55,10 +55,24 @@ public:
     bool m_bFailed = false;
     size_t m_next = 0;  // how many controls this pass has asked for
 
-    // The control, or nullptr (and the pass failed) when the dialog has no such control.
-    CWnd* Control(int id);
+    // The control, or nullptr (and the pass failed) when the dialog has no such control. An exchange
+    // asks for its controls in the same order every time: the dialog keeps that order, and the next
+    // control is found by one comparison.
+    CWnd* Control(int id) {
+        const auto& order = m_pDlgWnd->m_exchangeOrder;
+        if (m_next < order.size() && order[m_next].first == id)
+            return order[m_next++].second;
+        return FindControl(id);
+    }
     // Reports a bad value in box `id` to the user, puts the focus there and stops the pass.
     void Fail(int id, LPCTSTR message);
+
+    // What the exchanges have seen of control `c`, made by its first one.
+    static ExchangeMemo& Memo(CWnd* c) { return c->m_memo ? *c->m_memo : MakeMemo(c); }
+
+private:
+    CWnd* FindControl(int id);
+    static ExchangeMemo& MakeMemo(CWnd* c);
 };
 
 void DDX_Control(CDataExchange* dx, int id, CWnd& control);

@@ -40,7 +40,12 @@ void ValueLabel::SetText(const QString& text) {
         return;
     m_text = text;
     ++m_changes;
-    update();
+    // One request stands until the label is painted: it covers every value set before then, and the
+    // toolkit's bookkeeping for a request is most of what a new value would cost.
+    if (!m_paintAsked) {
+        m_paintAsked = true;
+        update();
+    }
     if (QAccessible::isActive()) {
         QAccessibleEvent changed(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&changed);
@@ -48,6 +53,7 @@ void ValueLabel::SetText(const QString& text) {
 }
 
 void ValueLabel::paintEvent(QPaintEvent*) {
+    m_paintAsked = false;
     QPainter painter(this);
     style()->drawItemText(&painter, contentsRect().adjusted(kIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                           palette(), isEnabled(), m_text, foregroundRole());

@@ -92,7 +92,6 @@ private:
     friend class CDialog;
     friend class CDataExchange;
     friend struct WndInternals;
-    friend ExchangeMemo& ExchangeMemoOf(CWnd* control);
 
     // The wrapper this window keeps for one of its child controls.
     CWnd* ChildWrapper(HWND child) const;

@@ -23,4 +23,5 @@ protected:
 private:
     QString m_text;
     unsigned m_changes = 0;
+    bool m_paintAsked = false;  // a paint is asked for and has not come yet
 };
