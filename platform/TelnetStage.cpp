@@ -51,17 +51,33 @@ struct CTelnetStage::State {
         telnet = nullptr;
     }
 
+    // Appends text, without the NUL that pads a CR.
     void AddText(const char* p, std::size_t n) {
-        if (droppingSub)
+        if (droppingSub || n == 0)
             return;
-        for (std::size_t i = 0; i < n; ++i) {
-            const char c = p[i];
-            if (c == '\0' && afterCr) {
-                afterCr = false;
-                continue;
+        if (afterCr && *p == '\0') {
+            ++p;
+            --n;
+        }
+        afterCr = false;
+        while (n > 0) {
+            const auto* cr = static_cast<const char*>(std::memchr(p, '\r', n));
+            if (!cr) {
+                text.append(p, n);
+                return;
             }
-            afterCr = c == '\r';
-            text += c;
+            const auto through = static_cast<std::size_t>(cr - p) + 1;
+            text.append(p, through);
+            p += through;
+            n -= through;
+            if (n == 0) {
+                afterCr = true;
+                return;
+            }
+            if (*p == '\0') {
+                ++p;
+                --n;
+            }
         }
     }
 
@@ -121,6 +137,14 @@ struct CTelnetStage::State {
     // to it; such a subnegotiation is made one of an option that is only reported.
     void Defuse(char* p, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i) {
+            if (scan == Scan::Data) {
+                const void* iac = std::memchr(p + i, TELNET_IAC, n - i);
+                if (!iac)
+                    return;
+                i = static_cast<std::size_t>(static_cast<const char*>(iac) - p);
+                scan = Scan::Iac;
+                continue;
+            }
             const auto b = static_cast<unsigned char>(p[i]);
             switch (scan) {
                 case Scan::Data:
@@ -176,9 +200,24 @@ struct CTelnetStage::State {
             const unsigned long n = below.Take(chunk.data(), std::min<unsigned long>(waiting, chunk.size()));
             if (n == 0)
                 return;
-            Defuse(chunk.data(), n);
-            telnet_recv(telnet, chunk.data(), n);
+            Feed(chunk.data(), n);
         }
+    }
+
+    // Text up to the first command goes to the text directly: the parser would hand it on unchanged, a
+    // run at a time through its callback. The rest goes through the parser.
+    void Feed(char* p, std::size_t n) {
+        if (scan == Scan::Data && !droppingSub) {
+            const void* iac = std::memchr(p, TELNET_IAC, n);
+            const std::size_t plain = iac ? static_cast<std::size_t>(static_cast<const char*>(iac) - p) : n;
+            AddText(p, plain);
+            p += plain;
+            n -= plain;
+        }
+        if (n == 0)
+            return;
+        Defuse(p, n);
+        telnet_recv(telnet, p, n);
     }
 };
 
