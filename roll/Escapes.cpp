@@ -1,5 +1,7 @@
 #include "roll/Escapes.h"
 
+#include <algorithm>
+
 namespace roll {
 namespace {
 constexpr char kEsc = '\x1b';
@@ -17,7 +19,10 @@ std::string StripEscapes(std::string_view text) {
     const size_t n = text.size();
     while (i < n) {
         if (text[i] != kEsc) {
-            out += text[i++];
+            // The text up to the next escape, in one piece.
+            const size_t esc = std::min(text.find(kEsc, i), n);
+            out.append(text, i, esc - i);
+            i = esc;
             continue;
         }
         ++i;
