@@ -150,22 +150,15 @@ bool ReadUnsigned(const CString& text, UINT& value) {
 
 }  // namespace
 
-void DDX_Text(CDataExchange* dx, int id, UINT& value) {
-    if (dx->m_bFailed)
-        return;
-    CWnd* c = dx->Control(id);
-    if (!c)
-        return;
-    ExchangeMemo& memo = MemoOf(c);
-    // The box still holds what the last exchange read or wrote.
-    if (memo.TextHolds(memo.hasNumber, memo.numberAt) && (dx->m_bSaveAndValidate || memo.number == value)) {
-        value = memo.number;
-        return;
-    }
+namespace {
+
+// The part of a number's exchange that asks the control: the box has changed since, or is new.
+[[gnu::noinline]] void ExchangeNumber(CDataExchange* dx, int id, ExchangeMemo& memo, UINT& value) {
     const QString shown = qtl::TextOf(memo.widget, memo.kind);
-    if (memo.hasNumber && shown.isSharedWith(memo.numberSeen) && (dx->m_bSaveAndValidate || memo.number == value)) {
+    const bool watched = memo.TextWatched();
+    if (!watched && memo.hasNumber && shown.isSharedWith(memo.numberSeen) &&
+        (dx->m_bSaveAndValidate || memo.number == value)) {
         value = memo.number;
-        memo.numberAt = memo.TextNow();
         return;
     }
     if (dx->m_bSaveAndValidate) {
@@ -180,10 +173,29 @@ void DDX_Text(CDataExchange* dx, int id, UINT& value) {
     } else {
         qtl::SetText(memo.widget, memo.kind, QString::number(value));
     }
-    memo.numberSeen = qtl::TextOf(memo.widget, memo.kind);
+    // A control that counts its changes is known by the count alone.
+    if (!watched)
+        memo.numberSeen = qtl::TextOf(memo.widget, memo.kind);
     memo.hasNumber = true;
     memo.number = value;
     memo.numberAt = memo.TextNow();
+}
+
+}  // namespace
+
+void DDX_Text(CDataExchange* dx, int id, UINT& value) {
+    if (dx->m_bFailed)
+        return;
+    CWnd* c = dx->Control(id);
+    if (!c)
+        return;
+    ExchangeMemo& memo = MemoOf(c);
+    // The box still holds what the last exchange read or wrote.
+    if (memo.TextHolds(memo.hasNumber, memo.numberAt) && (dx->m_bSaveAndValidate || memo.number == value)) {
+        value = memo.number;
+        return;
+    }
+    ExchangeNumber(dx, id, memo, value);
 }
 
 void DDX_Text(CDataExchange* dx, int id, CString& value) {

@@ -52,9 +52,17 @@ void CQuenlithDlg::AppendOutput(CString text, OutputFrom from) {
 }
 
 void CQuenlithDlg::HintUnmatchedStatLine(const CString& line) {
-    // Most lines carry no digit at all; they are passed over without splitting them into words.
-    if (m_bHintShown || !std::strpbrk(static_cast<const char*>(line), "0123456789") ||
-        roll::CountStatNumbers(static_cast<const char*>(line)) < 3)
+    if (m_bHintShown)
+        return;
+    // Most lines carry no digit at all, but for those of their colour codes; they are passed over
+    // without splitting them into words.
+    const char* text = line;
+    std::string plain;
+    if (roll::HasEscape(text)) {
+        plain = roll::StripEscapes(text);
+        text = plain.c_str();
+    }
+    if (!std::strpbrk(text, "0123456789") || roll::CountStatNumbers(text) < 3)
         return;
     m_bHintShown = TRUE;
     const int lastLineStart = m_editOutput.LineIndex(m_editOutput.GetLineCount() - 1);

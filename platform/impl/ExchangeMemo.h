@@ -24,6 +24,7 @@ struct ExchangeMemo {
     bool TextHolds(bool noted, unsigned at) const { return noted && textChanges && *textChanges == at; }
     bool CheckHolds(unsigned at) const { return hasCheck && checkChanges && *checkChanges == at; }
     unsigned TextNow() const { return textChanges ? *textChanges : 0; }
+    bool TextWatched() const { return textChanges != nullptr; }
     unsigned CheckNow() const { return checkChanges ? *checkChanges : 0; }
 
     // The number last read from or written to the box, the text it then showed, and the change count.
