@@ -97,6 +97,15 @@ const CString& TextOf(ExchangeMemo& memo) {
     return memo.text;
 }
 
+// The control shows `value` still, as the last exchange read it.
+bool StillShows(ExchangeMemo& memo, const CString& value) {
+    if (!memo.hasText)
+        return false;
+    if (memo.TextWatched())
+        return memo.TextHolds(memo.hasText, memo.textAt) && memo.text == value;
+    return qtl::TextOf(memo.widget, memo.kind).isSharedWith(memo.textSeen) && memo.text == value;
+}
+
 }  // namespace
 
 void CDataExchange::Fail(int id, LPCTSTR message) {
@@ -209,7 +218,7 @@ void DDX_Text(CDataExchange* dx, int id, CString& value) {
     // holds a new string.
     if (dx->m_bSaveAndValidate)
         value = TextOf(memo);
-    else
+    else if (!StillShows(memo, value))
         qtl::SetText(memo.widget, memo.kind, qtl::ToQ(value));
 }
 

@@ -300,6 +300,13 @@ const UserChange kUserChanges[] = {
          d.GetDlgItem(IDC_WANT_STR)->GetWindowText(shown);
          return shown == "8";
      }},
+    {"push_after_typing_text_writes_again", [](CQuenlithDlg& d) { Type(Widget(d, IDC_SERVER), "other"); },
+     [](CQuenlithDlg& d) {
+         d.UpdateData(FALSE);
+         CString shown;
+         d.GetDlgItem(IDC_SERVER)->GetWindowText(shown);
+         return shown == "127.0.0.1";
+     }},
     {"push_after_a_pick_selects_again", [](CQuenlithDlg& d) { Press(Widget(d, IDC_PARSE), Qt::Key_Down); },
      [](CQuenlithDlg& d) {
          d.UpdateData(FALSE);
