@@ -44,10 +44,6 @@ struct SocketData {
     bool closeNotified = false;  // OnClose has run; the socket is no longer watched
     bool inReceiveHandler = false;
     bool readInHandler = false;  // Receive ran during the current OnReceive
-    // The system had nothing during the current OnReceive. Bytes that come later in the same handler
-    // are left to the next notification, which comes for them as soon as the handler returns, rather
-    // than looked for by another read for every question the handler asks.
-    bool dryInHandler = false;
     bool awaitingRead = false;   // an OnReceive read nothing: no more until the program reads
     bool postPending = false;
     bool receiveRequested = false;  // OnReceive is due even with the buffer empty
@@ -106,7 +102,7 @@ void CloseData(SocketData* d) {
     d->head = d->tail = 0;
     d->systemHeld = 0;
     d->peerClosed = d->closeNotified = d->awaitingRead = d->postPending = d->receiveRequested = false;
-    d->inReceiveHandler = d->readInHandler = d->dryInHandler = d->sendStalled = false;
+    d->inReceiveHandler = d->readInHandler = d->sendStalled = false;
     d->owner->m_hSocket = INVALID_SOCKET;
 }
 
@@ -123,7 +119,7 @@ void Post(SocketData* d);
 
 // Reads what the system has into the empty buffer, without waiting. True when bytes came.
 bool Fill(SocketData* d) {
-    if (d->peerClosed || !d->connected || d->Buffered() > 0 || (d->dryInHandler && d->inReceiveHandler))
+    if (d->peerClosed || !d->connected || d->Buffered() > 0)
         return false;
     // A reset aborts the connection: bytes the system still holds for it are dropped, not read.
     int pending = 0;
@@ -155,7 +151,6 @@ bool Fill(SocketData* d) {
         d->peerClosed = true;
     } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
         d->lastError = WSAEWOULDBLOCK;
-        d->dryInHandler = d->inReceiveHandler;
     } else {
         // A reset, or any other failure of an established connection, ends it like a close.
         d->peerClosed = true;
@@ -177,12 +172,9 @@ void Dispatch(int fd, std::uint64_t serial) {
     if (!d || d->closeNotified)
         return;
     d->postPending = false;
-    // The notifier stays on across a delivery that reads: turning it off and on again costs the event
-    // loop two wake-ups a delivery, and one delivery can be one roll. It is turned off where it would
-    // fire for bytes the program is not to hear of yet.
+    Watch(d, false);
     if (qtl::NotificationsHeld()) {
         // A blocking call or modal box is running; look again once it is over.
-        Watch(d, false);
         d->retry->start(kHeldRetryMs);
         return;
     }
@@ -198,18 +190,15 @@ void Dispatch(int fd, std::uint64_t serial) {
         if (!d)
             return;  // closed, re-made or deleted inside the handler
         d->inReceiveHandler = false;
-        d->dryInHandler = false;
         if (!d->readInHandler) {
             d->awaitingRead = true;  // as with the system: nothing more until the program reads
-            Watch(d, false);
             return;
         }
         if (d->Buffered() > 0)
             Post(d);
         Watch(d, true);
     } else if (d->peerClosed) {
-        // The notifier goes off for good: at the end of the stream it would fire for ever.
-        Watch(d, false);
+        // The notifier stays off: at the end of the stream it would fire for ever.
         d->closeNotified = true;
         d->owner->OnClose(0);
     } else {
