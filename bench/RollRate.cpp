@@ -210,8 +210,8 @@ int main(int argc, char** argv) {
     const testsupport::InFolder in(folder);
 
     std::printf("display %s, %lld rolls per run\n\n", qPrintable(QGuiApplication::platformName()), rolls);
-    std::printf("%-16s %14s %14s %6s %22s %8s %8s %22s\n", "stat lines", "minimal client", "Quenlith", "ratio",
-                "CPU per 10,000 rolls", "p50", "p99", "client's CPU");
+    std::printf("%-16s %14s %14s %6s %22s %8s %8s %22s\n", "stat lines", "minimal client", "Quenlith",
+                "ratio", "CPU per 10,000 rolls", "p50", "p99", "client's CPU");
     for (const Mode& mode : kModes) {
         if (!only.empty() && only != mode.name)
             continue;

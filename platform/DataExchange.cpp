@@ -97,6 +97,11 @@ const CString& TextOf(ExchangeMemo& memo) {
     return memo.text;
 }
 
+// The pass's next control, or nullptr when the pass has failed or the dialog has no such control.
+CWnd* Next(CDataExchange* dx, int id) {
+    return dx->m_bFailed ? nullptr : dx->Control(id);
+}
+
 // The control shows `value` still, as the last exchange read it.
 bool StillShows(ExchangeMemo& memo, const CString& value) {
     if (!memo.hasText)
@@ -193,9 +198,7 @@ namespace {
 }  // namespace
 
 void DDX_Text(CDataExchange* dx, int id, UINT& value) {
-    if (dx->m_bFailed)
-        return;
-    CWnd* c = dx->Control(id);
+    CWnd* c = Next(dx, id);
     if (!c)
         return;
     ExchangeMemo& memo = MemoOf(c);
@@ -208,9 +211,7 @@ void DDX_Text(CDataExchange* dx, int id, UINT& value) {
 }
 
 void DDX_Text(CDataExchange* dx, int id, CString& value) {
-    if (dx->m_bFailed)
-        return;
-    CWnd* c = dx->Control(id);
+    CWnd* c = Next(dx, id);
     if (!c)
         return;
     ExchangeMemo& memo = MemoOf(c);
@@ -223,9 +224,7 @@ void DDX_Text(CDataExchange* dx, int id, CString& value) {
 }
 
 void DDX_Check(CDataExchange* dx, int id, int& value) {
-    if (dx->m_bFailed)
-        return;
-    auto* b = static_cast<CButton*>(dx->Control(id));
+    auto* b = static_cast<CButton*>(Next(dx, id));
     if (!b)
         return;
     ExchangeMemo& memo = MemoOf(b);
@@ -243,9 +242,7 @@ void DDX_Check(CDataExchange* dx, int id, int& value) {
 }
 
 void DDX_CBString(CDataExchange* dx, int id, CString& value) {
-    if (dx->m_bFailed)
-        return;
-    auto* c = static_cast<CComboBox*>(dx->Control(id));
+    auto* c = static_cast<CComboBox*>(Next(dx, id));
     if (!c)
         return;
     ExchangeMemo& memo = MemoOf(c);

@@ -55,6 +55,6 @@ void ValueLabel::SetText(const QString& text) {
 void ValueLabel::paintEvent(QPaintEvent*) {
     m_paintAsked = false;
     QPainter painter(this);
-    style()->drawItemText(&painter, contentsRect().adjusted(kIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                          palette(), isEnabled(), m_text, foregroundRole());
+    style()->drawItemText(&painter, contentsRect().adjusted(kIndent, 0, 0, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), m_text, foregroundRole());
 }

@@ -97,9 +97,9 @@ private:
     CWnd* ChildWrapper(HWND child) const;
 
     mutable std::unordered_map<HWND, std::unique_ptr<CWnd>> m_children;
-    mutable std::unordered_map<int, CWnd*> m_items;  // found by GetDlgItem, when KeepsItems
+    mutable std::unordered_map<int, CWnd*> m_items;      // found by GetDlgItem, when KeepsItems
     std::vector<std::pair<int, CWnd*>> m_exchangeOrder;  // the controls of the last data exchange, in order
-    std::unique_ptr<ExchangeMemo> m_memo;            // of this control, made by its first exchange
+    std::unique_ptr<ExchangeMemo> m_memo;                // of this control, made by its first exchange
     std::unique_ptr<CMenu> m_sysMenu;
 };
 

@@ -265,6 +265,14 @@ void Type(QWidget* w, const char* text) {
         Press(w, Qt::Key_unknown, Qt::NoModifier, QString(QChar(*c)));
 }
 
+// After a push of the members, box `id` shows `text`.
+bool PushShows(CQuenlithDlg& d, int id, const char* text) {
+    d.UpdateData(FALSE);
+    CString shown;
+    d.GetDlgItem(id)->GetWindowText(shown);
+    return shown == text;
+}
+
 // A change the user makes between two exchanges, and what the next one must make of it.
 struct UserChange {
     const char* name;
@@ -279,7 +287,8 @@ void PrintTo(const UserChange& c, std::ostream* out) {
 const UserChange kUserChanges[] = {
     {"typed_into_a_wanted_box", [](CQuenlithDlg& d) { Type(Widget(d, IDC_WANT_STR + 2), "15"); },
      [](CQuenlithDlg& d) { return d.UpdateData(TRUE) && d.m_nWanted[2] == 15; }},
-    {"typing_undone", [](CQuenlithDlg& d) {
+    {"typing_undone",
+     [](CQuenlithDlg& d) {
          Type(Widget(d, IDC_WANT_TOTAL), "99");
          Press(Widget(d, IDC_WANT_TOTAL), Qt::Key_Z, Qt::ControlModifier);
      },
@@ -294,34 +303,16 @@ const UserChange kUserChanges[] = {
      [](CQuenlithDlg& d) { return d.UpdateData(TRUE) && d.m_bUseOther == 1; }},
     // The box no longer shows the number the program last wrote, so writing it again is not skipped.
     {"push_after_typing_writes_again", [](CQuenlithDlg& d) { Type(Widget(d, IDC_WANT_STR), "3"); },
-     [](CQuenlithDlg& d) {
-         d.UpdateData(FALSE);
-         CString shown;
-         d.GetDlgItem(IDC_WANT_STR)->GetWindowText(shown);
-         return shown == "8";
-     }},
+     [](CQuenlithDlg& d) { return PushShows(d, IDC_WANT_STR, "8"); }},
     {"push_after_typing_text_writes_again", [](CQuenlithDlg& d) { Type(Widget(d, IDC_SERVER), "other"); },
-     [](CQuenlithDlg& d) {
-         d.UpdateData(FALSE);
-         CString shown;
-         d.GetDlgItem(IDC_SERVER)->GetWindowText(shown);
-         return shown == "127.0.0.1";
-     }},
+     [](CQuenlithDlg& d) { return PushShows(d, IDC_SERVER, "127.0.0.1"); }},
     {"push_after_a_pick_selects_again", [](CQuenlithDlg& d) { Press(Widget(d, IDC_PARSE), Qt::Key_Down); },
-     [](CQuenlithDlg& d) {
-         d.UpdateData(FALSE);
-         CString shown;
-         d.GetDlgItem(IDC_PARSE)->GetWindowText(shown);
-         return shown == "Str: %str Int: %int";
-     }},
+     [](CQuenlithDlg& d) { return PushShows(d, IDC_PARSE, "Str: %str Int: %int"); }},
     // What a push selects depends on the entries: a new first match is found.
     {"entry_added_before_the_match", [](CQuenlithDlg& d) { d.m_comboParse.InsertString(0, "Sa: %str"); },
      [](CQuenlithDlg& d) {
          d.m_strParse = "S";  // as the first push gave it
-         d.UpdateData(FALSE);
-         CString shown;
-         d.GetDlgItem(IDC_PARSE)->GetWindowText(shown);
-         return shown == "Sa: %str";
+         return PushShows(d, IDC_PARSE, "Sa: %str");
      }},
 };
 

@@ -113,7 +113,8 @@ TEST_F(DialogTest, PaintsAtMostOnceAFrameAndShowsTheLastValue) {
         QCoreApplication::processEvents();
     }
     const double frames = static_cast<double>(clock.nsecsElapsed()) / (1e9 / 60);
-    ASSERT_TRUE(SpinUntil([&] { return paints.lastText == "400"; })) << static_cast<const char*>(paints.lastText);
+    ASSERT_TRUE(SpinUntil([&] { return paints.lastText == "400"; }))
+        << static_cast<const char*>(paints.lastText);
     EXPECT_LE(paints.count, frames + 2) << kPasses << " passes in " << frames << " frames";
 
     const qint64 quietFrom = clock.elapsed();

@@ -76,7 +76,8 @@ TEST_F(DialogKindsTest, LogHoldsLinesAndValueLabelShowsText) {
     value->GetWindowText(text);
     EXPECT_EQ(text, "17");
     // A screen reader reads it as static text with its value.
-    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(reinterpret_cast<QWidget*>(value->m_hWnd));
+    QAccessibleInterface* read =
+        QAccessible::queryAccessibleInterface(reinterpret_cast<QWidget*>(value->m_hWnd));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->role(), QAccessible::StaticText);
     EXPECT_EQ(read->text(QAccessible::Name), "17");
