@@ -294,8 +294,8 @@ TEST_F(SocketTest, OnReceiveComesForBytesACountPulledIntoTheBuffer) {
 }
 
 // A handler that reads all, and while it runs, after its read found nothing more, gets bytes from the
-// peer: they come with the next OnReceive, whole and once, and later bytes after them.
-TEST_F(SocketTest, BytesThatComeDuringAHandlerComeWithTheNext) {
+// peer: they are read whole and once, by this handler or the next, and later bytes after them.
+TEST_F(SocketTest, BytesThatComeDuringAHandlerAreReadOnce) {
     struct Late : CSocket {
         Fd* peer = nullptr;
         int receives = 0;
