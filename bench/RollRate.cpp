@@ -228,10 +228,10 @@ int main(int argc, char** argv) {
         char cpu[64];
         std::snprintf(cpu, sizeof cpu, "%.3f s (sys %.3f)", program.cpu.Total() * per10k,
                       program.cpu.system * per10k);
+        const double floorPer10k = floorAnswers > 0 ? 10000.0 / static_cast<double>(floorAnswers) : 0.0;
         char floorCpuText[64];
-        std::snprintf(floorCpuText, sizeof floorCpuText, "%.3f s (sys %.3f)",
-                      floorAnswers > 0 ? floorCpu.Total() * 10000.0 / static_cast<double>(floorAnswers) : 0.0,
-                      floorAnswers > 0 ? floorCpu.system * 10000.0 / static_cast<double>(floorAnswers) : 0.0);
+        std::snprintf(floorCpuText, sizeof floorCpuText, "%.3f s (sys %.3f)", floorCpu.Total() * floorPer10k,
+                      floorCpu.system * floorPer10k);
         std::printf("%-16s %8.0f /s %8.0f /s %5.0f%% %22s %5lld us %5lld us %22s\n", mode.name, floorRate,
                     program.rate, floorRate > 0 ? 100.0 * program.rate / floorRate : 0.0, cpu,
                     Percentile(g_latencies, 0.50), Percentile(g_latencies, 0.99), floorCpuText);

@@ -168,8 +168,11 @@ namespace {
 
 // The part of a number's exchange that asks the control: the box has changed since, or is new.
 [[gnu::noinline]] void ExchangeNumber(CDataExchange* dx, int id, ExchangeMemo& memo, UINT& value) {
-    const QString shown = qtl::TextOf(memo.widget, memo.kind);
     const bool watched = memo.TextWatched();
+    // A push into a control that counts its changes needs not read what it shows.
+    QString shown;
+    if (!watched || dx->m_bSaveAndValidate)
+        shown = qtl::TextOf(memo.widget, memo.kind);
     if (!watched && memo.hasNumber && shown.isSharedWith(memo.numberSeen) &&
         (dx->m_bSaveAndValidate || memo.number == value)) {
         value = memo.number;
