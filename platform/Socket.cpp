@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -25,6 +26,11 @@ using qtl::sockets::WsaFromErrno;
 namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr int kHeldRetryMs = 10;
+using Clock = std::chrono::steady_clock;
+// How long a handler that answered waits for the reply, and how long one delivery may go on taking
+// replies before the window gets its turn.
+constexpr auto kReplyWait = std::chrono::microseconds(50);
+constexpr auto kDeliveryPass = std::chrono::milliseconds(10);
 }  // namespace
 
 struct SocketData {
@@ -44,7 +50,10 @@ struct SocketData {
     bool closeNotified = false;  // OnClose has run; the socket is no longer watched
     bool inReceiveHandler = false;
     bool readInHandler = false;  // Receive ran during the current OnReceive
-    bool awaitingRead = false;   // an OnReceive read nothing: no more until the program reads
+    bool answered = false;       // the last OnReceive sent something, last at answeredAt
+    Clock::time_point answeredAt;
+    bool replyQuick = true;     // the peer's last reply to a handler's answer came within kReplyWait
+    bool awaitingRead = false;  // an OnReceive read nothing: no more until the program reads
     bool postPending = false;
     bool receiveRequested = false;  // OnReceive is due even with the buffer empty
     bool sendStalled = false;       // a send gave up on a peer that took nothing
@@ -102,7 +111,8 @@ void CloseData(SocketData* d) {
     d->head = d->tail = 0;
     d->systemHeld = 0;
     d->peerClosed = d->closeNotified = d->awaitingRead = d->postPending = d->receiveRequested = false;
-    d->inReceiveHandler = d->readInHandler = d->sendStalled = false;
+    d->inReceiveHandler = d->readInHandler = d->sendStalled = d->answered = false;
+    d->replyQuick = true;
     d->owner->m_hSocket = INVALID_SOCKET;
 }
 
@@ -121,14 +131,6 @@ void Post(SocketData* d);
 bool Fill(SocketData* d) {
     if (d->peerClosed || !d->connected || d->Buffered() > 0)
         return false;
-    // A reset aborts the connection: bytes the system still holds for it are dropped, not read.
-    int pending = 0;
-    socklen_t size = sizeof pending;
-    if (::getsockopt(d->fd, SOL_SOCKET, SO_ERROR, &pending, &size) == 0 && pending != 0) {
-        d->peerClosed = true;
-        d->lastError = WsaFromErrno(pending);
-        return false;
-    }
     if (d->buffer.empty())
         d->buffer.resize(kBufferSize);
     d->head = d->tail = 0;
@@ -139,6 +141,15 @@ bool Fill(SocketData* d) {
                                     : ::recv(d->fd, d->buffer.data(), d->buffer.size(), MSG_DONTWAIT);
     while (n < 0 && errno == EINTR);
     if (n > 0) {
+        // A reset aborts the connection: bytes the system still held for it are dropped, not read. With
+        // nothing held, the receive itself reports the reset.
+        int pending = 0;
+        socklen_t size = sizeof pending;
+        if (::getsockopt(d->fd, SOL_SOCKET, SO_ERROR, &pending, &size) == 0 && pending != 0) {
+            d->peerClosed = true;
+            d->lastError = WsaFromErrno(pending);
+            return false;
+        }
         d->tail = static_cast<std::size_t>(n);
         // Counted with the buffer until it runs dry, so the count of waiting bytes is whole.
         int held = 0;
@@ -156,6 +167,28 @@ bool Fill(SocketData* d) {
         d->peerClosed = true;
         d->lastError = WsaFromErrno(errno);
     }
+    return false;
+}
+
+// A handler that has answered the server waits a moment for the reply, looking without sleeping: a
+// server on the same machine or network replies within microseconds, sooner than the event loop could
+// go round and turn the notifier off and on again. A server that took longer than the moment to reply
+// last time is not waited for, until a reply comes that quickly again. True when the reply is in the
+// buffer.
+bool ReplyFollows(SocketData* d, Clock::time_point passEnd) {
+    if (!d->answered || !d->replyQuick || !d->connected || d->receiveRequested || d->postPending ||
+        qtl::NotificationsHeld())
+        return false;
+    const Clock::time_point until = std::min(d->answeredAt + kReplyWait, passEnd);
+    if (Clock::now() >= passEnd)
+        return false;
+    do {
+        if (Fill(d))
+            return true;
+        if (d->peerClosed)
+            return false;  // reported by the notification, as a close that comes later would be
+    } while (Clock::now() < until);
+    d->replyQuick = false;
     return false;
 }
 
@@ -181,21 +214,33 @@ void Dispatch(int fd, std::uint64_t serial) {
     Fill(d);
     qtl::BackgroundDispatch background;
     if (d->Buffered() > 0 || d->receiveRequested) {
-        d->receiveRequested = false;
-        d->awaitingRead = false;
-        d->readInHandler = false;
-        d->inReceiveHandler = true;
-        d->owner->OnReceive(0);
-        d = Find(fd, serial);
-        if (!d)
-            return;  // closed, re-made or deleted inside the handler
-        d->inReceiveHandler = false;
-        if (!d->readInHandler) {
-            d->awaitingRead = true;  // as with the system: nothing more until the program reads
-            return;
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point passEnd = now + kDeliveryPass;
+        // Bytes that come soon enough after an answer show a peer worth waiting for again.
+        if (d->answered && now - d->answeredAt <= kReplyWait)
+            d->replyQuick = true;
+        for (;;) {
+            d->receiveRequested = false;
+            d->awaitingRead = false;
+            d->readInHandler = false;
+            d->answered = false;
+            d->inReceiveHandler = true;
+            d->owner->OnReceive(0);
+            d = Find(fd, serial);
+            if (!d)
+                return;  // closed, re-made or deleted inside the handler
+            d->inReceiveHandler = false;
+            if (!d->readInHandler) {
+                d->awaitingRead = true;  // as with the system: nothing more until the program reads
+                return;
+            }
+            if (d->Buffered() > 0) {
+                Post(d);
+                break;
+            }
+            if (!ReplyFollows(d, passEnd))
+                break;
         }
-        if (d->Buffered() > 0)
-            Post(d);
         Watch(d, true);
     } else if (d->peerClosed) {
         // The notifier stays off: at the end of the stream it would fire for ever.
@@ -326,6 +371,13 @@ void MarkSendStalled(SocketData* d, bool stalled) {
 
 void SetLastError(SocketData* d, int error) {
     d->lastError = error;
+}
+
+void NoteSent(SocketData* d) {
+    if (!d->inReceiveHandler)
+        return;
+    d->answered = true;
+    d->answeredAt = Clock::now();
 }
 
 int ConnectedDescriptor(SOCKET s) {

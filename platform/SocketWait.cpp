@@ -231,6 +231,7 @@ int CSocket::Send(const void* data, int length, int) {
     }
     if (stalled && length > 0)
         qtl::sockets::MarkSendStalled(d, false);
+    qtl::sockets::NoteSent(d);
     qtl::sockets::TraceSend();
     return length;
 }

@@ -18,6 +18,8 @@ int DescriptorOf(const SocketData* d);
 bool SendStalled(const SocketData* d);
 void MarkSendStalled(SocketData* d, bool stalled);
 void SetLastError(SocketData* d, int error);
+// Bytes went to the peer.
+void NoteSent(SocketData* d);
 
 // Socket.cpp: what the direct calls see of a socket by its handle.
 // The descriptor of a connected socket, or -1.

@@ -323,6 +323,106 @@ TEST_F(SocketTest, BytesThatComeDuringAHandlerAreReadOnce) {
     EXPECT_LE(s.receives, 3);
 }
 
+// What a peer on the same machine does at once, while the handler that answered it still runs.
+struct QuickPeerCase {
+    const char* name;
+    const char* reply;  // written back at once, or nullptr
+    bool close;
+    bool reset;
+    std::string got;
+    int receives;
+    int closes;
+    bool replyInSameDelivery;
+};
+
+std::ostream& operator<<(std::ostream& out, const QuickPeerCase& c) {
+    return out << c.name;
+}
+
+class QuickPeerTest : public SocketTest, public ::testing::WithParamInterface<QuickPeerCase> {};
+
+// A handler that answers, and whose peer has replied by the time it returns, gets the reply in the same
+// delivery, before anything the event loop holds; a peer that goes instead is reported by the close
+// notification, with a reset dropping what it sent last.
+TEST_P(QuickPeerTest, GetsTheReplyInTheSameDeliveryOrTheClose) {
+    const QuickPeerCase& c = GetParam();
+    struct Answerer : CSocket {
+        const QuickPeerCase* c = nullptr;
+        Fd* peer = nullptr;
+        int receives = 0;
+        int closes = 0;
+        bool loopTurned = false;
+        bool replyInSameDelivery = false;
+        std::string got;
+        void OnReceive(int) override {
+            ++receives;
+            char buf[64];
+            for (int n; (n = Receive(buf, sizeof buf)) > 0;)
+                got.append(buf, static_cast<std::size_t>(n));
+            if (receives > 1) {
+                replyInSameDelivery = !loopTurned;
+                return;
+            }
+            QTimer::singleShot(0, [this] { loopTurned = true; });
+            ASSERT_EQ(Send("n\r\n", 3), 3);
+            char answer[3];
+            ASSERT_EQ(::recv(peer->get(), answer, sizeof answer, MSG_WAITALL), 3);
+            if (c->reply)
+                peer->Write(c->reply);
+            if (c->reset)
+                peer->Reset();
+            else if (c->close)
+                peer->Close();
+            ASSERT_TRUE(WaitSystem(m_hSocket, c->reset ? 0 : POLLIN));
+        }
+        void OnClose(int) override { ++closes; }
+    } s;
+    Fd peer = Pair(s);
+    s.c = &c;
+    s.peer = &peer;
+    peer.Write("first ");
+    ASSERT_TRUE(SpinUntil([&] { return s.loopTurned && s.receives + s.closes >= c.receives + c.closes; }));
+    Pump();
+    EXPECT_EQ(s.got, c.got);
+    EXPECT_EQ(s.receives, c.receives);
+    EXPECT_EQ(s.closes, c.closes);
+    EXPECT_EQ(s.replyInSameDelivery, c.replyInSameDelivery);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, QuickPeerTest,
+    ::testing::Values(QuickPeerCase{"Replies", "reply", false, false, "first reply", 2, 0, true},
+                      QuickPeerCase{"Closes", nullptr, true, false, "first ", 1, 1, false},
+                      QuickPeerCase{"RepliesAndResets", "late", false, true, "first ", 1, 1, false}),
+    ::testing::PrintToStringParamName());
+
+// A peer that replies at once to every answer still leaves the window its turn.
+TEST_F(SocketTest, AnAnswerAndReplyWithoutEndLeaveTheWindowItsTurn) {
+    struct Chatter : CSocket {
+        Fd* peer = nullptr;
+        int receives = 0;
+        bool loopTurned = false;
+        void OnReceive(int) override {
+            ++receives;
+            char buf[64];
+            while (Receive(buf, sizeof buf) > 0) {
+            }
+            if (receives == 1)
+                QTimer::singleShot(0, [this] { loopTurned = true; });
+            if (loopTurned)
+                return;
+            ASSERT_EQ(Send("n\r\n", 3), 3);
+            ASSERT_EQ(::recv(peer->get(), buf, 3, MSG_WAITALL), 3);
+            peer->Write("again");
+            ASSERT_TRUE(WaitSystem(m_hSocket));
+        }
+    } s;
+    Fd peer = Pair(s);
+    s.peer = &peer;
+    peer.Write("first");
+    EXPECT_TRUE(SpinUntil([&] { return s.loopTurned; }));
+}
+
 // Whether the peer goes with a reset rather than a close.
 class CloseNotificationTest : public SocketTest, public ::testing::WithParamInterface<bool> {};
 
