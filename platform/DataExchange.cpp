@@ -187,6 +187,8 @@ namespace {
         }
         memo.hasReported = false;
         value = v;
+    } else if (memo.kind == TextKind::kValue) {
+        static_cast<ValueLabel*>(memo.widget)->SetNumber(value);
     } else {
         qtl::SetText(memo.widget, memo.kind, QString::number(value));
     }

@@ -12,16 +12,19 @@ bool HasEscape(std::string_view text) {
     return text.find(kEsc) != std::string_view::npos;
 }
 
-std::string StripEscapes(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+namespace {
+
+// Hands each run of the text outside escape sequences to `take`, in order, while it returns true.
+template <class Take>
+void ForEachPlainRun(std::string_view text, Take take) {
     size_t i = 0;
     const size_t n = text.size();
     while (i < n) {
         if (text[i] != kEsc) {
             // The text up to the next escape, in one piece.
             const size_t esc = std::min(text.find(kEsc, i), n);
-            out.append(text, i, esc - i);
+            if (!take(text.substr(i, esc - i)))
+                return;
             i = esc;
             continue;
         }
@@ -53,7 +56,29 @@ std::string StripEscapes(std::string_view text) {
         }
         // Any other byte after ESC makes a two-byte escape, already passed.
     }
+}
+
+}  // namespace
+
+std::string StripEscapes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    ForEachPlainRun(text, [&](std::string_view run) {
+        out.append(run);
+        return true;
+    });
     return out;
+}
+
+size_t StripEscapesInto(std::string_view text, char* out, size_t capacity) {
+    size_t length = 0;
+    ForEachPlainRun(text, [&](std::string_view run) {
+        const size_t n = std::min(run.size(), capacity - length);
+        run.copy(out + length, n);
+        length += n;
+        return length < capacity;
+    });
+    return length;
 }
 
 }  // namespace roll

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
+#include <string_view>
 
 #include "roll/Decimal.h"
 #include "roll/Escapes.h"
@@ -20,10 +20,14 @@ bool IsSpace(char c) {
 class MatchText {
 public:
     explicit MatchText(const char* text) {
-        if (HasEscape(text))
-            text = (m_plain = StripEscapes(text)).c_str();
-        m_text = text;
-        m_length = strnlen(text, kMatchBufferSize - 1);
+        const std::string_view whole(text);
+        if (HasEscape(whole)) {
+            m_length = StripEscapesInto(whole, m_plain, kMatchBufferSize - 1);
+            m_text = m_plain;
+        } else {
+            m_text = text;
+            m_length = std::min(whole.size(), static_cast<size_t>(kMatchBufferSize - 1));
+        }
     }
     MatchText(const MatchText&) = delete;
     MatchText& operator=(const MatchText&) = delete;
@@ -34,7 +38,7 @@ public:
     bool EndsInWord() const;
 
 private:
-    std::string m_plain;
+    char m_plain[kMatchBufferSize];
     const char* m_text;
     size_t m_length;
 };

@@ -19,6 +19,14 @@ void PrintTo(const LineCase& c, std::ostream* out) {
 }
 
 const std::string kLong(600, 'x');
+// 520 bytes of colour resets.
+std::string Resets() {
+    std::string resets;
+    for (int i = 0; i < 130; ++i)
+        resets += "\x1b[0m";
+    return resets;
+}
+const std::string kResets = Resets();
 
 const LineCase kLines[] = {
     {"two_stats", "Str: %str Int: %int", "Str: 13 Int: 9\r\n", true, {13, 9, -1, -1, -1, -1}},
@@ -71,6 +79,16 @@ const LineCase kLines[] = {
     {"a_stat_past_511_characters_is_not_seen",
      "Str: %str Int: %int",
      "Str: 13" + std::string(510, ' ') + "Int: 9",
+     true,
+     {13, -1, -1, -1, -1, -1}},
+    {"colour_codes_count_nothing_towards_511_characters",
+     "Str: %str Int: %int",
+     kResets + "Str: 13 Int: 9",
+     true,
+     {13, 9, -1, -1, -1, -1}},
+    {"a_coloured_stat_past_511_characters_is_not_seen",
+     "Str: %str Int: %int",
+     "Str: 13" + kResets + std::string(510, ' ') + "Int: 9",
      true,
      {13, -1, -1, -1, -1, -1}},
     {"an_overlong_word", "Str: %str", kLong + " 13", false, {-1, -1, -1, -1, -1, -1}},

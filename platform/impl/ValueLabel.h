@@ -12,8 +12,11 @@ class ValueLabel : public QWidget {
 public:
     explicit ValueLabel(QWidget* parent);
 
-    const QString& Text() const { return m_text; }
+    const QString& Text() const;
     void SetText(const QString& text);
+    // Shows an unsigned number in decimal, as SetText(QString::number(value)) would; the text is made
+    // only when it is painted or read.
+    void SetNumber(unsigned value);
     // Counts the changes of the text, so that a reader can tell whether it still holds what it read.
     const unsigned& Changes() const { return m_changes; }
 
@@ -21,7 +24,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString m_text;
+    void Changed();
+
+    mutable QString m_text;
+    unsigned m_number = 0;
+    bool m_hasNumber = false;          // the text is m_number's
+    mutable bool m_textStale = false;  // and is yet to be made from it
     unsigned m_changes = 0;
     bool m_paintAsked = false;  // a paint is asked for and has not come yet
 };
