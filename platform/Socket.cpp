@@ -2,6 +2,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -176,8 +177,13 @@ bool Fill(SocketData* d) {
 // last time is not waited for, until a reply comes that quickly again. True when the reply is in the
 // buffer.
 bool ReplyFollows(SocketData* d, Clock::time_point passEnd) {
-    if (!d->answered || !d->replyQuick || !d->connected || d->receiveRequested || d->postPending ||
-        qtl::NotificationsHeld())
+    // On a single processor the server cannot reply while we look.
+    static const bool otherProcessors = [] {
+        cpu_set_t set;
+        return ::sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) > 1;
+    }();
+    if (!otherProcessors || !d->answered || !d->replyQuick || !d->connected || d->receiveRequested ||
+        d->postPending || qtl::NotificationsHeld())
         return false;
     const Clock::time_point until = std::min(d->answeredAt + kReplyWait, passEnd);
     if (Clock::now() >= passEnd)

@@ -3,6 +3,7 @@
 #include "tests/platform/SocketTestSupport.h"
 
 #include <arpa/inet.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <time.h>
@@ -386,7 +387,10 @@ TEST_P(QuickPeerTest, GetsTheReplyInTheSameDeliveryOrTheClose) {
     EXPECT_EQ(s.got, c.got);
     EXPECT_EQ(s.receives, c.receives);
     EXPECT_EQ(s.closes, c.closes);
-    EXPECT_EQ(s.replyInSameDelivery, c.replyInSameDelivery);
+    // On a single processor the peer could not reply while the socket looked, so it does not look.
+    cpu_set_t cpus;
+    const bool several = ::sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) > 1;
+    EXPECT_EQ(s.replyInSameDelivery, c.replyInSameDelivery && several);
 }
 
 INSTANTIATE_TEST_SUITE_P(
