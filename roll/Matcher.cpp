@@ -48,17 +48,16 @@ class WordReader {
 public:
     explicit WordReader(const MatchText& text) : m_p(text.Begin()), m_end(text.End()) {}
 
-    // Copies the next word into `word`; false when there are no more.
-    bool Next(char (&word)[kMatchBufferSize]) {
+    // Copies the next word into `word`, with a zero byte after it, and returns it; an empty view when
+    // there are no more.
+    std::string_view Next(char (&word)[kMatchBufferSize]) {
         while (m_p < m_end && IsSpace(*m_p))
             ++m_p;
-        if (m_p == m_end)
-            return false;
         size_t n = 0;
         while (m_p < m_end && !IsSpace(*m_p))
             word[n++] = *m_p++;  // a word is no longer than the text, which fits the buffer
         word[n] = '\0';
-        return true;
+        return {word, n};
     }
 
 private:
@@ -81,51 +80,50 @@ bool EqualNoCase(const char* a, const char* b, size_t n) {
     return true;
 }
 
-bool EqualNoCase(const char* a, const char* b) {
-    const size_t n = std::strlen(a);
-    return n == std::strlen(b) && EqualNoCase(a, b, n);
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && EqualNoCase(a.data(), b.data(), a.size());
 }
 
-int StatOf(const char* placeholder) {
+// The placeholder's stat: up to four characters from the '%'.
+int StatOf(std::string_view placeholder) {
     static const char* const kNames[kStatCount] = {"%str", "%int", "%wis", "%dex", "%con", "%oth"};
+    if (placeholder.size() != 4)
+        return kStatNone;
     for (int i = 0; i < kStatCount; ++i)
-        if (EqualNoCase(placeholder, kNames[i]))
+        if (EqualNoCase(placeholder.data(), kNames[i], 4))
             return i + 1;
     return kStatNone;
 }
 
-}  // namespace
-
-bool MatchToken(const char* templateWord, const char* lineWord, int& value, int& stat) {
+// MatchToken on words whose lengths are known; the line word is followed by a zero byte.
+bool MatchWords(std::string_view templateWord, std::string_view lineWord, int& value, int& stat) {
     value = 0;
     stat = kStatNone;
     if (EqualNoCase(templateWord, lineWord))
         return true;
 
-    const char* percent = std::strchr(templateWord, '%');
-    if (!percent)
-        return false;
-    const size_t d = static_cast<size_t>(percent - templateWord);
-    const size_t templateLength = std::strlen(templateWord);
-    const size_t lineLength = std::strlen(lineWord);
-    if (lineLength < d)
+    const size_t d = templateWord.find('%');
+    if (d == std::string_view::npos || lineWord.size() < d)
         return false;
 
-    char placeholder[5] = {};
-    std::strncpy(placeholder, percent, 4);
-
-    value = ReadDecimalInt(lineWord + d);
+    value = ReadDecimalInt(lineWord.data() + d);
     if (value == 0)
         return false;
     // The number is taken to fill two characters from 10 up, one below (every negative value too).
     const size_t width = value >= 10 ? 2 : 1;
-    const char* templateSuffix = d + 4 <= templateLength ? templateWord + d + 4 : "";
-    const char* lineSuffix = d + width <= lineLength ? lineWord + d + width : "";
+    const std::string_view templateSuffix = d + 4 <= templateWord.size() ? templateWord.substr(d + 4) : "";
+    const std::string_view lineSuffix = d + width <= lineWord.size() ? lineWord.substr(d + width) : "";
 
-    if (!EqualNoCase(templateWord, lineWord, d) || !EqualNoCase(templateSuffix, lineSuffix))
+    if (!EqualNoCase(templateWord.data(), lineWord.data(), d) || !EqualNoCase(templateSuffix, lineSuffix))
         return false;
-    stat = StatOf(placeholder);
+    stat = StatOf(templateWord.substr(d, 4));
     return true;
+}
+
+}  // namespace
+
+bool MatchToken(const char* templateWord, const char* lineWord, int& value, int& stat) {
+    return MatchWords(templateWord, lineWord, value, stat);
 }
 
 bool MatchLine(const char* line, const char* parse, unsigned (&current)[kStatCount]) {
@@ -134,23 +132,26 @@ bool MatchLine(const char* line, const char* parse, unsigned (&current)[kStatCou
     WordReader lineWords(lineText);
     WordReader templateWords(parseText);
 
-    char lineWord[kMatchBufferSize];
-    char templateWord[kMatchBufferSize];
-    if (!lineWords.Next(lineWord))
+    char lineBuffer[kMatchBufferSize];
+    char templateBuffer[kMatchBufferSize];
+    std::string_view lineWord = lineWords.Next(lineBuffer);
+    if (lineWord.empty())
         return false;
 
     bool matched = false;
     for (;;) {
-        if (!templateWords.Next(templateWord))
+        const std::string_view templateWord = templateWords.Next(templateBuffer);
+        if (templateWord.empty())
             return matched;
         int value = 0;
         int stat = kStatNone;
-        if (!MatchToken(templateWord, lineWord, value, stat))
+        if (!MatchWords(templateWord, lineWord, value, stat))
             return false;
         matched = true;
         if (stat >= kStatStr && stat <= kStatOther)
             current[stat - 1] = static_cast<unsigned>(value);
-        if (!lineWords.Next(lineWord))
+        lineWord = lineWords.Next(lineBuffer);
+        if (lineWord.empty())
             return true;
     }
 }
@@ -191,19 +192,19 @@ bool MayBecomeStatLine(const char* line, const char* parse) {
     WordReader templateWords(parseText);
     char lineWord[kMatchBufferSize];
     char templateWord[kMatchBufferSize];
-    bool haveLineWord = lineWords.Next(lineWord);
-    if (!templateWords.Next(templateWord))
+    bool haveLineWord = !lineWords.Next(lineWord).empty();
+    if (templateWords.Next(templateWord).empty())
         return false;
     while (haveLineWord) {
         char nextWord[kMatchBufferSize];
-        const bool more = lineWords.Next(nextWord);
+        const bool more = !lineWords.Next(nextWord).empty();
         if (!more && lastCut)
             return MayGrowInto(templateWord, lineWord);
         int value = 0, stat = 0;
         if (!MatchToken(templateWord, lineWord, value, stat))
             return false;
         // Every word the parse string needs is here: the line is as whole as it needs to be.
-        if (!templateWords.Next(templateWord))
+        if (templateWords.Next(templateWord).empty())
             return false;
         if (!more)
             break;
