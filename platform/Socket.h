@@ -61,7 +61,8 @@ public:
     operator SOCKET() const { return m_hSocket; }  // sockets convert to their handle
 
     // Notifications, on the window's thread. Data has arrived: OnReceive. The peer has closed and
-    // nothing is left to read: OnClose, once.
+    // nothing is left to read: OnClose, once. After an OnReceive that sent something, a peer's quick
+    // reply brings the next OnReceive at once, before the window's other events (for up to 10 ms).
     virtual void OnReceive(int errorCode);
     virtual void OnClose(int errorCode);
     // Asks for another OnReceive soon although this socket's buffer may be empty: a reader above it
