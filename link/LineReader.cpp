@@ -1,12 +1,21 @@
 #include "link/LineReader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace serverlink {
 namespace {
 bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
+}
+
+// Where the first CR or LF of p[0, n) stands, or n.
+size_t FirstLineEnd(const char* p, size_t n) {
+    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', n));
+    const size_t beforeLf = lf ? static_cast<size_t>(lf - p) : n;
+    const auto* cr = static_cast<const char*>(std::memchr(p, '\r', beforeLf));
+    return cr ? static_cast<size_t>(cr - p) : beforeLf;
 }
 }  // namespace
 
@@ -32,11 +41,9 @@ ReadEnd ReadLine(CByteSource& source, CString& line) {
         const std::string_view run = source.Run();
         if (!run.empty()) {
             size_t n = std::min(run.size(), static_cast<size_t>(budget));
-            for (size_t i = 0; i < n; ++i)
-                if (IsLineEnd(run[i])) {
-                    n = i + 1;
-                    break;
-                }
+            const size_t end = FirstLineEnd(run.data(), n);
+            if (end < n)
+                n = end + 1;
             const bool ended = IsLineEnd(run[n - 1]);
             line.Append(run.data(), static_cast<int>(n));
             source.Skip(n);  // the run is not to be read after this
