@@ -185,9 +185,9 @@ bool ReplyFollows(SocketData* d, Clock::time_point passEnd) {
     if (!otherProcessors || !d->answered || !d->replyQuick || !d->connected || d->receiveRequested ||
         d->postPending || qtl::NotificationsHeld())
         return false;
-    const Clock::time_point until = std::min(d->answeredAt + kReplyWait, passEnd);
     if (Clock::now() >= passEnd)
         return false;
+    const Clock::time_point until = std::min(d->answeredAt + kReplyWait, passEnd);
     do {
         if (Fill(d))
             return true;
