@@ -17,6 +17,7 @@
 
 #include "fuzz/FuzzWindow.h"
 #include "platform/LogText.h"
+#include "platform/WidgetSeam.h"
 #include "platform/impl/LogView.h"
 #include "res/Resource.h"
 
@@ -117,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         breaks ? static_cast<long long>(lastPart) : lastLengthBefore + static_cast<long long>(shown.size());
     if (exact && box.LineLength(box.LineIndex(lines - 1)) != std::min(lastLength, length))
         fuzzwin::Fail("the log's last line is not the end of the text appended");
-    const logview::LogModel& model = dynamic_cast<LogView*>(reinterpret_cast<QWidget*>(box.m_hWnd))->Model();
+    const logview::LogModel& model = dynamic_cast<LogView*>(seams::WidgetOf(box.m_hWnd))->Model();
     if (model.LineLength(lines - 1) < 4096 && model.Width(lines - 1) != CellsOf(model, lines - 1))
         fuzzwin::Fail("the last line's width is not the cells of its characters");
 

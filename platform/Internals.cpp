@@ -1,6 +1,7 @@
 #include <QVariant>
 
 #include "platform/Seams.h"
+#include "platform/WidgetSeam.h"
 #include "platform/impl/QtInternals.h"
 
 namespace qtl {
@@ -58,5 +59,8 @@ HoldNotifications::HoldNotifications() {
 }
 HoldNotifications::~HoldNotifications() {
     --qtl::g_holds;
+}
+QWidget* WidgetOf(HWND window) {
+    return qtl::W(window);
 }
 }  // namespace seams

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "platform/Seams.h"
+#include "platform/WidgetSeam.h"
 #include "tests/DialogFixture.h"
 
 namespace {
@@ -248,7 +249,7 @@ TEST_F(DialogTest, PullAfterPushChangesNothing) {
 namespace {
 
 QWidget* Widget(CQuenlithDlg& d, int id) {
-    return reinterpret_cast<QWidget*>(d.GetDlgItem(id)->m_hWnd);
+    return seams::WidgetOf(d.GetDlgItem(id)->m_hWnd);
 }
 
 // Keys as the user presses them on a control.

@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include "platform/WidgetSeam.h"
 #include "tests/support/Connection.h"
 
 void DialogTest::SetUp() {
@@ -57,7 +58,7 @@ void DialogTest::ConnectTo(Peer& peer) {
 
 void DialogTest::SaveScreenshot(CWnd& wnd, const std::string& name) const {
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-    auto* window = reinterpret_cast<QWidget*>(wnd.m_hWnd);
+    auto* window = seams::WidgetOf(wnd.m_hWnd);
     window->show();
     const QString file = QStringLiteral(SCREENSHOT_DIR "/") + QString::fromStdString(name);
     ASSERT_TRUE(window->grab().save(file)) << file.toStdString();

@@ -8,6 +8,7 @@
 
 #include "link/RollerSock.h"
 #include "platform/Seams.h"
+#include "platform/WidgetSeam.h"
 #include "platform/impl/LogView.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/DemoServer.h"
@@ -171,7 +172,7 @@ namespace {
 
 // The style of the log's text at byte `pos`.
 TextStyle StyleAt(CEdit& box, size_t pos) {
-    const logview::LogModel& model = dynamic_cast<LogView*>(reinterpret_cast<QWidget*>(box.m_hWnd))->Model();
+    const logview::LogModel& model = dynamic_cast<LogView*>(seams::WidgetOf(box.m_hWnd))->Model();
     const int line = model.LineAt(static_cast<long long>(pos));
     const auto column = static_cast<std::uint32_t>(static_cast<long long>(pos) - model.LineStart(line));
     size_t run = 0;
@@ -300,7 +301,7 @@ TEST_P(EncodingTest, TheGreetingShowsThePlaceByItsName) {
     box.SetSel(static_cast<int>(at), static_cast<int>(at + 11 + std::string(c.bytes).size() + 1));
     QApplication::clipboard()->clear();
     QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
-    QApplication::sendEvent(reinterpret_cast<QWidget*>(box.m_hWnd), &copy);
+    QApplication::sendEvent(seams::WidgetOf(box.m_hWnd), &copy);
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("the inn of Århus."));
 }
 

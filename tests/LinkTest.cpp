@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "link/RollerSock.h"
+#include "platform/WidgetSeam.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/Connection.h"
 #include "tests/support/Peer.h"
@@ -261,7 +262,7 @@ TEST_F(LinkTest, SendButtonSendsTheLineAndLogsIt) {
     EXPECT_EQ(Log(), "Successfully connected\r\n\r\nlook\r\n\r\n");
 
     // Enter in a wanted box clicks Send: an empty box sends a bare line end.
-    auto* wanted = reinterpret_cast<QLineEdit*>(dlg->GetDlgItem(IDC_WANT_STR)->m_hWnd);
+    auto* wanted = qobject_cast<QLineEdit*>(seams::WidgetOf(dlg->GetDlgItem(IDC_WANT_STR)->m_hWnd));
     wanted->setFocus();
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(wanted, &enter);
@@ -274,7 +275,7 @@ TEST_F(LinkTest, SendButtonSendsTheLineAndLogsIt) {
         bool sends;
     } boxes[] = {{IDC_PARSE, true}, {IDC_SEND_TEXT, true}, {IDC_OUTPUT, false}};
     for (const auto& box : boxes) {
-        QWidget* w = reinterpret_cast<QWidget*>(dlg->GetDlgItem(box.id)->m_hWnd);
+        QWidget* w = seams::WidgetOf(dlg->GetDlgItem(box.id)->m_hWnd);
         if (auto* combo = qobject_cast<QComboBox*>(w))
             w = combo->lineEdit();
         w->setFocus();

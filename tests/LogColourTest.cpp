@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/WidgetSeam.h"
 #include "platform/impl/LogView.h"
 #include "tests/DialogFixture.h"
 #include "ui/AnsiText.h"
@@ -23,7 +24,7 @@ namespace {
 using From = CQuenlithDlg::OutputFrom;
 
 LogView& ViewOf(CEdit& box) {
-    return *dynamic_cast<LogView*>(reinterpret_cast<QWidget*>(box.m_hWnd));
+    return *dynamic_cast<LogView*>(seams::WidgetOf(box.m_hWnd));
 }
 
 // A stretch of the log's text in one style, as the log keeps it.
@@ -248,7 +249,7 @@ TEST_F(DialogTest, LogUsesAFixedPitchFaceOfTheDialogsSize) {
     const QFont font = ViewOf(dlg->m_editOutput).font();
     EXPECT_EQ(QFontInfo(font).family(), "Liberation Mono");
     EXPECT_TRUE(QFontInfo(font).fixedPitch());
-    EXPECT_EQ(font.pointSize(), reinterpret_cast<QWidget*>(dlg->m_hWnd)->font().pointSize());
+    EXPECT_EQ(font.pointSize(), seams::WidgetOf(dlg->m_hWnd)->font().pointSize());
     QFont bold = font;
     bold.setBold(true);
     for (const QFont& f : {font, bold})

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "platform/LogText.h"
+#include "platform/WidgetSeam.h"
 #include "roll/Escapes.h"
 #include "tests/DialogFixture.h"
 
@@ -68,7 +69,7 @@ TEST_F(DialogTest, AppendGoesToTheEndAndShowsIt) {
     EXPECT_EQ(log.substr(log.size() - 14), "line 199\r\nlast");
     // The scroll bars follow the text once the event loop runs.
     QCoreApplication::processEvents();
-    auto* view = reinterpret_cast<QAbstractScrollArea*>(dlg->m_editOutput.m_hWnd);
+    auto* view = qobject_cast<QAbstractScrollArea*>(seams::WidgetOf(dlg->m_editOutput.m_hWnd));
     EXPECT_GT(view->verticalScrollBar()->maximum(), 150);
     EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum())
         << "the end is in view";
@@ -169,7 +170,7 @@ TEST_F(DialogTest, StyledRunsArePaintedInTheirColours) {
     EXPECT_EQ(Log(), "MMMMMMMM\r\nMMMMMMMM\r\nMMMMMMMM\r\nMMMMMMMM") << "the text is plain";
 
     QCoreApplication::processEvents();
-    auto* view = reinterpret_cast<QAbstractScrollArea*>(log.m_hWnd);
+    auto* view = qobject_cast<QAbstractScrollArea*>(seams::WidgetOf(log.m_hWnd));
     const QFontMetricsF metrics(view->font());
     const int height = QFontMetrics(view->font()).lineSpacing();
     const QImage image = view->viewport()->grab().toImage();
@@ -250,7 +251,7 @@ TEST_P(LogFloodTest, AppendsQueueNoEventEach) {
     if (shown.back() == '\n')
         shown.replace(shown.size() - 1, 1, "\r\n");
     EXPECT_EQ(log.substr(log.size() - shown.size()), shown);
-    auto* view = reinterpret_cast<QAbstractScrollArea*>(dlg->m_editOutput.m_hWnd);
+    auto* view = qobject_cast<QAbstractScrollArea*>(seams::WidgetOf(dlg->m_editOutput.m_hWnd));
     for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
         EXPECT_EQ(bar->value(), bar->maximum()) << "the end is in view";
 }

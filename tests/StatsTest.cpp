@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "platform/Seams.h"
+#include "platform/WidgetSeam.h"
 #include "roll/ParseBuilder.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/Connection.h"
@@ -50,7 +51,7 @@ protected:
         const int start = log.LineIndex(line);
         log.SetSel(start, start);
         seams::ChooseContextMenuItem(choice);
-        auto* view = reinterpret_cast<QWidget*>(log.m_hWnd);
+        auto* view = seams::WidgetOf(log.m_hWnd);
         QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(view, &event);
         return seams::TakeContextMenuItems();
@@ -58,7 +59,8 @@ protected:
     // Whether the log, as painted now, shows `colour` anywhere.
     bool ShowsColour(const QColor& colour) {
         SpinUntil([] { return true; });
-        auto* view = reinterpret_cast<QAbstractScrollArea*>(dlg->m_editOutput.m_hWnd)->viewport();
+        auto* view =
+            qobject_cast<QAbstractScrollArea*>(seams::WidgetOf(dlg->m_editOutput.m_hWnd))->viewport();
         const QImage image = view->grab().toImage();
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -112,7 +114,7 @@ TEST_F(ParseFromLogTest, MouseMenuIsForTheLineUnderIt) {
     dlg->AppendOutput((kLongLine + "\r\nno stats here\r\n").c_str());
     dlg->m_editOutput.SetSel(0, 0);
     seams::ChooseContextMenuItem(kUse);
-    auto* view = reinterpret_cast<QAbstractScrollArea*>(dlg->m_editOutput.m_hWnd)->viewport();
+    auto* view = qobject_cast<QAbstractScrollArea*>(seams::WidgetOf(dlg->m_editOutput.m_hWnd))->viewport();
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 6), view->mapToGlobal(QPoint(10, 6)));
     QApplication::sendEvent(view, &event);
     EXPECT_EQ(seams::TakeContextMenuItems().at(2), kUse);
@@ -191,7 +193,7 @@ TEST_F(DialogTest, RollStatisticsFromTheWindowMenu) {
     dlg->OnWndMsg(WM_SYSCOMMAND, IDM_ROLL_STATS, 0);
     ASSERT_TRUE(dlg->m_pStatsDlg);
     EXPECT_TRUE(dlg->m_pStatsDlg->IsWindowVisible());
-    EXPECT_EQ(reinterpret_cast<QWidget*>(dlg->m_pStatsDlg->m_hWnd)->windowTitle(), "Roll statistics");
+    EXPECT_EQ(seams::WidgetOf(dlg->m_pStatsDlg->m_hWnd)->windowTitle(), "Roll statistics");
     ASSERT_TRUE(peer.Write("Str: 16 Int: 16 Wis: 16 Dex: 16 Con: 16 Cha: 7\r\n"));
     CString text;
     ASSERT_TRUE(SpinUntil([&] {
@@ -208,7 +210,7 @@ TEST_F(DialogTest, RollStatisticsFromTheWindowMenu) {
     EXPECT_EQ(dlg->m_rollStats.Counts(1).at(16), 1u);
     // The Str chart paints the 16 at or above the wanted 8 in green, the 3s below it in the other colour.
     const QImage chart =
-        reinterpret_cast<QWidget*>(dlg->m_pStatsDlg->GetDlgItem(IDC_STATS_CHART)->m_hWnd)->grab().toImage();
+        seams::WidgetOf(dlg->m_pStatsDlg->GetDlgItem(IDC_STATS_CHART)->m_hWnd)->grab().toImage();
     int wantedBar = 0, lowBar = 0;
     for (int y = 0; y < chart.height(); ++y)
         for (int x = 0; x < chart.width(); ++x) {

@@ -14,6 +14,7 @@
 #include "app/QuenlithApp.h"
 #include "link/RollerSock.h"
 #include "platform/Seams.h"
+#include "platform/WidgetSeam.h"
 #include "res/Program.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/Peer.h"
@@ -21,7 +22,7 @@
 
 namespace {
 QWidget* Widget(CWnd* w) {
-    return reinterpret_cast<QWidget*>(w->m_hWnd);
+    return seams::WidgetOf(w->m_hWnd);
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include "app/QuenlithApp.h"
 #include "platform/Seams.h"
+#include "platform/WidgetSeam.h"
 
 // The program's application object, as the executable has it: the window loads its icon through it.
 CQuenlithApp theApp;
@@ -68,7 +69,7 @@ bool OpenWindow(CQuenlithDlg& dlg, const TempFolder& folder, const std::optional
     if (!dlg.Create())
         return false;
     if (show) {
-        auto* window = reinterpret_cast<QWidget*>(dlg.m_hWnd);
+        auto* window = seams::WidgetOf(dlg.m_hWnd);
         window->show();
         QApplication::setActiveWindow(window);
     }
