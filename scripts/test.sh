@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks the C++ sources' formatting, builds Quenlith with its tests and runs every test, headless: once
 # in a normal build with warnings as errors, then again built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, where any finding fails the run. Ends with the Debian package's checks
+# UndefinedBehaviorSanitizer, where any finding fails the run. The first build also builds the
+# benchmarks (never run here). Then the fuzz targets are built with clang and run briefly over their
+# seeds (scripts/fuzz-smoke.sh), and the run ends with the Debian package's checks
 # (scripts/check-package.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,7 +17,7 @@ export QT_QPA_PLATFORM=offscreen
 
 build="$root/build/test"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENLITH_WERROR=ON >/dev/null
-cmake --build "$build" -j "$jobs"
+cmake --build "$build" -j "$jobs" --target all bench
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 if [ "${QUENLITH_SKIP_SANITIZERS:-0}" != 1 ]; then
@@ -25,6 +27,10 @@ if [ "${QUENLITH_SKIP_SANITIZERS:-0}" != 1 ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir "$sanitized" --output-on-failure -j "$jobs"
+fi
+
+if [ "${QUENLITH_SKIP_FUZZ:-0}" != 1 ]; then
+  bash "$root/scripts/fuzz-smoke.sh"
 fi
 
 bash "$root/scripts/check-package.sh"

@@ -9,7 +9,6 @@ namespace quenlith::demo {
 
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
 // UTF-8; Latin-1 on request.
 constexpr std::string_view kGreeting[] = {
     "Welcome to the Quenlith demo realm, at the inn of \xc3\x85rhus.",
