@@ -9,7 +9,6 @@
 
 struct CRect;
 
-constexpr int FW_NORMAL = 400;
 constexpr int FW_BOLD = 700;
 constexpr BYTE DEFAULT_CHARSET = 1;
 constexpr BYTE OUT_DEFAULT_PRECIS = 0;
