@@ -33,6 +33,13 @@ using HCURSOR = HICON;
 struct HBRUSH__;
 using HBRUSH = HBRUSH__*;
 
+// A rectangle in pixels: a window's client area, a painted area.
+struct CRect {
+    LONG left = 0, top = 0, right = 0, bottom = 0;
+    int Width() const { return static_cast<int>(right - left); }
+    int Height() const { return static_cast<int>(bottom - top); }
+};
+
 // Dialog results and the command ids of the standard buttons.
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
