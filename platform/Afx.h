@@ -33,6 +33,13 @@ using HCURSOR = HICON;
 struct HBRUSH__;
 using HBRUSH = HBRUSH__*;
 
+// A rectangle in pixels: a window's client area, a painted area.
+struct CRect {
+    LONG left = 0, top = 0, right = 0, bottom = 0;
+    int Width() const { return static_cast<int>(right - left); }
+    int Height() const { return static_cast<int>(bottom - top); }
+};
+
 // Dialog results and the command ids of the standard buttons.
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
@@ -60,21 +67,13 @@ constexpr UINT SC_CLOSE = 0xF060;
 constexpr UINT SC_RESTORE = 0xF120;
 
 // Kinds of control handed to a control-colour handler.
-constexpr UINT CTLCOLOR_MSGBOX = 0;
 constexpr UINT CTLCOLOR_EDIT = 1;
-constexpr UINT CTLCOLOR_LISTBOX = 2;
 constexpr UINT CTLCOLOR_BTN = 3;
-constexpr UINT CTLCOLOR_DLG = 4;
-constexpr UINT CTLCOLOR_SCROLLBAR = 5;
 constexpr UINT CTLCOLOR_STATIC = 6;
 
 // Menu item flags.
 constexpr UINT MF_STRING = 0x0000;
 constexpr UINT MF_SEPARATOR = 0x0800;
-
-// Icon sizes for SetIcon.
-constexpr BOOL ICON_SMALL = FALSE;
-constexpr BOOL ICON_BIG = TRUE;
 
 // Combo box results.
 constexpr int CB_ERR = -1;
@@ -85,7 +84,4 @@ constexpr DWORD SND_FILENAME = 0x00020000;
 
 constexpr UINT LOWORD(WPARAM w) {
     return static_cast<UINT>(w & 0xFFFF);
-}
-constexpr UINT HIWORD(WPARAM w) {
-    return static_cast<UINT>((w >> 16) & 0xFFFF);
 }

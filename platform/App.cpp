@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/Effects.h"
+#include "platform/impl/GdiInternals.h"
 #include "platform/impl/Layer.h"
 #include "platform/impl/QtInternals.h"
 
@@ -32,11 +33,17 @@ void QuietToolkitMessages() {
         return;
     g_toolkitHandler = qInstallMessageHandler(&DropToolkitChatter);
 }
+
+// The program's display name, for an application object made without a name of its own: it registers
+// the program in its own constructor, after this one has run.
+void TakeProgramName(CWinApp& app) {
+    if (!app.m_pszAppName && *qtl::ProgramDisplayName())
+        app.m_pszAppName = qtl::ProgramDisplayName();
+}
 }  // namespace
 
 CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName) {
-    if (!m_pszAppName && *qtl::ProgramDisplayName())
-        m_pszAppName = qtl::ProgramDisplayName();
+    TakeProgramName(*this);
     g_app = this;
 }
 
@@ -55,6 +62,7 @@ HICON CWinApp::LoadIcon(UINT id) const {
 
 // The help file is named after the program's file, as the program's own Help button names it.
 void CWinApp::OnHelp() {
+    TakeProgramName(*this);
     const char* name = *qtl::ProgramDesktopId() ? qtl::ProgramDesktopId() : m_pszAppName;
     const CString command = CString("xdg-open ") + name + ".hlp";
     STARTUPINFOA si;
@@ -67,6 +75,7 @@ CWinApp* AfxGetApp() {
     return g_app;
 }
 
+// Controls here are the toolkit's own widgets, which need nothing set up before a dialog makes them.
 void AfxEnableControlContainer() {}
 
 int AfxWinMain(int argc, char** argv) {
@@ -80,6 +89,7 @@ int AfxWinMain(int argc, char** argv) {
         QApplication::setApplicationVersion(qtl::ToQ(qtl::ProgramVersion()));
     if (!g_app)
         return 1;
+    TakeProgramName(*g_app);
     if (g_app->InitInstance())
         return app.exec();
     return 0;

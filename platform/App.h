@@ -1,8 +1,10 @@
 // The application object and the program's start.
 #pragma once
 
+#include "platform/Afx.h"
 #include "platform/MessageMap.h"
-#include "platform/Wnd.h"
+
+class CWnd;
 
 class CWinApp : public CCmdTarget {
 public:

@@ -2,30 +2,6 @@
 
 #include "platform/impl/Layer.h"
 
-namespace {
-
-unsigned char Fold(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
-}
-
-// C-string comparison with A-Z folded: both sides end at their first zero byte.
-int CompareNoCaseC(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        const unsigned char x = Fold(static_cast<unsigned char>(*a));
-        const unsigned char y = Fold(static_cast<unsigned char>(*b));
-        if (x != y)
-            return x < y ? -1 : 1;
-        if (x == 0)
-            return 0;
-    }
-}
-
-}  // namespace
-
-int CString::CompareNoCase(const char* other) const {
-    return CompareNoCaseC(m_s.c_str(), other ? other : "");
-}
-
 int CString::Replace(const char* old, const char* replacement) {
     const std::string_view from(old ? old : "");
     if (from.empty())

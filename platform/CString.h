@@ -47,9 +47,6 @@ public:
     friend CString operator+(const CString& a, const char* b) { return CString(a.m_s + (b ? b : "")); }
     friend CString operator+(const char* a, const CString& b) { return CString((a ? a : "") + b.m_s); }
 
-    // Comparison with A-Z folded to a-z, <0, 0 or >0; other bytes compare as they are.
-    int CompareNoCase(const char* other) const;
-
     friend bool operator==(const CString& a, const CString& b) { return a.m_s == b.m_s; }
     friend bool operator==(const CString& a, const char* b) { return a.m_s == (b ? b : ""); }
 

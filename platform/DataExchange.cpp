@@ -1,4 +1,6 @@
 // Data exchange: pull and push between a dialog's members and its controls.
+#include "platform/DataExchange.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -6,11 +8,11 @@
 #include <charconv>
 #include <cstdint>
 
-#include "platform/Dialog.h"
 #include "platform/MsgBox.h"
 #include "platform/impl/ExchangeMemo.h"
 #include "platform/impl/QtInternals.h"
 #include "platform/impl/ValueLabel.h"
+#include "platform/impl/WidgetText.h"
 
 using qtl::TextKind;
 using qtl::W;
@@ -54,6 +56,12 @@ ExchangeMemo::ExchangeMemo(QWidget* control) : widget(control), kind(qtl::KindOf
         case TextKind::kTitle:
             break;
     }
+}
+
+BOOL CWnd::UpdateData(BOOL save) {
+    CDataExchange dx(this, save);
+    DoDataExchange(&dx);
+    return !dx.m_bFailed;
 }
 
 CWnd* CDataExchange::FindControl(int id) {

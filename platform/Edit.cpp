@@ -5,6 +5,7 @@
 #include "platform/Wnd.h"
 #include "platform/impl/LogView.h"
 #include "platform/impl/QtInternals.h"
+#include "platform/impl/WndInternals.h"
 
 using qtl::W;
 

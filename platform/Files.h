@@ -40,7 +40,6 @@ private:
     std::FILE* m_file = nullptr;
 };
 
-constexpr DWORD OFN_READONLY = 0x00000001;
 constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
 

@@ -7,16 +7,8 @@
 #include <QStyle>
 #include <map>
 
-#include "platform/Wnd.h"
+#include "platform/impl/GdiInternals.h"
 #include "platform/impl/QtInternals.h"
-
-struct FontData {
-    QFont font;
-};
-
-struct PainterData {
-    QPainter* painter;
-};
 
 namespace qtl {
 
@@ -152,30 +144,6 @@ int CDC::GetTextHeight() const {
 int CDC::GetTextWidth(LPCTSTR text) const {
     return m_painter && text ? m_painter->painter->fontMetrics().horizontalAdvance(QString::fromLatin1(text))
                              : 0;
-}
-
-CAreaDC::CAreaDC(CWnd* area) {
-    if (area && area->m_hWnd)
-        m_painter = new PainterData{new QPainter(qtl::W(area->m_hWnd))};
-}
-
-CAreaDC::~CAreaDC() {
-    if (m_painter) {
-        delete m_painter->painter;
-        delete m_painter;
-    }
-}
-
-CPaintDC::CPaintDC(CWnd* wnd) {
-    if (QPainter* p = wnd && wnd->m_hWnd ? qtl::BeginPaint(qtl::W(wnd->m_hWnd)) : nullptr)
-        m_painter = new PainterData{p};
-}
-
-CPaintDC::~CPaintDC() {
-    if (m_painter) {
-        delete m_painter->painter;
-        delete m_painter;
-    }
 }
 
 int GetSystemMetrics(int index) {

@@ -7,9 +7,6 @@
 #include "platform/Afx.h"
 #include "platform/CString.h"
 
-struct CRect;
-
-constexpr int FW_NORMAL = 400;
 constexpr int FW_BOLD = 700;
 constexpr BYTE DEFAULT_CHARSET = 1;
 constexpr BYTE OUT_DEFAULT_PRECIS = 0;

@@ -1,6 +1,5 @@
 #include "platform/Resources.h"
 
-#include "platform/App.h"
 #include "platform/impl/Layer.h"
 
 namespace {
@@ -16,9 +15,6 @@ void AfxSetProgramResources(const ProgramResources& program) {
     g_program.displayName = OrEmpty(program.displayName);
     g_program.desktopId = OrEmpty(program.desktopId);
     g_program.version = OrEmpty(program.version);
-    // An application object made without a name of its own takes the program's.
-    if (CWinApp* app = AfxGetApp(); app && !app->m_pszAppName)
-        app->m_pszAppName = g_program.displayName;
 }
 
 namespace qtl {

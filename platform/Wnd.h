@@ -18,12 +18,6 @@ struct ExchangeMemo;
 class CMenu;
 class CFont;
 
-struct CRect {
-    LONG left = 0, top = 0, right = 0, bottom = 0;
-    int Width() const { return static_cast<int>(right - left); }
-    int Height() const { return static_cast<int>(bottom - top); }
-};
-
 class CWnd : public CCmdTarget {
 public:
     CWnd();
@@ -56,6 +50,8 @@ public:
     // The window's system menu (Minimize, Close and what the program appends). With revert, drops the
     // program's additions and returns nullptr.
     CMenu* GetSystemMenu(BOOL revert);
+    // Whether the window has a system menu: a dialog's template says.
+    virtual bool HasSystemMenuStyle() const { return false; }
 
     // Sends a message to this window: it runs the window's handling before returning. BM_CLICK on a
     // button clicks it as the user would (a disabled button ignores it).
@@ -81,6 +77,9 @@ protected:
     // found: every exchange looks up every bound control for every line from the server.
     virtual bool KeepsItems() const { return false; }
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Control `control` of this window has changed state (enabled, read-only): a dialog asks itself
+    // again which font the control paints with.
+    virtual void RefreshControlColour(HWND /*control*/) {}
 
     // Base handlers, for derived classes to call on.
     void OnPaint() {}
@@ -89,7 +88,6 @@ protected:
     HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT kind);
 
 private:
-    friend class CDialog;
     friend class CDataExchange;
     friend struct WndInternals;
 

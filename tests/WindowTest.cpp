@@ -10,7 +10,6 @@
 #include <QWidget>
 #include <ostream>
 
-#include "app/AboutDlg.h"
 #include "app/QuenlithApp.h"
 #include "link/RollerSock.h"
 #include "platform/Seams.h"
@@ -19,6 +18,7 @@
 #include "tests/DialogFixture.h"
 #include "tests/support/Peer.h"
 #include "tests/support/SpinUntil.h"
+#include "ui/AboutDlg.h"
 
 namespace {
 QWidget* Widget(CWnd* w) {

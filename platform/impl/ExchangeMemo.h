@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "platform/CString.h"
-#include "platform/impl/QtInternals.h"
+#include "platform/impl/WidgetText.h"
 
 struct ExchangeMemo {
     explicit ExchangeMemo(QWidget* control);

@@ -1,5 +1,5 @@
-#include "app/AboutDlg.h"
 #include "platform/Effects.h"
+#include "ui/AboutDlg.h"
 #include "ui/QuenlithDlg.h"
 
 void CQuenlithDlg::OnSysCommand(UINT id, LPARAM lParam) {
