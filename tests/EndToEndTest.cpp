@@ -9,8 +9,8 @@
 
 #include "link/RollerSock.h"
 #include "platform/LogSeam.h"
-#include "platform/WidgetSeam.h"
 #include "platform/Seams.h"
+#include "platform/WidgetSeam.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/DemoServer.h"
 #include "tests/support/SpinUntil.h"
