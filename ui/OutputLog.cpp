@@ -8,8 +8,8 @@
 #include "ui/QuenlithDlg.h"
 
 namespace {
-// The program's own remarks in the log: dark blue on pale amber, a pair that no server colour gives.
 using text::TextStyle;
+// The program's own remarks in the log: dark blue on pale amber, a pair that no server colour gives.
 constexpr TextStyle kRemarkStyle{TextStyle::Rgb(0x1A, 0x23, 0x7E), TextStyle::Rgb(0xFF, 0xEC, 0xB3), false};
 }  // namespace
 
