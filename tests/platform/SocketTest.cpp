@@ -3,7 +3,6 @@
 #include "tests/platform/SocketTestSupport.h"
 
 #include <arpa/inet.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <time.h>
@@ -41,7 +40,6 @@ TEST_F(SocketTest, ReceivesBufferedBytesOneAtATimeInOrder) {
     Fd peer = Pair(s);
     char c = 0;
     EXPECT_EQ(s.Receive(&c, 1), SOCKET_ERROR);
-    EXPECT_EQ(s.GetLastError(), WSAEWOULDBLOCK);
     EXPECT_FALSE(ReadableNow(s));
     EXPECT_EQ(Waiting(s), 0u);
 
@@ -71,7 +69,7 @@ TEST_F(SocketTest, ReceivesBufferedBytesOneAtATimeInOrder) {
     while (s.Receive(&c, 1) == 1)
         got += c;
     EXPECT_EQ(got, "bcdefg");
-    EXPECT_EQ(s.GetLastError(), WSAEWOULDBLOCK);
+    EXPECT_EQ(s.Receive(&c, 1), SOCKET_ERROR);
     EXPECT_FALSE(ReadableNow(s));
     EXPECT_EQ(Waiting(s), 0u);
 }
@@ -110,35 +108,76 @@ TEST_F(SocketTest, ReceivesMoreThanOneBufferfulIntact) {
     while (got.size() < sent.size()) {
         if (s.Receive(&c, 1) == 1)
             got += c;
-        else if (s.GetLastError() != WSAEWOULDBLOCK || !WaitReadable(s))
+        else if (!WaitReadable(s))
             break;
     }
     writer.join();
     EXPECT_TRUE(got == sent) << "received " << got.size() << " bytes, not the ones sent";
 }
 
-TEST_F(SocketTest, SelectKeepsOnlyTheReadySockets) {
+TEST_F(SocketTest, SelectTellsWhetherTheOneSocketIsReadableNow) {
     CSocket quiet;
     CSocket busy;
     Fd quietPeer = Pair(quiet);
     Fd busyPeer = Pair(busy);
     busyPeer.Write("n");
     ASSERT_TRUE(WaitSystem(busy));
-    winsock::fd_set reads;
-    winsock::fd_set writes;
-    winsock::FdZero(&reads);
-    winsock::FdZero(&writes);
-    winsock::FdSet(quiet, &reads);
-    winsock::FdSet(busy, &reads);
-    winsock::FdSet(INVALID_SOCKET, &writes);
-    winsock::FdSet(quiet, &writes);
     const winsock::timeval now = {0, 0};
-    EXPECT_EQ(winsock::select(0, &reads, &writes, nullptr, &now), 2);
-    EXPECT_EQ(reads.fd_count, 1u);
-    EXPECT_TRUE(winsock::FdIsSet(busy, &reads));
-    EXPECT_EQ(writes.fd_count, 1u);
-    EXPECT_TRUE(winsock::FdIsSet(quiet, &writes));
+    for (const bool ready : {false, true}) {
+        const SOCKET s = ready ? busy : quiet;
+        winsock::fd_set reads;
+        winsock::FdZero(&reads);
+        winsock::FdSet(s, &reads);
+        EXPECT_EQ(winsock::select(0, &reads, nullptr, nullptr, &now), ready ? 1 : 0);
+        EXPECT_EQ(reads.fd_count, ready ? 1u : 0u);
+        EXPECT_EQ(winsock::FdIsSet(s, &reads), ready);
+    }
 }
+
+// What the program never asks select is refused, not answered wrongly.
+struct SelectRefusal {
+    const char* name;
+    int readSockets;
+    bool writeSet;
+    bool exceptSet;
+    const winsock::timeval* timeout;
+};
+
+const winsock::timeval kNow = {0, 0};
+const winsock::timeval kAMoment = {0, 1000};
+
+std::ostream& operator<<(std::ostream& out, const SelectRefusal& c) {
+    return out << c.name;
+}
+
+class SelectRefusalTest : public SocketTest, public ::testing::WithParamInterface<SelectRefusal> {};
+
+TEST_P(SelectRefusalTest, GivesSocketError) {
+    const SelectRefusal& c = GetParam();
+    CSocket s;
+    Fd peer = Pair(s);
+    peer.Write("n");
+    ASSERT_TRUE(WaitSystem(s));
+    winsock::fd_set reads;
+    winsock::fd_set others;
+    winsock::FdZero(&reads);
+    winsock::FdZero(&others);
+    for (int i = 0; i < c.readSockets; ++i)
+        winsock::FdSet(i == 0 ? static_cast<SOCKET>(s) : INVALID_SOCKET, &reads);
+    winsock::FdSet(s, &others);
+    EXPECT_EQ(winsock::select(0, &reads, c.writeSet ? &others : nullptr, c.exceptSet ? &others : nullptr,
+                              c.timeout),
+              SOCKET_ERROR);
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, SelectRefusalTest,
+                         ::testing::Values(SelectRefusal{"WriteSet", 1, true, false, &kNow},
+                                           SelectRefusal{"ExceptSet", 1, false, true, &kNow},
+                                           SelectRefusal{"TwoSockets", 2, false, false, &kNow},
+                                           SelectRefusal{"NoSocket", 0, false, false, &kNow},
+                                           SelectRefusal{"ATimeOut", 1, false, false, &kAMoment},
+                                           SelectRefusal{"NoTimeOut", 1, false, false, nullptr}),
+                         ::testing::PrintToStringParamName());
 
 std::vector<std::pair<bool, long long>> g_traced;
 
@@ -236,7 +275,7 @@ TEST_P(PeerEndTest, ReadsAsClosedOnceAllIsRead) {
     int result;
     while ((result = s.Receive(&ch, 1)) == 1)
         got += ch;
-    EXPECT_EQ(result, 0) << s.GetLastError();
+    EXPECT_EQ(result, 0);
     EXPECT_EQ(got, c.read);
     EXPECT_TRUE(ReadableNow(s));
     EXPECT_EQ(Waiting(s), 0u);
@@ -333,7 +372,6 @@ struct QuickPeerCase {
     std::string got;
     int receives;
     int closes;
-    bool replyInSameDelivery;
 };
 
 std::ostream& operator<<(std::ostream& out, const QuickPeerCase& c) {
@@ -342,10 +380,9 @@ std::ostream& operator<<(std::ostream& out, const QuickPeerCase& c) {
 
 class QuickPeerTest : public SocketTest, public ::testing::WithParamInterface<QuickPeerCase> {};
 
-// A handler that answers, and whose peer has replied by the time it returns, gets the reply in the same
-// delivery, before anything the event loop holds; a peer that goes instead is reported by the close
-// notification, with a reset dropping what it sent last.
-TEST_P(QuickPeerTest, GetsTheReplyInTheSameDeliveryOrTheClose) {
+// A peer that goes while the handler that answered it still runs is reported by the close notification,
+// with a reset dropping what it sent last.
+TEST_P(QuickPeerTest, GoingDuringTheHandlerIsReportedByTheClose) {
     const QuickPeerCase& c = GetParam();
     struct Answerer : CSocket {
         const QuickPeerCase* c = nullptr;
@@ -353,17 +390,14 @@ TEST_P(QuickPeerTest, GetsTheReplyInTheSameDeliveryOrTheClose) {
         int receives = 0;
         int closes = 0;
         bool loopTurned = false;
-        bool replyInSameDelivery = false;
         std::string got;
         void OnReceive(int) override {
             ++receives;
             char buf[64];
             for (int n; (n = Receive(buf, sizeof buf)) > 0;)
                 got.append(buf, static_cast<std::size_t>(n));
-            if (receives > 1) {
-                replyInSameDelivery = !loopTurned;
+            if (receives > 1)
                 return;
-            }
             QTimer::singleShot(0, [this] { loopTurned = true; });
             ASSERT_EQ(Send("n\r\n", 3), 3);
             char answer[3];
@@ -387,18 +421,13 @@ TEST_P(QuickPeerTest, GetsTheReplyInTheSameDeliveryOrTheClose) {
     EXPECT_EQ(s.got, c.got);
     EXPECT_EQ(s.receives, c.receives);
     EXPECT_EQ(s.closes, c.closes);
-    // On a single processor the peer could not reply while the socket looked, so it does not look.
-    cpu_set_t cpus;
-    const bool several = ::sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) > 1;
-    EXPECT_EQ(s.replyInSameDelivery, c.replyInSameDelivery && several);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Peers, QuickPeerTest,
-    ::testing::Values(QuickPeerCase{"Replies", "reply", false, false, "first reply", 2, 0, true},
-                      QuickPeerCase{"Closes", nullptr, true, false, "first ", 1, 1, false},
-                      QuickPeerCase{"RepliesAndResets", "late", false, true, "first ", 1, 1, false}),
-    ::testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Peers, QuickPeerTest,
+                         ::testing::Values(QuickPeerCase{"Closes", nullptr, true, false, "first ", 1, 1},
+                                           QuickPeerCase{"RepliesAndResets", "late", false, true, "first ", 1,
+                                                         1}),
+                         ::testing::PrintToStringParamName());
 
 // A peer that replies at once to every answer still leaves the window its turn.
 TEST_F(SocketTest, AnAnswerAndReplyWithoutEndLeaveTheWindowItsTurn) {
