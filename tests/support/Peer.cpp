@@ -20,8 +20,9 @@ namespace {
 
 PeerFailure g_report = nullptr;
 
-void Fail(const std::string& what) {
-    const std::string text = what + ": " + std::strerror(errno);
+// `error` is the system's error number, or 0 when there is none.
+void Fail(const std::string& what, int error) {
+    const std::string text = error ? what + ": " + std::strerror(error) : what;
     if (g_report) {
         g_report(text);
         return;
@@ -35,7 +36,7 @@ void Fail(const std::string& what) {
 int Bind(bool listen, int* port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        Fail("no socket for the test peer");
+        Fail("no socket for the test peer", errno);
         return -1;
     }
     if (listen) {
@@ -48,7 +49,8 @@ int Bind(bool listen, int* port) {
     socklen_t len = sizeof a;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || (listen && ::listen(fd, 8) != 0) ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
-        Fail(listen ? "the test peer cannot listen on 127.0.0.1" : "no port to keep closed on 127.0.0.1");
+        Fail(listen ? "the test peer cannot listen on 127.0.0.1" : "no port to keep closed on 127.0.0.1",
+             errno);
         ::close(fd);
         return -1;
     }
@@ -99,7 +101,8 @@ bool Peer::Write(const std::string& bytes) {
             continue;
         if (n <= 0) {
             Fail("the test peer wrote " + std::to_string(sent) + " of " + std::to_string(bytes.size()) +
-                 " bytes");
+                     " bytes",
+                 n < 0 ? errno : 0);
             return false;
         }
         sent += static_cast<size_t>(n);
