@@ -7,9 +7,9 @@
 #include <string>
 
 #include "link/RollerSock.h"
+#include "link/TelnetStage.h"
 #include "platform/Dialog.h"
 #include "platform/Gdi.h"
-#include "platform/TelnetStage.h"
 #include "res/Resource.h"
 #include "roll/RollForm.h"
 #include "roll/RollStats.h"
