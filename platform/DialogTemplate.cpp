@@ -221,7 +221,7 @@ BOOL CDialog::Create() {
         return FALSE;
     m_data->tmpl = t;
     QWidget* parent = m_parent && m_parent->m_hWnd ? W(m_parent->m_hWnd) : nullptr;
-    auto* w = new DialogWidget(this, parent);
+    auto* w = new DialogWidget(this, m_data.get(), parent);
     m_data->widget = w;
     Qt::WindowFlags flags = (t->style & DialogTemplate::kAppWindow) ? Qt::Window : Qt::Dialog;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;

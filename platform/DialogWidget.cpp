@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "platform/Dialog.h"
 #include "platform/Gdi.h"
+#include "platform/Wnd.h"
 #include "platform/impl/GdiInternals.h"
 #include "platform/impl/LogView.h"
 #include "platform/impl/QtInternals.h"
@@ -26,7 +26,8 @@ bool OpensSystemMenu(const QKeyEvent& e) {
 
 }  // namespace
 
-DialogWidget::DialogWidget(CDialog* owner, QWidget* parent) : QDialog(parent), m_owner(owner) {
+DialogWidget::DialogWidget(CWnd* owner, const DialogData* data, QWidget* parent)
+    : QDialog(parent), m_owner(owner), m_data(data) {
     m_frameEnd.setSingleShot(true);
     m_frameEnd.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_frameEnd, &QTimer::timeout, this, [this] {
@@ -69,7 +70,7 @@ void DialogWidget::reject() {
 
 // The title bar's close box is the system menu's Close.
 void DialogWidget::closeEvent(QCloseEvent* e) {
-    if (!m_owner || m_closing || m_owner->HasEnded()) {
+    if (!m_owner || m_closing || m_data->ended) {
         e->accept();
         return;
     }

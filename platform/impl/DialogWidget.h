@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <unordered_map>
 
-class CDialog;
+class CWnd;
 struct DialogTemplate;
 class QPoint;
 
@@ -21,7 +21,8 @@ struct DialogData {
 // A dialog's window: it turns the toolkit's events into the dialog's messages.
 class DialogWidget : public QDialog {
 public:
-    DialogWidget(CDialog* owner, QWidget* parent);
+    // `owner` gets the window's messages; `data` tells whether the dialog has ended.
+    DialogWidget(CWnd* owner, const DialogData* data, QWidget* parent);
 
     void Disown() { m_owner = nullptr; }
     // Whether the dialog's paint handler runs now.
@@ -42,7 +43,8 @@ private:
     qint64 FrameNs() const;
     void ShowSystemMenu(const QPoint& where);
 
-    CDialog* m_owner;
+    CWnd* m_owner;
+    const DialogData* m_data;
     bool m_painting = false;
     bool m_closing = false;
     QElapsedTimer m_sincePaint;  // since the last paint
