@@ -14,6 +14,7 @@
 
 #include "platform/Resources.h"
 #include "platform/Seams.h"
+#include "platform/impl/LogView.h"
 #include "platform/impl/ValueLabel.h"
 
 namespace qtl {
@@ -111,6 +112,8 @@ QAccessibleInterface* MakeAccessible(const QString& className, QObject* object) 
     auto* w = static_cast<QWidget*>(object);
     if (auto* value = dynamic_cast<ValueLabel*>(w))
         return new ValueAccessible(value);
+    if (auto* log = dynamic_cast<LogView*>(w))
+        return MakeLogAccessible(log);
     if (className == QLatin1String("QLabel") && w->property(kStatusProperty).toBool())
         return new StatusAccessible(static_cast<QLabel*>(w));
     if (w->property(kAreaProperty).toBool())

@@ -202,4 +202,59 @@ TEST_F(StatusTellsTest, CountEveryHundredRollsAndWhyTheGongSounds) {
         << "the note goes with the text it came with";
 }
 
+void PressOn(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(widget, &release);
+}
+
+TEST_F(DialogTest, LogReadsAsTextAndItsCaretMovesByKey) {
+    Open();
+    dlg->AppendOutput("Welcome to Caf\xC3\xA9 Noir\nWhat is your name? ");
+    const std::string shown = Log();
+    QWidget* view = seams::WidgetOf(dlg->m_editOutput.m_hWnd);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(Name(read), "Log");
+    EXPECT_TRUE(read->state().readOnly);
+    EXPECT_TRUE(read->state().multiLine);
+    QAccessibleTextInterface* text = read->textInterface();
+    ASSERT_NE(text, nullptr);
+
+    const QString whole = QString::fromUtf8("Welcome to Caf\xC3\xA9 Noir\nWhat is your name? ");
+    EXPECT_EQ(text->characterCount(), whole.size()) << "a character is one, however many bytes it takes";
+    EXPECT_EQ(text->text(0, text->characterCount()), whole);
+    int start = 0, end = 0;
+    EXPECT_EQ(text->textAtOffset(25, QAccessible::LineBoundary, &start, &end), "What is your name? ");
+    EXPECT_EQ(start, 21);
+    EXPECT_EQ(text->cursorPosition(), whole.size()) << "the caret after the last text";
+
+    PressOn(view, Qt::Key_Up);
+    EXPECT_EQ(text->cursorPosition(), 19) << "the same column a line up";
+    PressOn(view, Qt::Key_Home);
+    EXPECT_EQ(text->cursorPosition(), 0);
+    for (int i = 0; i < 15; ++i)
+        PressOn(view, Qt::Key_Right);
+    EXPECT_EQ(text->cursorPosition(), 15) << "past the two bytes of the accented letter";
+    int a = 0, b = 0;
+    dlg->m_editOutput.GetSel(a, b);
+    EXPECT_EQ(b, 16);
+    PressOn(view, Qt::Key_Left, Qt::ShiftModifier);
+    ASSERT_EQ(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    EXPECT_EQ(text->text(start, end), QString::fromUtf8("\xC3\xA9"));
+    PressOn(view, Qt::Key_Down);
+    EXPECT_EQ(text->cursorPosition(), 21 + 14);
+
+    text->setCursorPosition(21);
+    dlg->m_editOutput.GetSel(a, b);
+    EXPECT_EQ(a, 23) << "the second line starts after the CR LF";
+    EXPECT_EQ(b, 23);
+    EXPECT_EQ(Log(), shown) << "moving the caret changes no text";
+
+    dlg->AppendOutput("Tester\n");
+    EXPECT_EQ(text->characterCount(), whole.size() + 6 + 1) << "read afresh after an append";
+}
+
 }  // namespace

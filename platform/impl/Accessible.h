@@ -9,6 +9,7 @@
 #include <vector>
 
 struct DialogItem;
+class LogView;
 class QWidget;
 
 namespace qtl {
@@ -19,6 +20,9 @@ constexpr const char* kAreaProperty = "afxArea";
 
 // Makes the layer's own controls readable; the first dialog made calls it.
 void InstallAccessibleFactory();
+
+// The log's interface: its text, caret and selection.
+QAccessibleInterface* MakeLogAccessible(LogView* view);
 
 // Names `control`, made from `item`, as the item or the label before it says; `before` is the item just
 // before it in the template and `beforeWidget` that item's widget, or both nullptr.
