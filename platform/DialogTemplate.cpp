@@ -6,10 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 #include "platform/Dialog.h"
 #include "platform/Gdi.h"
 #include "platform/Resources.h"
+#include "platform/impl/Accessible.h"
 #include "platform/impl/DialogWidget.h"
 #include "platform/impl/GdiInternals.h"
 #include "platform/impl/LogView.h"
@@ -22,18 +25,31 @@ using qtl::W;
 
 namespace {
 
-// A template's Custom item: its owner paints it through WM_DRAWITEM.
+// A template's Custom item: its owner paints it through WM_DRAWITEM. Tab reaches it, so that a screen
+// reader speaks the text its owner gives it (what the picture shows); a frame marks the focus.
 class CustomArea : public QWidget {
 public:
-    CustomArea(CDialog* owner, int id, QWidget* parent) : QWidget(parent), m_owner(owner), m_id(id) {}
+    CustomArea(CDialog* owner, int id, QWidget* parent) : QWidget(parent), m_owner(owner), m_id(id) {
+        setProperty(qtl::kAreaProperty, true);
+        setFocusPolicy(Qt::TabFocus);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         CWnd* area = m_owner->GetDlgItem(m_id);
         if (!area)
             return;
-        CAreaDC dc(area);
-        m_owner->OnWndMsg(WM_DRAWITEM, static_cast<WPARAM>(m_id), reinterpret_cast<LPARAM>(&dc));
+        {
+            CAreaDC dc(area);
+            m_owner->OnWndMsg(WM_DRAWITEM, static_cast<WPARAM>(m_id), reinterpret_cast<LPARAM>(&dc));
+        }
+        if (hasFocus()) {
+            QStylePainter painter(this);
+            QStyleOptionFocusRect frame;
+            frame.initFrom(this);
+            frame.rect = rect().adjusted(1, 1, -1, -1);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+        }
     }
 
 private:
@@ -158,6 +174,10 @@ QWidget* MakeControl(const DialogItem& item, QWidget* parent, const QFont& font,
         }
         case ItemKind::Static: {
             auto* l = new QLabel(parent);
+            // Marked before its first text: setting a text makes the toolkit ask for the label's
+            // accessible interface, which is kept from then on.
+            if (item.style & DialogItem::kStatus)
+                l->setProperty(qtl::kStatusProperty, true);
             l->setTextFormat(Qt::PlainText);  // a static control's text is never markup
             l->setText(text);
             w = l;
@@ -234,11 +254,17 @@ BOOL CDialog::Create() {
     const QFont font = FontFor(t->fontFace, t->pointSize);
     w->setFont(font);
     const Units u(font);
+    qtl::InstallAccessibleFactory();
+    std::vector<std::pair<const DialogItem*, QWidget*>> made;
     for (const DialogItem& item : t->items) {
         QWidget* c = MakeControl(item, w, font, u, this);
+        qtl::NameControl(c, item, made.empty() ? nullptr : made.back().first,
+                         made.empty() ? nullptr : made.back().second);
         if (item.id != -1)
             m_data->controls.emplace(item.id, c);
+        made.emplace_back(&item, c);
     }
+    qtl::LinkLabels(made);
     w->setFixedSize(u.X(t->cx), u.Y(t->cy));
     m_hWnd = H(w);
     qtl::SetOwner(w, this);

@@ -67,11 +67,13 @@ void LogView::SetSelection(long long start, long long end) {
 
 void LogView::ReplaceSelection(std::string_view text) {
     m_model.ReplaceSelection(text, m_insertStyle);
+    ++m_edits;
     Changed();
 }
 
 void LogView::SetText(const std::string& text) {
     m_model.SetText(text);
+    ++m_edits;
     Changed();
 }
 
@@ -313,11 +315,67 @@ void LogView::keyPressEvent(QKeyEvent* e) {
         verticalScrollBar()->setValue(0);
     } else if (e->key() == Qt::Key_End && (e->modifiers() & Qt::ControlModifier)) {
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    } else if (MoveCaret(*e)) {
     } else {
         QAbstractScrollArea::keyPressEvent(e);
         return;
     }
     e->accept();
+}
+
+bool LogView::MoveCaret(const QKeyEvent& key) {
+    if (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+        return false;
+    const int line = CaretLine();
+    const size_t column = m_model.CaretColumn();
+    const size_t length = static_cast<size_t>(LineLength(line));
+    // The column of the character boundary before `column`, or `column` at the line's start.
+    const auto before = [&](int l, size_t c) {
+        size_t found = c;
+        m_model.ForEachChar(l, 0, c, [&](size_t i, const text::Char&, const text::Style&) { found = i; });
+        return found;
+    };
+    // The column in `l` nearest the caret's cells, as the caret goes up and down.
+    const auto sameCells = [&](int l) {
+        return m_model.ColumnAt(l, static_cast<double>(m_model.Cells(line, column)));
+    };
+    long long to = 0;
+    switch (key.key()) {
+        case Qt::Key_Left:
+            to = column > 0 ? LineStart(line) + static_cast<long long>(before(line, column))
+                 : line > 0 ? LineStart(line - 1) + LineLength(line - 1)
+                            : 0;
+            break;
+        case Qt::Key_Right:
+            if (column < length) {
+                const std::string& bytes = m_model.LineText(line);
+                to = LineStart(line) + static_cast<long long>(column + text::CharAt(bytes, column).length);
+            } else {
+                to = line + 1 < LineCount() ? LineStart(line + 1) : LineStart(line) + LineLength(line);
+            }
+            break;
+        case Qt::Key_Up:
+            to = line > 0 ? LineStart(line - 1) + static_cast<long long>(sameCells(line - 1)) : 0;
+            break;
+        case Qt::Key_Down:
+            to = line + 1 < LineCount() ? LineStart(line + 1) + static_cast<long long>(sameCells(line + 1))
+                                        : LineStart(line) + LineLength(line);
+            break;
+        case Qt::Key_Home:
+            to = LineStart(line);
+            break;
+        case Qt::Key_End:
+            to = LineStart(line) + LineLength(line);
+            break;
+        default:
+            return false;
+    }
+    if (key.modifiers() & Qt::ShiftModifier)
+        m_model.ExtendSelection(to);
+    else
+        m_model.SetSelection(to, to);
+    ShowCaret();
+    return true;
 }
 
 namespace {

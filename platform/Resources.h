@@ -22,7 +22,7 @@ enum class ItemKind {
 // One control of a dialog template, laid out in dialog units.
 struct DialogItem {
     // The layer reads kReadOnly (Edit, Log), kNoBorder (Edit), kMultiLine (AutoCheckBox: the label may
-    // wrap) and kDisabled (any kind); the others keep the template as it was designed.
+    // wrap), kDisabled (any kind) and kStatus (Static); the others keep the template as it was designed.
     enum Style : unsigned {
         kReadOnly = 1u << 0,
         kNoBorder = 1u << 1,
@@ -32,6 +32,9 @@ struct DialogItem {
         kDisabled = 1u << 5,
         kSort = 1u << 6,
         kDropDown = 1u << 7,
+        // A label that tells the window's state: assistive technology reads it as a status line and
+        // hears each change of it.
+        kStatus = 1u << 8,
     };
 
     int id;
@@ -40,6 +43,11 @@ struct DialogItem {
     int x, y, cx, cy;
     unsigned style;
     unsigned image;  // resource number of a bitmap or icon item
+    // What assistive technology calls the control. Without it a button or check box is called by its
+    // text, and a box, value, log or picture by the text of the label just before it in the template
+    // (a '&' in that label makes the next letter the key that takes the focus to the control). A label
+    // elsewhere in the template whose text is this name is the control's label in the same way.
+    const char* name = nullptr;
 };
 
 // A dialog as data: the window layer builds it in dialog units, with the controls in template order

@@ -100,3 +100,13 @@ void ChooseContextMenuItem(std::optional<std::string> text);
 std::vector<std::string> TakeContextMenuItems();
 
 }  // namespace seams
+
+namespace seams {
+
+// What assistive technology is told, for tests: the toolkit hands events to a screen reader only while
+// one listens, so while recording, each name or description change the layer tells of a status line or
+// a control is kept as "name|<the name it leaves>" or "description|<the description>".
+void RecordAccessibleEvents(bool on);
+std::vector<std::string> TakeAccessibleEvents();
+
+}  // namespace seams

@@ -1,7 +1,5 @@
 #include "platform/impl/ValueLabel.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPainter>
 #include <QStyle>
 
@@ -9,31 +7,9 @@ namespace {
 
 constexpr int kIndent = 2;  // from the left edge, as a static control's text sits
 
-class ValueLabelAccessible : public QAccessibleWidget {
-public:
-    explicit ValueLabelAccessible(ValueLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name || t == QAccessible::Value)
-            return static_cast<const ValueLabel*>(widget())->Text();
-        return QAccessibleWidget::text(t);
-    }
-};
-
-QAccessibleInterface* MakeAccessible(const QString&, QObject* object) {
-    if (auto* label = dynamic_cast<ValueLabel*>(object))
-        return new ValueLabelAccessible(label);
-    return nullptr;
-}
-
 }  // namespace
 
-ValueLabel::ValueLabel(QWidget* parent) : QWidget(parent) {
-    static const bool installed = [] {
-        QAccessible::installFactory(&MakeAccessible);
-        return true;
-    }();
-    (void)installed;
-}
+ValueLabel::ValueLabel(QWidget* parent) : QWidget(parent) {}
 
 const QString& ValueLabel::Text() const {
     if (m_textStale) {
@@ -66,10 +42,6 @@ void ValueLabel::Changed() {
     if (!m_paintAsked) {
         m_paintAsked = true;
         update();
-    }
-    if (QAccessible::isActive()) {
-        QAccessibleEvent changed(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&changed);
     }
 }
 

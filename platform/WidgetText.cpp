@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/impl/Accessible.h"
 #include "platform/impl/LogView.h"
 #include "platform/impl/QtInternals.h"
 #include "platform/impl/ValueLabel.h"
@@ -81,7 +82,9 @@ void SetText(QWidget* w, TextKind kind, const QString& text) {
             static_cast<LogView*>(w)->SetText(FromQ(text).str());
             break;
         case TextKind::kLabel:
-            static_cast<QLabel*>(w)->setText(text);
+            static_cast<QLabel*>(w)->setText(text);  // the label tells of its new name itself
+            if (w->property(kStatusProperty).toBool())
+                Told(w, QAccessible::NameChanged);
             break;
         case TextKind::kValue:
             break;

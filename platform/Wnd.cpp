@@ -8,6 +8,7 @@
 
 #include "platform/Gdi.h"
 #include "platform/Seams.h"
+#include "platform/impl/Accessible.h"
 #include "platform/impl/ExchangeMemo.h"
 #include "platform/impl/GdiInternals.h"
 #include "platform/impl/LogView.h"
@@ -105,6 +106,11 @@ BOOL CWnd::IsWindowEnabled() const {
 void CWnd::SetWindowText(LPCTSTR text) {
     if (m_hWnd)
         qtl::SetWidgetText(W(m_hWnd), qtl::ToQ(text));
+}
+
+void CWnd::SetAccessibleNote(LPCTSTR note) {
+    if (m_hWnd)
+        qtl::SetAccessibleNote(W(m_hWnd), qtl::ToQ(note));
 }
 
 void CWnd::GetWindowText(CString& text) const {

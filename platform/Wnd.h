@@ -38,6 +38,9 @@ public:
     BOOL IsWindowEnabled() const;
     void SetWindowText(LPCTSTR text);
     void GetWindowText(CString& text) const;
+    // Tells assistive technology `note` now, with the window: a status line's reader hears its text and
+    // then the note (why it says what it says), until its text changes; empty takes the note away.
+    void SetAccessibleNote(LPCTSTR note);
     CWnd* SetFocus();
     static CWnd* GetFocus();
     BOOL IsIconic() const;

@@ -13,39 +13,40 @@ using K = ItemKind;
 using enum DialogItem::Style;
 using enum DialogTemplate::Style;
 
-// Ids 1002-1007, 1014-1019, 1021-1026 and 1030-1035 share these columns.
+// Ids 1002-1007, 1014-1019, 1021-1026 and 1030-1035 share these columns. A box or value is named by
+// its column's stat and its row's label, since the labels come after them in the template.
 constexpr int kCol[6] = {62, 95, 127, 163, 200, 237};
 
 constexpr DialogItem kMainItems[] = {
     {1, K::PushButton, "Close", 335, 124, 50, 14, 0, 0},
-    {IDC_SEND_TEXT, K::Edit, "", 52, 258, 331, 14, 0, 0},
-    {1002, K::Edit, "", kCol[0], 51, 23, 14, 0, 0},
-    {1003, K::Edit, "", kCol[1], 51, 23, 14, 0, 0},
-    {1004, K::Edit, "", kCol[2], 51, 23, 14, 0, 0},
-    {1005, K::Edit, "", kCol[3], 51, 23, 14, 0, 0},
-    {1006, K::Edit, "", kCol[4], 51, 23, 14, 0, 0},
-    {1007, K::Edit, "", kCol[5], 51, 23, 14, 0, 0},
-    {IDC_PARSE, K::ComboBox, "", 52, 145, 331, 60, kDropDown | kSort | kVScroll, 0},
-    {IDC_WANT_TOTAL, K::Edit, "", 284, 51, 23, 14, kMultiLine, 0},
+    {IDC_SEND_TEXT, K::Edit, "", 52, 258, 331, 14, 0, 0, "Text to send"},
+    {1002, K::Edit, "", kCol[0], 51, 23, 14, 0, 0, "Str, wanted"},
+    {1003, K::Edit, "", kCol[1], 51, 23, 14, 0, 0, "Int, wanted"},
+    {1004, K::Edit, "", kCol[2], 51, 23, 14, 0, 0, "Wis, wanted"},
+    {1005, K::Edit, "", kCol[3], 51, 23, 14, 0, 0, "Dex, wanted"},
+    {1006, K::Edit, "", kCol[4], 51, 23, 14, 0, 0, "Con, wanted"},
+    {1007, K::Edit, "", kCol[5], 51, 23, 14, 0, 0, "Other, wanted"},
+    {IDC_PARSE, K::ComboBox, "", 52, 145, 331, 60, kDropDown | kSort | kVScroll, 0, "Parse string"},
+    {IDC_WANT_TOTAL, K::Edit, "", 284, 51, 23, 14, kMultiLine, 0, "Total, wanted"},
     {IDC_CONNECT, K::PushButton, "Connect", 114, 127, 50, 14, 0, 0},
-    {IDC_SERVER, K::Edit, "", 52, 108, 167, 14, 0, 0},
-    {IDC_PORT, K::Edit, "", 52, 127, 58, 14, 0, 0},
+    {IDC_SERVER, K::Edit, "", 52, 108, 167, 14, 0, 0, "Server"},
+    {IDC_PORT, K::Edit, "", 52, 127, 58, 14, 0, 0, "Port"},
     {IDC_SEND, K::DefPushButton, "Send", 11, 258, 35, 14, 0, 0},
-    {1014, K::ValueLabel, "", kCol[0], 31, 23, 14, 0, 0},
-    {1015, K::ValueLabel, "", kCol[1], 31, 23, 14, 0, 0},
-    {1016, K::ValueLabel, "", kCol[2], 31, 23, 14, 0, 0},
-    {1017, K::ValueLabel, "", kCol[3], 31, 23, 14, 0, 0},
-    {1018, K::ValueLabel, "", kCol[4], 31, 23, 14, 0, 0},
-    {1019, K::ValueLabel, "", kCol[5], 31, 23, 14, 0, 0},
-    {IDC_MAX_TOTAL, K::ValueLabel, "", 284, 31, 40, 14, 0, 0},
-    {1021, K::ValueLabel, "", kCol[0], 71, 23, 14, 0, 0},
-    {1022, K::ValueLabel, "", kCol[1], 71, 23, 14, 0, 0},
-    {1023, K::ValueLabel, "", kCol[2], 71, 23, 14, 0, 0},
-    {1024, K::ValueLabel, "", kCol[3], 71, 23, 14, 0, 0},
-    {1025, K::ValueLabel, "", kCol[4], 71, 23, 14, 0, 0},
-    {1026, K::ValueLabel, "", kCol[5], 71, 23, 14, 0, 0},
-    {IDC_CUR_TOTAL, K::ValueLabel, "", 284, 71, 40, 14, 0, 0},
-    {IDC_OUTPUT, K::Log, "", 52, 166, 331, 83, kReadOnly | kVScroll | kHScroll, 0},
+    {1014, K::ValueLabel, "", kCol[0], 31, 23, 14, 0, 0, "Str, max"},
+    {1015, K::ValueLabel, "", kCol[1], 31, 23, 14, 0, 0, "Int, max"},
+    {1016, K::ValueLabel, "", kCol[2], 31, 23, 14, 0, 0, "Wis, max"},
+    {1017, K::ValueLabel, "", kCol[3], 31, 23, 14, 0, 0, "Dex, max"},
+    {1018, K::ValueLabel, "", kCol[4], 31, 23, 14, 0, 0, "Con, max"},
+    {1019, K::ValueLabel, "", kCol[5], 31, 23, 14, 0, 0, "Other, max"},
+    {IDC_MAX_TOTAL, K::ValueLabel, "", 284, 31, 40, 14, 0, 0, "Total, max"},
+    {1021, K::ValueLabel, "", kCol[0], 71, 23, 14, 0, 0, "Str, current"},
+    {1022, K::ValueLabel, "", kCol[1], 71, 23, 14, 0, 0, "Int, current"},
+    {1023, K::ValueLabel, "", kCol[2], 71, 23, 14, 0, 0, "Wis, current"},
+    {1024, K::ValueLabel, "", kCol[3], 71, 23, 14, 0, 0, "Dex, current"},
+    {1025, K::ValueLabel, "", kCol[4], 71, 23, 14, 0, 0, "Con, current"},
+    {1026, K::ValueLabel, "", kCol[5], 71, 23, 14, 0, 0, "Other, current"},
+    {IDC_CUR_TOTAL, K::ValueLabel, "", 284, 71, 40, 14, 0, 0, "Total, current"},
+    {IDC_OUTPUT, K::Log, "", 52, 166, 331, 83, kReadOnly | kVScroll | kHScroll, 0, "Log"},
     {1030, K::AutoCheckBox, "Str", kCol[0], 15, 25, 10, 0, 0},
     {1031, K::AutoCheckBox, "Int", kCol[1], 15, 24, 10, 0, 0},
     {1032, K::AutoCheckBox, "Wis", kCol[2], 15, 28, 10, 0, 0},
@@ -53,7 +54,7 @@ constexpr DialogItem kMainItems[] = {
     {1034, K::AutoCheckBox, "Con", kCol[4], 15, 29, 10, 0, 0},
     {1035, K::AutoCheckBox, "Other", kCol[5], 15, 33, 10, 0, 0},
     {IDC_USE_TOTAL, K::AutoCheckBox, "Total", 284, 15, 32, 10, 0, 0},
-    {IDC_STATUS, K::Static, "Ready", 159, 89, 109, 8, 0, 0},
+    {IDC_STATUS, K::Static, "Ready", 159, 89, 109, 8, kStatus, 0},
     {IDC_STATIC, K::Static, "Server", 11, 108, 22, 8, 0, 0},
     {IDC_STATIC, K::Static, "Port", 11, 127, 14, 8, 0, 0},
     {IDC_STATIC, K::Static, "Parse string", 11, 146, 38, 8, 0, 0},
@@ -70,7 +71,7 @@ constexpr DialogItem kMainItems[] = {
     {IDC_HELP_BUTTON, K::PushButton, "Help", 335, 107, 50, 14, 0, 0},
     {IDC_SEND_FILE_CHECK, K::AutoCheckBox, "Send file on accept", 336, 65, 53, 20, kMultiLine, 0},
     {IDC_SELECT_FILE, K::PushButton, "Select file", 335, 88, 50, 14, 0, 0},
-    {IDC_STATIC, K::Bitmap, "", 229, 97, 96, 41, 0, IDB_LOGO},
+    {IDC_STATIC, K::Bitmap, "", 229, 97, 96, 41, 0, IDB_LOGO, "Quenlith logo"},
 };
 
 // "Quenlith Version 1.11": the About box names the version as major.minor.
@@ -84,7 +85,7 @@ constexpr auto kAboutVersion = [] {
 }();
 
 constexpr DialogItem kAboutItems[] = {
-    {IDC_STATIC, K::Icon, "", 11, 17, 20, 20, 0, IDR_MAINFRAME},
+    {IDC_STATIC, K::Icon, "", 11, 17, 20, 20, 0, IDR_MAINFRAME, "Quenlith"},
     {IDC_STATIC, K::Static, kAboutVersion.data(), 40, 10, 119, 8, 0, 0},
     {IDC_STATIC, K::Static, "Rolls characters until the stats are right", 40, 25, 119, 8, 0, 0},
     {IDC_STATIC, K::Static, "Built on Qt 6", 40, 40, 64, 8, 0, 0},

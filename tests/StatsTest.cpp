@@ -1,6 +1,7 @@
 // Making a parse string from the log, the hint for an unmatched stat line, and the roll statistics
 // window, through the real window and loopback peers.
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QImage>
@@ -208,6 +209,20 @@ TEST_F(DialogTest, RollStatisticsFromTheWindowMenu) {
     EXPECT_NE(shown.find("Expected rolls to a qualifying one: 1024"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Half of the time within"), std::string::npos) << shown;
     EXPECT_EQ(dlg->m_rollStats.Counts(1).at(16), 1u);
+    // A screen reader reads each chart as words: the wanted minimum, the share at or above it, the most
+    // common value.
+    const auto chartName = [&](int id) {
+        QAccessibleInterface* read =
+            QAccessible::queryAccessibleInterface(seams::WidgetOf(dlg->m_pStatsDlg->GetDlgItem(id)->m_hWnd));
+        return read ? read->text(QAccessible::Name).toStdString() : std::string("(none)");
+    };
+    EXPECT_EQ(chartName(IDC_STATS_CHART),
+              "Str, checked: wanted 8; 25.0% of 4 rolls at or above it; most common value 3");
+    EXPECT_EQ(chartName(IDC_STATS_CHART + 5),
+              "Other, not checked: wanted 8; 0.0% of 4 rolls at or above it; most common value 3");
+    EXPECT_EQ(chartName(IDC_STATS_TOTAL_CHART),
+              "Total of the checked stats, checked: wanted 80; 25.0% of 4 rolls at or above it; most common "
+              "value 15");
     // The Str chart paints the 16 at or above the wanted 8 in green, the 3s below it in the other colour.
     const QImage chart =
         seams::WidgetOf(dlg->m_pStatsDlg->GetDlgItem(IDC_STATS_CHART)->m_hWnd)->grab().toImage();

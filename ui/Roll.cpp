@@ -1,5 +1,7 @@
 // The roll cycle's handlers: the engine matches and judges; the window pulls the user's entries first,
 // shows the outcome, and answers the server.
+#include <string>
+
 #include "platform/Effects.h"
 #include "roll/Matcher.h"
 #include "ui/QuenlithDlg.h"
@@ -9,6 +11,22 @@ namespace {
 constexpr char kAccept[] = "y\r\n";
 constexpr char kReject[] = "n\r\n";
 constexpr int kAnswerLength = 3;
+// While rolling, a screen reader hears the count this often, rather than every roll's prompt.
+constexpr unsigned kCountEvery = 100;
+const char* const kStatNames[] = {"Str", "Int", "Wis", "Dex", "Con", "Other"};
+
+// Why the gong sounded, for a screen reader: the roll's values and the total of the checked stats.
+std::string QualifyingNote(const roll::RollForm& form) {
+    std::string note = "Roll qualifies:";
+    for (int i = 0; i < roll::kStatCount; ++i)
+        note += std::string(i ? ", " : " ") + kStatNames[i] + " " + std::to_string(form.m_nCurrent[i]);
+    return note + ", Total " + std::to_string(form.m_nCurrentTotal);
+}
+
+void TellStatus(CWnd& window, const std::string& note) {
+    if (CWnd* status = window.GetDlgItem(IDC_STATUS))
+        status->SetAccessibleNote(note.c_str());
+}
 }  // namespace
 
 bool CQuenlithDlg::MatchToken(const char* templateWord, const char* lineWord, int& value, int& stat) {
@@ -31,6 +49,8 @@ void CQuenlithDlg::EvaluateRoll() {
         m_pSocket->Send(kReject, kAnswerLength);
         m_strStatus = "Rolling...";
         UpdateData(FALSE);
+        if (m_nTotalRolls % kCountEvery == 0)
+            TellStatus(*this, std::to_string(m_nTotalRolls) + " rolls");
         return;
     }
 
@@ -47,6 +67,7 @@ void CQuenlithDlg::EvaluateRoll() {
     }
     PlaySoundA("gong.wav", nullptr, SND_FILENAME | SND_ASYNC);
     UpdateData(FALSE);
+    TellStatus(*this, QualifyingNote(*this));
 }
 
 void CQuenlithDlg::OnAcceptRoll() {

@@ -18,6 +18,7 @@ constexpr unsigned kWantedMark = 0x2020D0;  // the wanted minimum's line
 constexpr unsigned kInk = 0x000000;
 
 const char* const kStatNames[] = {"Str", "Int", "Wis", "Dex", "Con", "Other"};
+const char* const kTotalTitle = "Total of the checked stats";
 
 std::string Fixed(double value, int decimals) {
     char text[64];
@@ -42,6 +43,28 @@ std::string Duration(double seconds) {
     if (seconds < 2 * 86400)
         return Fixed(seconds / 3600, 1) + " h";
     return Fixed(seconds / 86400, 1) + " days";
+}
+
+// What a chart shows, in words, for a screen reader: the wanted minimum, the share of the rolls at or
+// above it, and the value that came up most often.
+std::string ChartText(const char* title, const roll::Histogram& counts, unsigned wanted, bool checked) {
+    std::string text =
+        std::string(title) + (checked ? ", checked" : ", not checked") + ": wanted " + std::to_string(wanted);
+    std::uint64_t rolls = 0, reaching = 0, most = 0;
+    unsigned mostCommon = 0;
+    for (const auto& [value, count] : counts) {
+        rolls += count;
+        if (value >= wanted)
+            reaching += count;
+        if (count > most) {
+            most = count;
+            mostCommon = value;
+        }
+    }
+    if (rolls == 0)
+        return text + "; no rolls yet";
+    return text + "; " + Percent(double(reaching) / double(rolls)) + " of " + std::to_string(rolls) +
+           " rolls at or above it; most common value " + std::to_string(mostCommon);
 }
 
 void DrawChart(CDC& dc, const CRect& area, const char* title, const roll::Histogram& counts, unsigned wanted,
@@ -120,6 +143,16 @@ void CRollStatsDlg::OnClear() {
 void CRollStatsDlg::Refresh(double seconds) {
     if (CWnd* text = GetDlgItem(IDC_STATS_TEXT))
         text->SetWindowText(Summary(m_stats, m_form, seconds));
+    // The charts' words follow the wanted values too, which change without a roll.
+    for (int index = 0; index < roll::kStatCount; ++index)
+        if (CWnd* chart = GetDlgItem(IDC_STATS_CHART + index))
+            chart->SetWindowText(ChartText(kStatNames[index], m_stats.Counts(index + 1),
+                                           m_form.m_nWanted[index], m_form.UseOf(index + 1) != 0)
+                                     .c_str());
+    if (CWnd* chart = GetDlgItem(IDC_STATS_TOTAL_CHART))
+        chart->SetWindowText(
+            ChartText(kTotalTitle, m_stats.Totals(m_form), m_form.m_nWantedTotal, m_form.m_bUseTotal != 0)
+                .c_str());
     if (m_shownRolls != m_stats.Rolls()) {
         m_shownRolls = m_stats.Rolls();
         for (int id = IDC_STATS_CHART; id <= IDC_STATS_TOTAL_CHART; ++id)
@@ -135,7 +168,7 @@ void CRollStatsDlg::OnDrawItem(int id, CDC* dc) {
     CRect area;
     chart->GetClientRect(&area);
     if (id == IDC_STATS_TOTAL_CHART) {
-        DrawChart(*dc, area, "Total of the checked stats", m_stats.Totals(m_form), m_form.m_nWantedTotal,
+        DrawChart(*dc, area, kTotalTitle, m_stats.Totals(m_form), m_form.m_nWantedTotal,
                   m_form.m_bUseTotal != 0);
     } else if (id >= IDC_STATS_CHART && id < IDC_STATS_CHART + roll::kStatCount) {
         const int index = id - IDC_STATS_CHART;

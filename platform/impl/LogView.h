@@ -11,6 +11,7 @@
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QKeyEvent>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,8 @@ public:
 
     std::string Text() const { return m_model.Text(); }
     void SetText(const std::string& text);
+    // Counts the changes of the text, so that a reader can tell whether it still holds what it read.
+    unsigned Edits() const { return m_edits; }
 
     // For tests: the text with its runs and widths, as painted.
     const text::LogModel& Model() const { return m_model; }
@@ -82,6 +85,9 @@ private:
     QString SelectedText() const;
     void Copy() const;
     int VisibleLines() const;
+    // Moves the caret for an arrow, Home or End key (with Shift, the selection's end); false for any
+    // other key. What the server is sent does not change.
+    bool MoveCaret(const QKeyEvent& key);
 
     std::vector<MenuItem> m_menuItems;
     text::LogModel m_model;
@@ -93,4 +99,5 @@ private:
     int m_ascent = 0;
     bool m_stale = false;         // the scroll bars do not yet reflect the text
     bool m_caretPending = false;  // the caret is to be scrolled into view with them
+    unsigned m_edits = 0;
 };

@@ -2,7 +2,8 @@
 // stats and the roll count), shown without a box. It keeps its text and paints it, and nothing more:
 // a new value costs a comparison and a request to paint, where a general label would also clear its
 // layout, look for a shortcut and tell the accessibility layer on every change. A screen reader still
-// reads it as static text.
+// reads it, as static text named by its label; it is not told of each new value, which would flood it
+// while the program rolls.
 #pragma once
 
 #include <QString>

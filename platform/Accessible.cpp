@@ -1,0 +1,244 @@
+// Names and roles of a dialog's controls for assistive technology, and the interfaces of the controls
+// the layer paints itself.
+#include "platform/impl/Accessible.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Resources.h"
+#include "platform/Seams.h"
+#include "platform/impl/LogView.h"
+#include "platform/impl/ValueLabel.h"
+
+namespace qtl {
+namespace {
+
+constexpr const char* kNoteProperty = "afxNote";
+constexpr const char* kNoteForProperty = "afxNoteFor";  // the status text the note was given with
+
+bool g_recording = false;
+std::vector<std::string> g_told;
+
+// Read-only text with no caret and no selection: enough for a reader to read it and spell it out.
+class ReadOnlyText : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    ReadOnlyText(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return Whole().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(Whole().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+protected:
+    using QAccessibleWidget::text;
+    virtual QString Whole() const = 0;
+};
+
+// A value the program writes: read by its name (its label's) and its value.
+class ValueAccessible : public ReadOnlyText {
+public:
+    explicit ValueAccessible(ValueLabel* label) : ReadOnlyText(label, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value || (t == QAccessible::Name && widget()->accessibleName().isEmpty()))
+            return Whole();
+        return QAccessibleWidget::text(t);
+    }
+
+protected:
+    QString Whole() const override { return static_cast<const ValueLabel*>(widget())->Text(); }
+};
+
+// A status line: its name is what it shows, then the program's note while the text is the one the note
+// came with.
+class StatusAccessible : public ReadOnlyText {
+public:
+    explicit StatusAccessible(QLabel* label) : ReadOnlyText(label, QAccessible::StatusBar) {}
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name || !widget()->accessibleName().isEmpty())
+            return QAccessibleWidget::text(t);
+        QString name = Whole();
+        const QString note = widget()->property(kNoteProperty).toString();
+        if (note.isEmpty() || widget()->property(kNoteForProperty).toString() != name)
+            return name;
+        if (!name.isEmpty())
+            name += QStringLiteral(".?!:").contains(name.back()) ? QStringLiteral(" ") : QStringLiteral(". ");
+        return name + note;
+    }
+
+protected:
+    QString Whole() const override { return static_cast<const QLabel*>(widget())->text(); }
+};
+
+// An area its owner paints: a chart, read by the text the program gives it.
+class AreaAccessible : public QAccessibleWidget {
+public:
+    explicit AreaAccessible(QWidget* area) : QAccessibleWidget(area, QAccessible::Chart) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return widget()->windowTitle();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* MakeAccessible(const QString& className, QObject* object) {
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto* w = static_cast<QWidget*>(object);
+    if (auto* value = dynamic_cast<ValueLabel*>(w))
+        return new ValueAccessible(value);
+    if (auto* log = dynamic_cast<LogView*>(w))
+        return MakeLogAccessible(log);
+    if (className == QLatin1String("QLabel") && w->property(kStatusProperty).toBool())
+        return new StatusAccessible(static_cast<QLabel*>(w));
+    if (w->property(kAreaProperty).toBool())
+        return new AreaAccessible(w);
+    return nullptr;
+}
+
+bool NamedByLabel(ItemKind kind) {
+    switch (kind) {
+        case ItemKind::Edit:
+        case ItemKind::Log:
+        case ItemKind::ValueLabel:
+        case ItemKind::ComboBox:
+        case ItemKind::Bitmap:
+        case ItemKind::Icon:
+        case ItemKind::Custom:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void SetName(QWidget* control, const QString& name) {
+    control->setAccessibleName(name);
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
+        combo->lineEdit()->setAccessibleName(name);
+}
+
+}  // namespace
+
+void InstallAccessibleFactory() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&MakeAccessible);
+        return true;
+    }();
+    (void)installed;
+}
+
+QString Phrase(const QString& text) {
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;  // "&x" is x with a mnemonic, "&&" a plain '&'
+        plain += text[i];
+    }
+    plain = plain.simplified();
+    if (plain.endsWith(QLatin1Char(':')))
+        plain.chop(1);
+    return plain;
+}
+
+void NameControl(QWidget* control, const DialogItem& item, const DialogItem* before, QWidget* beforeWidget) {
+    if (item.name) {
+        SetName(control, QString::fromLatin1(item.name));
+        return;
+    }
+    if (item.kind == ItemKind::AutoCheckBox && (item.style & DialogItem::kMultiLine)) {
+        SetName(control, Phrase(QString::fromLatin1(item.text)));  // the wrapped label read as one phrase
+        return;
+    }
+    if (!NamedByLabel(item.kind) || !before || before->kind != ItemKind::Static ||
+        (before->style & DialogItem::kStatus))
+        return;
+    const QString label = QString::fromLatin1(before->text);
+    if (Phrase(label).isEmpty())
+        return;
+    SetName(control, Phrase(label));
+    if (auto* l = qobject_cast<QLabel*>(beforeWidget); l && label.contains(QLatin1Char('&')))
+        l->setBuddy(control);
+}
+
+void LinkLabels(const std::vector<std::pair<const DialogItem*, QWidget*>>& controls) {
+    for (const auto& [item, control] : controls) {
+        if (!item->name)
+            continue;
+        const QString name = QString::fromLatin1(item->name);
+        for (const auto& [labelItem, labelWidget] : controls) {
+            auto* label = qobject_cast<QLabel*>(labelWidget);
+            if (label && labelItem->kind == ItemKind::Static && !(labelItem->style & DialogItem::kStatus) &&
+                !label->buddy() && Phrase(QString::fromLatin1(labelItem->text)) == name) {
+                label->setBuddy(control);
+                break;
+            }
+        }
+    }
+}
+
+void SetAccessibleNote(QWidget* control, const QString& note) {
+    if (!control->property(kStatusProperty).toBool()) {
+        control->setAccessibleDescription(note);
+        Told(control, QAccessible::DescriptionChanged);
+        return;
+    }
+    control->setProperty(kNoteProperty, note);
+    control->setProperty(kNoteForProperty, static_cast<QLabel*>(control)->text());
+    QAccessibleEvent changed(control, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+    Told(control, QAccessible::NameChanged);
+}
+
+void Told(QWidget* control, QAccessible::Event event) {
+    if (!g_recording)
+        return;
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(control);
+    const QString text = !read                                      ? QString()
+                         : event == QAccessible::DescriptionChanged ? read->text(QAccessible::Description)
+                                                                    : read->text(QAccessible::Name);
+    const char* kind = event == QAccessible::NameChanged          ? "name"
+                       : event == QAccessible::DescriptionChanged ? "description"
+                                                                  : "other";
+    g_told.push_back(std::string(kind) + "|" + text.toStdString());
+}
+
+}  // namespace qtl
+
+namespace seams {
+
+void RecordAccessibleEvents(bool on) {
+    qtl::g_recording = on;
+    qtl::g_told.clear();
+}
+
+std::vector<std::string> TakeAccessibleEvents() {
+    return std::exchange(qtl::g_told, {});
+}
+
+}  // namespace seams

@@ -1,0 +1,260 @@
+// The main window as a screen reader meets it: each control's name and role, the order Tab takes, and
+// what the status line tells while the program rolls.
+#include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "platform/Seams.h"
+#include "platform/WidgetSeam.h"
+#include "tests/DialogFixture.h"
+#include "tests/support/Peer.h"
+#include "tests/support/SpinUntil.h"
+#include "ui/AboutDlg.h"
+
+namespace {
+
+QAccessibleInterface* Read(CWnd& window) {
+    return QAccessible::queryAccessibleInterface(seams::WidgetOf(window.m_hWnd));
+}
+
+std::string Name(QAccessibleInterface* read) {
+    return read ? read->text(QAccessible::Name).toStdString() : "(none)";
+}
+
+// What a screen reader calls a control: its label where it has one (this system names a combo box by its
+// text and reads it by its label), else its name.
+std::string Called(QAccessibleInterface* read) {
+    if (!read)
+        return "(none)";
+    const auto labels = read->relations(QAccessible::Label);
+    return labels.isEmpty() ? Name(read) : Name(labels.first().first);
+}
+
+struct NameCase {
+    const char* row;
+    int id;
+    const char* name;
+    QAccessible::Role role;
+};
+
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << c.row;
+}
+
+const NameCase kNameCases[] = {
+    {"close_button", 1, "Close", QAccessible::Button},
+    {"send_box", IDC_SEND_TEXT, "Text to send", QAccessible::EditableText},
+    {"wanted_str", IDC_WANT_STR, "Str, wanted", QAccessible::EditableText},
+    {"wanted_int", IDC_WANT_STR + 1, "Int, wanted", QAccessible::EditableText},
+    {"wanted_other", IDC_WANT_STR + 5, "Other, wanted", QAccessible::EditableText},
+    {"parse_string", IDC_PARSE, "Parse string", QAccessible::ComboBox},
+    {"wanted_total", IDC_WANT_TOTAL, "Total, wanted", QAccessible::EditableText},
+    {"connect", IDC_CONNECT, "Connect", QAccessible::Button},
+    {"server", IDC_SERVER, "Server", QAccessible::EditableText},
+    {"port", IDC_PORT, "Port", QAccessible::EditableText},
+    {"send_button", IDC_SEND, "Send", QAccessible::Button},
+    {"max_str", IDC_MAX_STR, "Str, max", QAccessible::StaticText},
+    {"max_con", IDC_MAX_STR + 4, "Con, max", QAccessible::StaticText},
+    {"max_total", IDC_MAX_TOTAL, "Total, max", QAccessible::StaticText},
+    {"current_wis", IDC_CUR_STR + 2, "Wis, current", QAccessible::StaticText},
+    {"current_total", IDC_CUR_TOTAL, "Total, current", QAccessible::StaticText},
+    {"use_dex", IDC_USE_STR + 3, "Dex", QAccessible::CheckBox},
+    {"use_total", IDC_USE_TOTAL, "Total", QAccessible::CheckBox},
+    {"status_line", IDC_STATUS, "Ready", QAccessible::StatusBar},
+    {"roll_count_named_by_the_label_before_it", IDC_TOTAL_ROLLS, "Total rolls", QAccessible::StaticText},
+    {"discard", IDC_DISCARD, "Discard Roll", QAccessible::Button},
+    {"accept", IDC_ACCEPT, "Accept Roll", QAccessible::Button},
+    {"auto_accept", IDC_AUTO_ACCEPT, "Auto accept", QAccessible::CheckBox},
+    {"two_line_check_box_read_as_one_phrase", IDC_SEND_FILE_CHECK, "Send file on accept",
+     QAccessible::CheckBox},
+    {"select_file", IDC_SELECT_FILE, "Select file", QAccessible::Button},
+};
+
+class NameTest : public DialogTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(NameTest, ControlIsNamedForWhatItIs) {
+    Open();
+    CWnd* control = dlg->GetDlgItem(GetParam().id);
+    ASSERT_NE(control, nullptr);
+    QAccessibleInterface* read = Read(*control);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(Called(read), GetParam().name);
+    EXPECT_EQ(read->role(), GetParam().role);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, NameTest, ::testing::ValuesIn(kNameCases),
+                         [](const auto& info) { return std::string(info.param.row); });
+
+TEST_F(DialogTest, EveryControlOfTheWindowsHasAName) {
+    Open();
+    CAboutDlg about;
+    ASSERT_TRUE(about.Create());
+    for (CWnd* window : {static_cast<CWnd*>(dlg.get()), static_cast<CWnd*>(&about)}) {
+        const auto controls =
+            seams::WidgetOf(window->m_hWnd)->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_FALSE(controls.empty());
+        for (QWidget* control : controls) {
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(control);
+            ASSERT_NE(read, nullptr);
+            EXPECT_FALSE(read->text(QAccessible::Name).isEmpty())
+                << "unnamed " << control->metaObject()->className() << " in "
+                << seams::WidgetOf(window->m_hWnd)->windowTitle().toStdString();
+        }
+    }
+}
+
+TEST_F(DialogTest, ValueReadsAsItsNumberUnderItsName) {
+    Open();
+    dlg->m_nCurrent[2] = 17;
+    dlg->UpdateData(FALSE);
+    QAccessibleInterface* read = Read(*dlg->GetDlgItem(IDC_CUR_STR + 2));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(Name(read), "Wis, current");
+    EXPECT_EQ(read->text(QAccessible::Value), "17");
+    QAccessibleTextInterface* text = read->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), 2);
+    EXPECT_EQ(text->text(0, text->characterCount()), "17");
+}
+
+// Presses `key` on the control with the focus and returns the number of the control that has it next.
+int Press(Qt::Key key, Qt::KeyboardModifiers mods) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return 0;
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(focus, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(focus, &release);
+    for (focus = QApplication::focusWidget(); focus; focus = focus->parentWidget())
+        if (focus->property("afxCtrlId").isValid())
+            return focus->property("afxCtrlId").toInt();
+    return 0;
+}
+
+TEST_F(DialogTest, TabFollowsTheTemplateAndShiftTabGoesBack) {
+    Open();
+    // Every control that takes the focus, in template order; the roll and Disconnect buttons start
+    // disabled and are passed over.
+    std::vector<int> order = {1, IDC_SEND_TEXT};
+    for (int i = 0; i < 6; ++i)
+        order.push_back(IDC_WANT_STR + i);
+    for (int id : {IDC_PARSE, IDC_WANT_TOTAL, IDC_CONNECT, IDC_SERVER, IDC_PORT, IDC_SEND, IDC_OUTPUT})
+        order.push_back(id);
+    for (int i = 0; i < 6; ++i)
+        order.push_back(IDC_USE_STR + i);
+    for (int id : {IDC_USE_TOTAL, IDC_AUTO_ACCEPT, IDC_HELP_BUTTON, IDC_SEND_FILE_CHECK, IDC_SELECT_FILE, 1})
+        order.push_back(id);
+
+    dlg->GetDlgItem(1)->SetFocus();
+    std::vector<int> forward = {1};
+    for (size_t i = 1; i < order.size(); ++i)
+        forward.push_back(Press(Qt::Key_Tab, Qt::NoModifier));
+    EXPECT_EQ(forward, order);
+
+    std::vector<int> back = {1};
+    for (size_t i = 1; i < order.size(); ++i)
+        back.push_back(Press(Qt::Key_Backtab, Qt::ShiftModifier));
+    EXPECT_EQ(back, std::vector<int>(order.rbegin(), order.rend()));
+}
+
+class StatusTellsTest : public DialogTest {
+protected:
+    void TearDown() override {
+        seams::RecordAccessibleEvents(false);
+        DialogTest::TearDown();
+    }
+};
+
+TEST_F(StatusTellsTest, CountEveryHundredRollsAndWhyTheGongSounds) {
+    Open();
+    Peer peer;
+    ConnectTo(peer);
+    seams::RecordAccessibleEvents(true);
+
+    std::string rolls;
+    for (int i = 0; i < 250; ++i)
+        rolls += "Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\r\n";
+    rolls += "Str: 18 Int: 17 Wis: 16 Dex: 15 Con: 14 Cha: 9\r\n";
+    ASSERT_TRUE(peer.Write(rolls));
+    std::string answers;
+    for (int i = 0; i < 250; ++i)
+        answers += "n\r\n";
+    EXPECT_EQ(peer.Read(answers.size()), answers);
+    ASSERT_TRUE(SpinUntil([&] { return Text(IDC_STATUS) == "Keep roll?"; }));
+
+    // The repeated prompts and the values tell nothing; the status tells the count every 100 rolls.
+    const std::vector<std::string> expected = {
+        "name|Rolling...",
+        "name|Rolling... 100 rolls",
+        "name|Rolling... 200 rolls",
+        "name|Keep roll?",
+        "name|Keep roll? Roll qualifies: Str 18, Int 17, Wis 16, Dex 15, Con 14, Other 9, Total 80",
+    };
+    EXPECT_EQ(seams::TakeAccessibleEvents(), expected);
+
+    Click(IDC_ACCEPT);
+    EXPECT_EQ(seams::TakeAccessibleEvents(), std::vector<std::string>{"name|Roll accepted"})
+        << "the note goes with the text it came with";
+}
+
+void PressOn(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(widget, &release);
+}
+
+TEST_F(DialogTest, LogReadsAsTextAndItsCaretMovesByKey) {
+    Open();
+    dlg->AppendOutput("Welcome to Caf\xC3\xA9 Noir\nWhat is your name? ");
+    const std::string shown = Log();
+    QWidget* view = seams::WidgetOf(dlg->m_editOutput.m_hWnd);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(Name(read), "Log");
+    EXPECT_TRUE(read->state().readOnly);
+    EXPECT_TRUE(read->state().multiLine);
+    QAccessibleTextInterface* text = read->textInterface();
+    ASSERT_NE(text, nullptr);
+
+    const QString whole = QString::fromUtf8("Welcome to Caf\xC3\xA9 Noir\nWhat is your name? ");
+    EXPECT_EQ(text->characterCount(), whole.size()) << "a character is one, however many bytes it takes";
+    EXPECT_EQ(text->text(0, text->characterCount()), whole);
+    int start = 0, end = 0;
+    EXPECT_EQ(text->textAtOffset(25, QAccessible::LineBoundary, &start, &end), "What is your name? ");
+    EXPECT_EQ(start, 21);
+    EXPECT_EQ(text->cursorPosition(), whole.size()) << "the caret after the last text";
+
+    PressOn(view, Qt::Key_Up);
+    EXPECT_EQ(text->cursorPosition(), 19) << "the same column a line up";
+    PressOn(view, Qt::Key_Home);
+    EXPECT_EQ(text->cursorPosition(), 0);
+    for (int i = 0; i < 15; ++i)
+        PressOn(view, Qt::Key_Right);
+    EXPECT_EQ(text->cursorPosition(), 15) << "past the two bytes of the accented letter";
+    int a = 0, b = 0;
+    dlg->m_editOutput.GetSel(a, b);
+    EXPECT_EQ(b, 16);
+    PressOn(view, Qt::Key_Left, Qt::ShiftModifier);
+    ASSERT_EQ(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    EXPECT_EQ(text->text(start, end), QString::fromUtf8("\xC3\xA9"));
+    PressOn(view, Qt::Key_Down);
+    EXPECT_EQ(text->cursorPosition(), 21 + 14);
+
+    text->setCursorPosition(21);
+    dlg->m_editOutput.GetSel(a, b);
+    EXPECT_EQ(a, 23) << "the second line starts after the CR LF";
+    EXPECT_EQ(b, 23);
+    EXPECT_EQ(Log(), shown) << "moving the caret changes no text";
+
+    dlg->AppendOutput("Tester\n");
+    EXPECT_EQ(text->characterCount(), whole.size() + 6 + 1) << "read afresh after an append";
+}
+
+}  // namespace
