@@ -8,6 +8,11 @@ namespace roll {
 enum StatIndex { kStatNone = 0, kStatStr = 1, kStatInt, kStatWis, kStatDex, kStatCon, kStatOther };
 constexpr int kStatCount = 6;
 
+// A set of stats, one bit each: bit (StatIndex - 1).
+constexpr unsigned StatBit(int statIndex) {
+    return 1u << (statIndex - 1);
+}
+
 // The numbers and flags of the form. Numbers are unsigned 32-bit; flags hold 0 or 1.
 struct RollForm {
     unsigned m_nMax[kStatCount] = {};

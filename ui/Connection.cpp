@@ -70,7 +70,7 @@ void CQuenlithDlg::ProcessIncomingLine() {
     // become a stat line waits a little for the rest.
     if (!whole && !line.IsEmpty()) {
         UpdateData(TRUE);
-        if (roll::MayBecomeStatLine(line, m_strParse)) {
+        if (roll::MayBecomeStatLine(line.str(), m_strParse.str())) {
             m_strHeldLine = line;
             SetTimer(kHeldLineTimer, kHeldLineMs, nullptr);
             return;

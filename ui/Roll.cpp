@@ -18,7 +18,7 @@ bool CQuenlithDlg::MatchToken(const char* templateWord, const char* lineWord, in
 bool CQuenlithDlg::ParseLine(const CString& line) {
     // The parse string and values as the window shows them now.
     UpdateData(TRUE);
-    if (!roll::MatchLine(line, m_strParse, m_nCurrent))
+    if (!roll::MatchLine(line.str(), m_strParse.str(), m_nCurrent))
         return false;
     UpdateData(FALSE);
     return true;
