@@ -35,6 +35,8 @@ struct RollForm {
 
     // The check box of each stat, in stat order.
     int UseOf(int statIndex) const;
+    // The checked stats, as a set of StatBit.
+    unsigned CheckedStats() const;
 };
 
 // Counts the roll held in m_nCurrent, raises the maxima (every stat, checked or not), stores the total

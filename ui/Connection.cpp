@@ -13,6 +13,7 @@ void CQuenlithDlg::OnConnectButton() {
     m_pTelnet->Reset();
     m_pSocket->Create();
     m_bHintShown = FALSE;
+    m_bUnplacedShown = FALSE;
     m_strStatus = "Connecting please hold...";
     UpdateData(FALSE);
     m_btnConnect.EnableWindow(FALSE);
@@ -81,10 +82,13 @@ void CQuenlithDlg::ProcessIncomingLine() {
 
 void CQuenlithDlg::RouteLine(const CString& line) {
     if (ParseLine(line)) {
+        ReadUnplacedStatsAsZero();
         EvaluateRoll();
     } else {
         AppendOutput(line, OutputFrom::kServer);
-        HintUnmatchedStatLine(line);
+        // The parse string does match a line that ended short; the hint would say it does not.
+        if (!m_bLineEndedShort)
+            HintUnmatchedStatLine(line);
     }
 }
 
