@@ -1,8 +1,9 @@
+// Recognising stat lines: the word walk, and the second walk with the blanks that pad a number left out.
 #include "roll/Matcher.h"
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
+#include <string>
 
 #include "roll/Decimal.h"
 #include "text/PlainText.h"
@@ -14,19 +15,36 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// A line or a parse string as matching reads it: its escape sequences taken out (a text without them,
-// as nearly every one is, is read in place, byte for byte as it came), and no further than
-// kMatchBufferSize - 1 characters or its first zero byte.
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A line or a parse string as matching reads it: its escape sequences and zero bytes taken out (a text
+// without them, as nearly every one is, is read in place, byte for byte as it came), and no further than
+// kMatchBufferSize - 1 characters.
 class MatchText {
 public:
-    explicit MatchText(const char* text) {
-        const std::string_view whole(text);
+    explicit MatchText(std::string_view whole) {
+        // A zero byte is no character of the line: servers pad with them, and the rest still counts.
+        std::string withoutZeros;
+        const bool zeros = whole.find('\0') != std::string_view::npos;
+        if (zeros) {
+            withoutZeros.reserve(whole.size());
+            for (char c : whole)
+                if (c != '\0')
+                    withoutZeros += c;
+            whole = withoutZeros;
+        }
         if (text::HasEscape(whole)) {
             m_length = text::PlainTextInto(whole, m_plain, kMatchBufferSize - 1);
             m_text = m_plain;
         } else {
-            m_text = text;
             m_length = std::min(whole.size(), static_cast<size_t>(kMatchBufferSize - 1));
+            m_text = whole.data();
+            if (zeros) {
+                std::memcpy(m_plain, whole.data(), m_length);
+                m_text = m_plain;
+            }
         }
     }
     MatchText(const MatchText&) = delete;
@@ -43,10 +61,15 @@ private:
     size_t m_length;
 };
 
+bool MatchText::EndsInWord() const {
+    return m_length > 0 && !IsSpace(m_text[m_length - 1]);
+}
+
 // Walks the words of a text: maximal runs of non-whitespace.
 class WordReader {
 public:
-    explicit WordReader(const MatchText& text) : m_p(text.Begin()), m_end(text.End()) {}
+    WordReader(const char* begin, const char* end) : m_p(begin), m_end(end) {}
+    explicit WordReader(const MatchText& text) : WordReader(text.Begin(), text.End()) {}
 
     // Copies the next word into `word`, with a zero byte after it, and returns it; an empty view when
     // there are no more.
@@ -64,10 +87,6 @@ private:
     const char* m_p;
     const char* m_end;
 };
-
-bool MatchText::EndsInWord() const {
-    return m_length > 0 && !IsSpace(m_text[m_length - 1]);
-}
 
 char Fold(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
@@ -95,6 +114,23 @@ int StatOf(std::string_view placeholder) {
     return kStatNone;
 }
 
+// A placeholder is the '%' and up to three characters after it, fewer only at the end of the word.
+constexpr size_t kPlaceholderLength = 4;
+
+// The number that starts at the front of `text`: every digit there, leading zeros too, and how many
+// characters it takes. 0 when there is no digit, and past nine digits (no stat is printed so wide).
+int ReadNumber(std::string_view text, size_t& width) {
+    constexpr long long kWidest = 999999999;
+    long long value = 0;
+    width = 0;
+    while (width < text.size() && IsDigit(text[width])) {
+        if (value <= kWidest)
+            value = value * 10 + (text[width] - '0');
+        ++width;
+    }
+    return value > kWidest ? 0 : static_cast<int>(value);
+}
+
 // MatchToken on words whose lengths are known; the line word is followed by a zero byte.
 bool MatchWords(std::string_view templateWord, std::string_view lineWord, int& value, int& stat) {
     value = 0;
@@ -107,17 +143,112 @@ bool MatchWords(std::string_view templateWord, std::string_view lineWord, int& v
         return false;
 
     value = ReadDecimalInt(lineWord.data() + d);
-    if (value == 0)
+    // A stat is never 0, and a negative number is no stat.
+    if (value <= 0)
         return false;
-    // The number is taken to fill two characters from 10 up, one below (every negative value too).
-    const size_t width = value >= 10 ? 2 : 1;
-    const std::string_view templateSuffix = d + 4 <= templateWord.size() ? templateWord.substr(d + 4) : "";
-    const std::string_view lineSuffix = d + width <= lineWord.size() ? lineWord.substr(d + width) : "";
-
-    if (!EqualNoCase(templateWord.data(), lineWord.data(), d) || !EqualNoCase(templateSuffix, lineSuffix))
+    if (!EqualNoCase(templateWord.data(), lineWord.data(), d))
         return false;
-    stat = StatOf(templateWord.substr(d, 4));
+    const std::string_view templateSuffix =
+        d + kPlaceholderLength <= templateWord.size() ? templateWord.substr(d + kPlaceholderLength) : "";
+    const auto suffixFrom = [&](size_t width) {
+        return d + width <= lineWord.size() ? lineWord.substr(d + width) : "";
+    };
+    // The whole number at the placeholder; then, so that a parse string keeps every match it had, the
+    // number taken to fill two characters from 10 up and one below.
+    size_t wholeWidth = 0;
+    const bool whole = ReadNumber(lineWord.substr(d), wholeWidth) == value &&
+                       EqualNoCase(templateSuffix, suffixFrom(wholeWidth));
+    if (!whole && !EqualNoCase(templateSuffix, suffixFrom(value >= 10 ? 2 : 1)))
+        return false;
+    stat = StatOf(templateWord.substr(d, kPlaceholderLength));
     return true;
+}
+
+// Takes out the blanks that pad a number: a run of blanks between a character that is no digit and a
+// number (in a line, a digit; in a parse string, a placeholder or a digit). A server that prints its
+// values three wide writes "(ST): 32(" and "(ST):100("; both become "(ST):32(" and "(ST):100(". Blanks
+// after a number or a placeholder stay, so that two numbers side by side stay two. Writes at most as
+// many characters as it reads; returns how many.
+size_t Unpad(const char* p, const char* end, char* out, bool isTemplate) {
+    const auto endsInNumber = [&](size_t n) {
+        if (IsDigit(out[n - 1]))
+            return true;
+        for (size_t k = 1; isTemplate && k <= kPlaceholderLength && k <= n && !IsSpace(out[n - k]); ++k)
+            if (out[n - k] == '%')
+                return true;
+        return false;
+    };
+    size_t n = 0;
+    while (p < end) {
+        if (!IsSpace(*p)) {
+            out[n++] = *p++;
+            continue;
+        }
+        const char* q = p;
+        while (q < end && IsSpace(*q))
+            ++q;
+        const bool numberNext = q < end && (IsDigit(*q) || (isTemplate && *q == '%'));
+        if (numberNext && n > 0 && !endsInNumber(n)) {
+            p = q;
+            continue;
+        }
+        while (p < q)
+            out[n++] = *p++;
+    }
+    return n;
+}
+
+// One unpadded template word against one unpadded line word: characters compared without regard to
+// case, and each '%' that meets a number there is a placeholder, wherever it stands in the word.
+bool MatchGlued(std::string_view templateWord, std::string_view lineWord, unsigned (&values)[kStatCount],
+                unsigned& captured) {
+    size_t i = 0, j = 0;
+    while (i < templateWord.size()) {
+        const bool numberHere =
+            j < lineWord.size() && IsDigit(lineWord[j]) && (j == 0 || !IsDigit(lineWord[j - 1]));
+        if (templateWord[i] == '%' && numberHere) {
+            size_t width = 0;
+            const int value = ReadNumber(lineWord.substr(j), width);
+            if (value == 0)
+                return false;
+            const size_t length = std::min(kPlaceholderLength, templateWord.size() - i);
+            const int stat = StatOf(templateWord.substr(i, length));
+            if (stat != kStatNone) {
+                values[stat - 1] = static_cast<unsigned>(value);
+                captured |= StatBit(stat);
+            }
+            i += length;
+            j += width;
+            continue;
+        }
+        if (j >= lineWord.size() || Fold(templateWord[i]) != Fold(lineWord[j]))
+            return false;
+        ++i;
+        ++j;
+    }
+    return j == lineWord.size();
+}
+
+// The lock-step walk: `matchPair(templateWord, lineWord)` judges each pair and keeps what it captures.
+template <class MatchPair>
+bool Walk(WordReader lineWords, WordReader templateWords, MatchPair matchPair) {
+    char lineBuffer[kMatchBufferSize];
+    char templateBuffer[kMatchBufferSize];
+    std::string_view lineWord = lineWords.Next(lineBuffer);
+    if (lineWord.empty())
+        return false;
+    bool matched = false;
+    for (;;) {
+        const std::string_view templateWord = templateWords.Next(templateBuffer);
+        if (templateWord.empty())
+            return matched;
+        if (!matchPair(templateWord, lineWord))
+            return false;
+        matched = true;
+        lineWord = lineWords.Next(lineBuffer);
+        if (lineWord.empty())
+            return true;
+    }
 }
 
 }  // namespace
@@ -126,34 +257,54 @@ bool MatchToken(const char* templateWord, const char* lineWord, int& value, int&
     return MatchWords(templateWord, lineWord, value, stat);
 }
 
-bool MatchLine(const char* line, const char* parse, unsigned (&current)[kStatCount]) {
+bool MatchLine(std::string_view line, std::string_view parse, unsigned (&current)[kStatCount],
+               unsigned* captured) {
     // Colour codes and other escape sequences are no part of the words.
     const MatchText lineText(line), parseText(parse);
-    WordReader lineWords(lineText);
-    WordReader templateWords(parseText);
-
-    char lineBuffer[kMatchBufferSize];
-    char templateBuffer[kMatchBufferSize];
-    std::string_view lineWord = lineWords.Next(lineBuffer);
-    if (lineWord.empty())
-        return false;
-
-    bool matched = false;
-    for (;;) {
-        const std::string_view templateWord = templateWords.Next(templateBuffer);
-        if (templateWord.empty())
-            return matched;
-        int value = 0;
-        int stat = kStatNone;
-        if (!MatchWords(templateWord, lineWord, value, stat))
+    unsigned got = 0;
+    const bool matched = Walk(WordReader(lineText), WordReader(parseText),
+                              [&](std::string_view templateWord, std::string_view lineWord) {
+                                  int value = 0;
+                                  int stat = kStatNone;
+                                  if (!MatchWords(templateWord, lineWord, value, stat))
+                                      return false;
+                                  if (stat >= kStatStr && stat <= kStatOther) {
+                                      current[stat - 1] = static_cast<unsigned>(value);
+                                      got |= StatBit(stat);
+                                  }
+                                  return true;
+                              });
+    if (!matched) {
+        char lineUnpadded[kMatchBufferSize];
+        char parseUnpadded[kMatchBufferSize];
+        const size_t lineLength = Unpad(lineText.Begin(), lineText.End(), lineUnpadded, false);
+        const size_t parseLength = Unpad(parseText.Begin(), parseText.End(), parseUnpadded, true);
+        unsigned values[kStatCount];
+        std::copy(current, current + kStatCount, values);
+        got = 0;
+        if (!Walk(WordReader(lineUnpadded, lineUnpadded + lineLength),
+                  WordReader(parseUnpadded, parseUnpadded + parseLength),
+                  [&](std::string_view templateWord, std::string_view lineWord) {
+                      return MatchGlued(templateWord, lineWord, values, got);
+                  }))
             return false;
-        matched = true;
-        if (stat >= kStatStr && stat <= kStatOther)
-            current[stat - 1] = static_cast<unsigned>(value);
-        lineWord = lineWords.Next(lineBuffer);
-        if (lineWord.empty())
-            return true;
+        std::copy(values, values + kStatCount, current);
     }
+    if (captured)
+        *captured = got;
+    return true;
+}
+
+unsigned StatsInParse(std::string_view parse) {
+    const MatchText parseText(parse);
+    const std::string_view text(parseText.Begin(), static_cast<size_t>(parseText.End() - parseText.Begin()));
+    unsigned stats = 0;
+    for (size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%', at + 1)) {
+        const int stat = StatOf(text.substr(at, kPlaceholderLength));
+        if (stat != kStatNone)
+            stats |= StatBit(stat);
+    }
+    return stats;
 }
 
 namespace {
@@ -185,7 +336,7 @@ bool MayGrowInto(const char* templateWord, const char* word) {
 
 }  // namespace
 
-bool MayBecomeStatLine(const char* line, const char* parse) {
+bool MayBecomeStatLine(std::string_view line, std::string_view parse) {
     const MatchText lineText(line), parseText(parse);
     const bool lastCut = lineText.EndsInWord();
     WordReader lineWords(lineText);

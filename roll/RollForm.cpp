@@ -21,6 +21,14 @@ int RollForm::UseOf(int statIndex) const {
     }
 }
 
+unsigned RollForm::CheckedStats() const {
+    unsigned stats = 0;
+    for (int i = kStatStr; i <= kStatOther; ++i)
+        if (UseOf(i))
+            stats |= StatBit(i);
+    return stats;
+}
+
 bool JudgeRoll(RollForm& form) {
     ++form.m_nTotalRolls;
     for (int i = 0; i < kStatCount; ++i)

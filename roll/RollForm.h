@@ -8,6 +8,11 @@ namespace roll {
 enum StatIndex { kStatNone = 0, kStatStr = 1, kStatInt, kStatWis, kStatDex, kStatCon, kStatOther };
 constexpr int kStatCount = 6;
 
+// A set of stats, one bit each: bit (StatIndex - 1).
+constexpr unsigned StatBit(int statIndex) {
+    return 1u << (statIndex - 1);
+}
+
 // The numbers and flags of the form. Numbers are unsigned 32-bit; flags hold 0 or 1.
 struct RollForm {
     unsigned m_nMax[kStatCount] = {};
@@ -30,6 +35,8 @@ struct RollForm {
 
     // The check box of each stat, in stat order.
     int UseOf(int statIndex) const;
+    // The checked stats, as a set of StatBit.
+    unsigned CheckedStats() const;
 };
 
 // Counts the roll held in m_nCurrent, raises the maxima (every stat, checked or not), stores the total

@@ -1,8 +1,13 @@
 // Recognising stat lines through the window: whole lines against the parse string in the combo box.
+#include <sys/ioctl.h>
+
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "platform/LogSeam.h"
 #include "tests/DialogFixture.h"
+#include "tests/support/Connection.h"
 #include "tests/support/Peer.h"
 #include "tests/support/SpinUntil.h"
 
@@ -46,7 +51,8 @@ const LineCase kLines[] = {
     {"empty_parse_string", "", "Str: 13 Int: 9", false, {-1, -1, -1, -1, -1, -1}},
     {"empty_line", "Str: %str", "", false, {-1, -1, -1, -1, -1, -1}},
     {"whitespace_only", "Str: %str", " \t\r\n", false, {-1, -1, -1, -1, -1, -1}},
-    {"line_runs_out_after_one_pair", "Str: %str", "Str:", true, {-1, -1, -1, -1, -1, -1}},
+    {"line_ends_before_a_checked_stat_is_no_roll", "Str: %str", "Str:", false, {-1, -1, -1, -1, -1, -1}},
+    {"line_ends_before_an_unchecked_stat", "Str: %str Cha: %oth", "Str: 14", true, {14, -1, -1, -1, -1, -1}},
     {"extra_line_words_are_ignored", "Str: %str", "Str: 14 Int: 9 Wis: 3", true, {14, -1, -1, -1, -1, -1}},
     {"a_later_pair_fails_captured_not_a_stat_line",
      "Str: %str Int: %int",
@@ -58,11 +64,16 @@ const LineCase kLines[] = {
      "Gold: 55 Str: 12",
      true,
      {12, -1, -1, -1, -1, -1}},
-    {"matched_only_up_to_a_zero_byte",
+    {"a_zero_byte_does_not_end_the_line",
      "Str: %str Int: %int",
      std::string("Str: 13\0 Int: 9", 15),
      true,
-     {13, -1, -1, -1, -1, -1}},
+     {13, 9, -1, -1, -1, -1}},
+    {"zero_padded_and_three_digit_values",
+     "Str: %str Int: %int Wis(%wis)",
+     "Str: 08 Int: 100 Wis(017)",
+     true,
+     {8, 100, 17, -1, -1, -1}},
     {"colour_codes_are_no_part_of_the_words",
      "Str: %str",
      "\x1b[1mStr: 13\x1b[0m",
@@ -89,20 +100,20 @@ const LineCase kLines[] = {
      true,
      {17, -1, -1, -1, -1, -1}},
     {"bytes_0xFF_are_plain_characters", "Str: %str", "\xff\xff Str: 13", false, {-1, -1, -1, -1, -1, -1}},
-    {"a_stat_past_511_characters_is_not_seen",
+    {"a_stat_past_511_characters_is_not_seen_so_no_roll",
      "Str: %str Int: %int",
      "Str: 13" + std::string(510, ' ') + "Int: 9",
-     true,
+     false,
      {13, -1, -1, -1, -1, -1}},
     {"colour_codes_count_nothing_towards_511_characters",
      "Str: %str Int: %int",
      kResets + "Str: 13 Int: 9",
      true,
      {13, 9, -1, -1, -1, -1}},
-    {"a_coloured_stat_past_511_characters_is_not_seen",
+    {"a_coloured_stat_past_511_characters_is_not_seen_so_no_roll",
      "Str: %str Int: %int",
      "Str: 13" + kResets + std::string(510, ' ') + "Int: 9",
-     true,
+     false,
      {13, -1, -1, -1, -1, -1}},
     {"an_overlong_word", "Str: %str", kLong + " 13", false, {-1, -1, -1, -1, -1, -1}},
     {"an_overlong_parse_string", "Str: %str " + kLong, "Str: 16", true, {16, -1, -1, -1, -1, -1}},
@@ -174,3 +185,117 @@ TEST_F(DialogTest, AStatLineAfterEscEscIsAnswered) {
     ASSERT_EQ(model.RunCount(line), 1u);
     EXPECT_TRUE(model.RunAt(line, 0).style.Bold());
 }
+
+namespace {
+
+// A roll is judged only on values its line holds. Each row starts after an accepted roll of 18s, so a
+// stat the line lacks would otherwise keep 18.
+constexpr const char* kReleaseHeld = "<the hold ends>";
+
+struct ShortCase {
+    const char* name;
+    std::vector<std::string> pieces;  // each arrives on its own; kReleaseHeld runs the hold's timer
+    std::string answers;              // what reaches the server
+    std::string shown;                // a text the log holds afterwards
+    bool hint;                        // the hint for an unmatched stat line follows (the rest alone)
+};
+
+void PrintTo(const ShortCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::string kLow = "Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\r\n";
+
+const ShortCase kShortLines[] = {
+    {"cut_line_stays_short",
+     {"Str: 18 ", kReleaseHeld, kLow},
+     "",
+     "Str: 18 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3",
+     true},
+    {"cut_line_rest_comes_late", {"Str: 18 ", kLow}, "n\r\n", "", false},
+    {"good_roll_cut_after_int",
+     {"Str: 18 Int: 18 ", kReleaseHeld, "Wis: 18 Dex: 18 Con: 18 Cha: 18\r\n"},
+     "",
+     "Str: 18 Int: 18 Wis: 18",
+     true},
+    {"zero_byte_after_a_value", {std::string("Str: 18\0 ", 9) + kLow}, "n\r\n", "", false},
+    {"stats_past_511_characters", {"Str: 18" + std::string(600, ' ') + kLow}, "", "Str: 18", false},
+};
+
+class ShortLineTest : public DialogTest, public ::testing::WithParamInterface<ShortCase> {
+protected:
+    // Sends a piece and waits until the window has read all of it.
+    void Feed(const std::string& piece) {
+        ASSERT_TRUE(peer.Write(piece));
+        ASSERT_TRUE(testsupport::WaitForBytes(*dlg, piece.size()));
+        ASSERT_TRUE(SpinUntil([&] {
+            int waiting = 0;
+            ::ioctl(static_cast<int>(dlg->m_pSocket->m_hSocket), FIONREAD, &waiting);
+            return waiting == 0 && !dlg->m_pSocket->IsReadable();
+        }));
+    }
+    Peer peer;
+};
+
+TEST_P(ShortLineTest, IsNotJudged) {
+    const ShortCase& c = GetParam();
+    Open();
+    ConnectTo(peer);
+    SetChecked(IDC_AUTO_ACCEPT, true);
+    Feed("Str: 18 Int: 18 Wis: 18 Dex: 18 Con: 18 Cha: 18\r\n");
+    ASSERT_EQ(peer.Read(3), "y\r\n");
+    for (const std::string& piece : c.pieces) {
+        if (piece == kReleaseHeld)
+            dlg->OnTimer(CQuenlithDlg::kHeldLineTimer);
+        else
+            Feed(piece);
+    }
+    ASSERT_TRUE(peer.Write("END\n\r"));
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("END\r\n") != std::string::npos; })) << Log();
+    EXPECT_EQ(peer.TakeWaiting(), c.answers);
+    EXPECT_NE(Log().find(c.shown), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("[Quenlith]") != std::string::npos, c.hint)
+        << "a line that the parse string matches, though short, gets no hint";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ShortLineTest, ::testing::ValuesIn(kShortLines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A parse string with no placeholder for a checked stat reads it as 0, and the log says so once.
+TEST_F(DialogTest, AParseStringWithoutACheckedStatSaysSoOnce) {
+    Peer peer;
+    // The short one first: the combo box would take it for the first entry it begins.
+    const std::string full = "Str: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth";
+    Open("127.0.0.1\n4449\nStr: %str\n" + full + "\n");
+    ConnectTo(peer);
+    SetChecked(IDC_AUTO_ACCEPT, true);
+    SetText(IDC_PARSE, full.c_str());
+    const std::string good = "Str: 18 Int: 18 Wis: 18 Dex: 18 Con: 18 Cha: 18\r\n";
+    peer.Write(good);
+    ASSERT_EQ(peer.Read(3), "y\r\n");
+    SetText(IDC_PARSE, "Str: %str");
+    peer.Write(good + good);
+    EXPECT_EQ(peer.Read(6), "n\r\nn\r\n") << Log();
+    EXPECT_EQ(Text(IDC_CUR_STR + 1), "0");
+    const std::string remark =
+        "[Quenlith] The parse string has no placeholder for Int, Wis, Dex and Con, which are checked: it "
+        "cannot read them, so no roll can qualify. Add their placeholders to the parse string, or untick "
+        "them.\r\n";
+    const std::string log = Log();
+    ASSERT_NE(log.find(remark), std::string::npos) << log;
+    EXPECT_EQ(log.find(remark, log.find(remark) + 1), std::string::npos) << "once per connection";
+    const text::LogModel& model = seams::LogModelOf(dlg->m_editOutput.m_hWnd);
+    const int line = model.LineAt(static_cast<long long>(log.find(remark)));
+    EXPECT_EQ(model.RunAt(line, 0).style.Unpacked().background, text::TextStyle::Rgb(0xFF, 0xEC, 0xB3))
+        << "in the hint's colours";
+
+    SetChecked(IDC_USE_STR + 1, false);
+    SetChecked(IDC_USE_STR + 2, false);
+    SetChecked(IDC_USE_STR + 3, false);
+    SetChecked(IDC_USE_STR + 4, false);
+    SetChecked(IDC_USE_TOTAL, false);
+    peer.Write(good);
+    EXPECT_EQ(peer.Read(3), "y\r\n") << "with only Str checked it qualifies";
+}
+
+}  // namespace

@@ -268,9 +268,9 @@ TEST_F(TelnetTest, LinesThatAreAlreadyWholeAreNotHeld) {
         std::string bytes;
     } cases[] = {
         {"not like a stat line", "Name: "},
-        {"a prompt marked by the server", "Str: 18 Int: 1" + Iac({GA})},
+        {"a prompt marked by the server", "Str: 18 Int: 12 Wis: 11 Dex: 14 Con: 13 Cha: 1" + Iac({GA})},
         {"past the words the parse string needs", "Str: 18 Int: 12 Wis: 11 Dex: 14 Con: 13 Cha: 17 ok"},
-        {"a line end", "Str: 1\r\n"},
+        {"a line end", "Str: 18 Int: 12 Wis: 11 Dex: 14 Con: 13 Cha: 1\r\n"},
     };
     for (const auto& c : cases) {
         Feed(c.bytes);
@@ -283,13 +283,14 @@ TEST_F(TelnetTest, AHeldPieceShowsWhenNothingFollows) {
     Connect();
     Arrive("Str: 1");
     EXPECT_EQ(Shown(), "") << "held";
-    EXPECT_EQ(dlg->m_nTotalRolls, 0U);
     dlg->OnTimer(CQuenlithDlg::kHeldLineTimer);
-    EXPECT_EQ(dlg->m_nTotalRolls, 1U) << "then judged as it is";
+    EXPECT_EQ(Shown(), "Str: 1") << "then shown as it is";
+    EXPECT_EQ(dlg->m_nTotalRolls, 0U) << "and not judged: it holds no value of Int to Con";
     Feed("Str of the roll\n\r");
-    EXPECT_EQ(Shown(), "Str of the roll\r\n");
+    EXPECT_EQ(Shown(), "Str: 1Str of the roll\r\n");
     Feed("Strength ");
-    EXPECT_EQ(Shown(), "Str of the roll\r\nStrength ") << "a first word that cannot match: shown at once";
+    EXPECT_EQ(Shown(), "Str: 1Str of the roll\r\nStrength ")
+        << "a first word that cannot match: shown at once";
 }
 
 TEST_F(TelnetTest, AHeldPieceThatTurnsOutPlainIsShownAsSent) {

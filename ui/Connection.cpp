@@ -13,6 +13,7 @@ void CQuenlithDlg::OnConnectButton() {
     m_pTelnet->Reset();
     m_pSocket->Create();
     m_bHintShown = FALSE;
+    m_bUnplacedShown = FALSE;
     m_strStatus = "Connecting please hold...";
     UpdateData(FALSE);
     m_btnConnect.EnableWindow(FALSE);
@@ -70,7 +71,7 @@ void CQuenlithDlg::ProcessIncomingLine() {
     // become a stat line waits a little for the rest.
     if (!whole && !line.IsEmpty()) {
         UpdateData(TRUE);
-        if (roll::MayBecomeStatLine(line, m_strParse)) {
+        if (roll::MayBecomeStatLine(line.str(), m_strParse.str())) {
             m_strHeldLine = line;
             SetTimer(kHeldLineTimer, kHeldLineMs, nullptr);
             return;
@@ -81,10 +82,13 @@ void CQuenlithDlg::ProcessIncomingLine() {
 
 void CQuenlithDlg::RouteLine(const CString& line) {
     if (ParseLine(line)) {
+        ReadUnplacedStatsAsZero();
         EvaluateRoll();
     } else {
         AppendOutput(line, OutputFrom::kServer);
-        HintUnmatchedStatLine(line);
+        // The parse string does match a line that ended short; the hint would say it does not.
+        if (!m_bLineEndedShort)
+            HintUnmatchedStatLine(line);
     }
 }
 

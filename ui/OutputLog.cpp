@@ -74,3 +74,30 @@ void CQuenlithDlg::HintUnmatchedStatLine(const CString& line) {
         "Right-click it and choose \"Use as parse string\" to make one from it.\r\n",
         OutputFrom::kRemark);
 }
+
+void CQuenlithDlg::RemarkUnplacedStats(unsigned stats) {
+    if (m_bUnplacedShown)
+        return;
+    m_bUnplacedShown = TRUE;
+    static const char* const kNames[kStatCount] = {"Str", "Int", "Wis", "Dex", "Con", "Other"};
+    std::vector<const char*> names;
+    for (int i = 0; i < kStatCount; ++i)
+        if (stats & roll::StatBit(i + 1))
+            names.push_back(kNames[i]);
+    std::string list;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == names.size() ? " and " : ", ";
+        list += names[i];
+    }
+    const bool one = names.size() == 1;
+    const int lastLineStart = m_editOutput.LineIndex(m_editOutput.GetLineCount() - 1);
+    if (m_editOutput.LineLength(lastLineStart) > 0)
+        AppendOutput("\r\n");
+    const std::string remark = "[Quenlith] The parse string has no placeholder for " + list + ", which " +
+                               (one ? "is" : "are") + " checked: it cannot read " + (one ? "it" : "them") +
+                               ", so no roll can qualify. Add " +
+                               (one ? "its placeholder" : "their placeholders") +
+                               " to the parse string, or untick " + (one ? "it" : "them") + ".\r\n";
+    AppendOutput(remark.c_str(), OutputFrom::kRemark);
+}

@@ -49,6 +49,8 @@ public:
     void AppendOutput(CString text, OutputFrom from = OutputFrom::kProgram);
     // Says, once per connection, that a line looks like a stat line the parse string does not match.
     void HintUnmatchedStatLine(const CString& line);
+    // Says, once per connection, which checked stats the parse string has no placeholder for.
+    void RemarkUnplacedStats(unsigned stats);
 
     // The log's context menu: a parse string made from a line, and keeping it in settings.txt.
     void UseAsParseString(const CString& line);
@@ -101,6 +103,8 @@ public:
     std::string m_strStartFolder;
     CString m_strMadeParse;
     BOOL m_bHintShown = FALSE;
+    // Whether this connection has said which checked stats the parse string cannot read.
+    BOOL m_bUnplacedShown = FALSE;
 
     HICON m_hIcon;
     CFont m_fontBold;
@@ -112,10 +116,12 @@ public:
     BOOL m_bServerEchoes = FALSE;
     // The first part of a line that may become a stat line, waiting for the rest.
     CString m_strHeldLine;
+    // The last line ParseLine saw matched the parse string but ended before a checked stat's value.
+    bool m_bLineEndedShort = false;
 
     // The timer that lets a held line go when the rest of it does not come.
     static constexpr UINT_PTR kHeldLineTimer = 2;
-    static constexpr UINT kHeldLineMs = 100;
+    static constexpr UINT kHeldLineMs = 3000;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -124,6 +130,9 @@ private:
     void BindRollForm(CDataExchange* dx);
     // A line as the server sent it: a stat line is judged, anything else is shown.
     void RouteLine(const CString& line);
+    // A checked stat that the parse string has no placeholder for reads 0, so that no roll qualifies
+    // on a value its line does not hold; the log says so once.
+    void ReadUnplacedStatsAsZero();
     // Routes the held line, if any.
     void ReleaseHeldLine();
 };

@@ -36,10 +36,30 @@ bool CQuenlithDlg::MatchToken(const char* templateWord, const char* lineWord, in
 bool CQuenlithDlg::ParseLine(const CString& line) {
     // The parse string and values as the window shows them now.
     UpdateData(TRUE);
-    if (!roll::MatchLine(line, m_strParse, m_nCurrent))
+    m_bLineEndedShort = false;
+    unsigned captured = 0;
+    if (!roll::MatchLine(line.str(), m_strParse.str(), m_nCurrent, &captured))
         return false;
+    // A line that ends before the value of a checked stat is no roll: judged, it would take that value
+    // from the roll before.
+    if (CheckedStats() & roll::StatsInParse(m_strParse.str()) & ~captured) {
+        m_bLineEndedShort = true;
+        return false;
+    }
     UpdateData(FALSE);
     return true;
+}
+
+void CQuenlithDlg::ReadUnplacedStatsAsZero() {
+    const unsigned unplaced = CheckedStats() & ~roll::StatsInParse(m_strParse.str());
+    if (!unplaced)
+        return;
+    // The box would hold whatever the last parse string read there.
+    for (int i = 0; i < kStatCount; ++i)
+        if (unplaced & roll::StatBit(i + 1))
+            m_nCurrent[i] = 0;
+    UpdateData(FALSE);
+    RemarkUnplacedStats(unplaced);
 }
 
 void CQuenlithDlg::EvaluateRoll() {

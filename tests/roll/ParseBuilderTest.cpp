@@ -33,6 +33,9 @@ const BuildCase kBuilds[] = {
      "Str %str Int %int Wis %wis Dex %dex Con %con Per %oth"},
     {"a_known_sixth_beats_an_unknown_one_before_it", "Level 1 Str 10 Cha 12", "Level 1 Str %str Cha %oth"},
     {"colour_codes_dropped", "\x1b[1;34mStr:\x1b[0m \x1b[32m13\x1b[0m Int: 9", "Str: %str Int: %int"},
+    {"zero_padded_values", "Str 14 Int 15 Wis 11 Dex 08 Con 15   Keep? (Y/N) \n\r",
+     "Str %str Int %int Wis %wis Dex %dex Con %con Keep? (Y/N)"},
+    {"three_digit_values", "Str(100) Int(9) Wis(012)", "Str(%str) Int(%int) Wis(%wis)"},
     {"no_stats", "You are standing in a dark room.", ""},
     {"numbers_without_names", "It is 12 o'clock, 3 exits.", ""},
 };
@@ -57,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, BuildParseStringTest, ::testing::ValuesIn(kBuild
 TEST(CountStatNumbers, CountsNamesWithNumbers) {
     EXPECT_EQ(CountStatNumbers("Str: 13 Int: 9 Wis: 12"), 3);
     EXPECT_EQ(CountStatNumbers("You have 3 exits and 12 gold."), 0);
+    EXPECT_EQ(CountStatNumbers("Str 100 Int 08 Wis 011"), 3) << "numbers of any width";
 }
 
 namespace {
