@@ -41,6 +41,8 @@ std::vector<std::string> TakeSounds();
 // Programs. While recording, nothing starts; each command line is recorded and the start succeeds.
 void RecordProcesses(bool on);
 std::vector<std::string> TakeProcesses();
+// With a path set, GetModuleFileNameA answers it as the running program's file; nullopt: the real one.
+void SetModuleFileName(std::optional<std::string> path);
 
 }  // namespace seams
 

@@ -68,6 +68,9 @@ public:
     LRESULT OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam);
 
     const MessageMap* GetMessageMap() const override;
+    // The application's help command came from this window: TRUE when the window showed help of its
+    // own, FALSE to leave it to the application's help file.
+    virtual BOOL OnCommandHelp() { return FALSE; }
 
 protected:
     virtual void DoDataExchange(CDataExchange*) {}

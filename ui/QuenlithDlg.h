@@ -70,6 +70,8 @@ public:
     void OnSendFileCheck();
     HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT kind);
     void OnHelpButton();
+    // The application's help command (F1) shows the same help as the Help button.
+    BOOL OnCommandHelp() override;
     void OnTimer(UINT_PTR id);
 
     const MessageMap* GetMessageMap() const override;
@@ -99,6 +101,8 @@ public:
     // The folder the program started in (where settings.txt is), the parse string made from the log
     // last, and whether this connection has shown the hint about an unmatched stat line.
     std::string m_strStartFolder;
+    // Where the package installs the user guide, which Help opens when no nearer copy is found.
+    std::string m_strInstalledGuide;
     CString m_strMadeParse;
     BOOL m_bHintShown = FALSE;
 
