@@ -31,6 +31,11 @@ public:
     bool ParseLine(const CString& line);
     static bool MatchToken(const char* templateWord, const char* lineWord, int& value, int& stat);
     void EvaluateRoll();
+    // A qualifying roll while the player is in another window: a desktop notification with its values
+    // and whether it was taken (`accepted`) or waits, and the window asks for attention.
+    void TellAbsentPlayer(bool accepted);
+    // A held roll has waited a minute: the same again, as a reminder, unless the player is here.
+    void RemindHeldRoll();
 
     // Server link.
     void ProcessIncomingLine() override;
@@ -120,6 +125,10 @@ public:
     // The timer that lets a held line go when the rest of it does not come.
     static constexpr UINT_PTR kHeldLineTimer = 2;
     static constexpr UINT kHeldLineMs = 100;
+    // A roll waits at "Keep roll?", and the timer that reminds the player of it.
+    BOOL m_bRollHeld = FALSE;
+    static constexpr UINT_PTR kReminderTimer = 3;
+    static constexpr UINT kReminderMs = 60'000;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
