@@ -16,10 +16,9 @@
 #include <string>
 
 #include "fuzz/FuzzWindow.h"
-#include "platform/LogText.h"
-#include "platform/WidgetSeam.h"
-#include "platform/impl/LogView.h"
+#include "platform/LogSeam.h"
 #include "res/Resource.h"
+#include "text/LogModel.h"
 
 namespace {
 
@@ -62,10 +61,10 @@ bool IsSubsequence(const std::string& part, const std::string& whole) {
 }
 
 // The cells of a line's characters counted afresh, run by run.
-long long CellsOf(const logview::LogModel& model, int line) {
+long long CellsOf(const text::LogModel& model, int line) {
     long long cells = 0;
     model.ForEachChar(line, 0, static_cast<size_t>(model.LineLength(line)),
-                      [&](size_t, const logview::Char& c, const logview::Style&) { cells += c.cells; });
+                      [&](size_t, const text::Char& c, const text::Style&) { cells += c.cells; });
     return cells;
 }
 
@@ -102,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int lines = box.GetLineCount();
     const long long length = End(box);
     // Only text that passes the capacity trims; text whose escapes were taken out may fall short of it.
-    const bool trimmed = lengthBefore + static_cast<long long>(shown.size()) > logview::kCapacity;
+    const bool trimmed = lengthBefore + static_cast<long long>(shown.size()) > text::kCapacity;
     const long long grown = length - lengthBefore;
     if (!trimmed && exact &&
         (grown != static_cast<long long>(shown.size()) || static_cast<size_t>(lines) != linesBefore + breaks))
@@ -111,14 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!trimmed && (grown < 0 || grown > static_cast<long long>(shown.size()) ||
                      static_cast<size_t>(lines) != linesBefore + breaks))
         fuzzwin::Fail("the log did not grow by the lines appended, or grew by more than the text");
-    if (trimmed && ((exact && length > logview::kCapacity * 3 / 4) || length > logview::kCapacity ||
+    if (trimmed && ((exact && length > text::kCapacity * 3 / 4) || length > text::kCapacity ||
                     static_cast<size_t>(lines) > linesBefore + breaks))
         fuzzwin::Fail("trimming left the log longer than three quarters of its capacity");
     const long long lastLength =
         breaks ? static_cast<long long>(lastPart) : lastLengthBefore + static_cast<long long>(shown.size());
     if (exact && box.LineLength(box.LineIndex(lines - 1)) != std::min(lastLength, length))
         fuzzwin::Fail("the log's last line is not the end of the text appended");
-    const logview::LogModel& model = dynamic_cast<LogView*>(seams::WidgetOf(box.m_hWnd))->Model();
+    const text::LogModel& model = seams::LogModelOf(box.m_hWnd);
     if (model.LineLength(lines - 1) < 4096 && model.Width(lines - 1) != CellsOf(model, lines - 1))
         fuzzwin::Fail("the last line's width is not the cells of its characters");
 

@@ -1,7 +1,7 @@
 // Turns received bytes into lines.
 #pragma once
 
-#include "platform/ByteSource.h"
+#include "link/ByteSource.h"
 #include "platform/CString.h"
 
 namespace serverlink {

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "platform/ByteSource.h"
+#include "link/ByteSource.h"
 #include "platform/Socket.h"
 
 class CString;

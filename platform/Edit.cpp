@@ -86,7 +86,7 @@ void CEdit::ReplaceSel(LPCTSTR text, BOOL) {
         e->insert(qtl::ToQ(text));
 }
 
-void CEdit::SetTextStyle(const TextStyle& style) {
+void CEdit::SetTextStyle(const text::TextStyle& style) {
     if (LogView* v = View(m_hWnd))
         v->SetInsertStyle(style);
 }

@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/LogSeam.h"
 #include "platform/Seams.h"
+#include "platform/WidgetSeam.h"
 
 namespace {
 constexpr int kMargin = 3;
@@ -167,8 +169,8 @@ void LogView::paintEvent(QPaintEvent*) {
     // The characters in view, run by run; x in cells.
     struct Glyph {
         long long x;
-        logview::Char c;
-        logview::Style style;
+        text::Char c;
+        text::Style style;
     };
     std::vector<Glyph> glyphs;
     for (int i = first; i < last; ++i) {
@@ -178,14 +180,14 @@ void LogView::paintEvent(QPaintEvent*) {
         const long long length = LineLength(i);
         long long x = m_model.ByteWide(i) ? std::clamp(leftCell, 0LL, length) : 0;
         m_model.ForEachChar(i, static_cast<size_t>(x), static_cast<size_t>(length),
-                            [&](size_t, const logview::Char& c, const logview::Style& style) {
+                            [&](size_t, const text::Char& c, const text::Style& style) {
                                 if (x + c.cells > leftCell)
                                     glyphs.push_back({x, c, style});
                                 x += c.cells;
                                 return x < rightCell;
                             });
         for (const Glyph& g : glyphs)
-            if (g.style.bg != logview::Style::kDefault)
+            if (g.style.bg != text::Style::kDefault)
                 p.fillRect(QRectF(left(g.x), y, g.c.cells * m_cell, m_lineHeight), ColourOf(g.style.bg));
 
         const long long start = LineStart(i);
@@ -205,10 +207,10 @@ void LogView::paintEvent(QPaintEvent*) {
         size_t k = 0;
         while (k < glyphs.size()) {
             const Glyph& g = glyphs[k];
-            const TextStyle style = g.style.Unpacked();
+            const text::TextStyle style = g.style.Unpacked();
             p.setFont(style.bold ? m_boldFont : font());
-            p.setPen(style.foreground == TextStyle::kDefaultColour ? palette().text().color()
-                                                                   : ColourOf(style.foreground));
+            p.setPen(style.foreground == text::TextStyle::kDefaultColour ? palette().text().color()
+                                                                         : ColourOf(style.foreground));
             const char32_t code = g.c.code;
             if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {  // controls take their cell, blank
                 ++k;
@@ -282,11 +284,10 @@ QString LogView::SelectedText() const {
     QString text;
     for (int line = LineAt(a), last = LineAt(b); line <= last; ++line) {
         const long long start = LineStart(line);
-        m_model.ForEachChar(line, static_cast<size_t>(std::max(a, start) - start),
-                            static_cast<size_t>(std::max(0LL, b - start)),
-                            [&](size_t, const logview::Char& c, const logview::Style&) {
-                                text += QString::fromUcs4(&c.code, 1);
-                            });
+        m_model.ForEachChar(
+            line, static_cast<size_t>(std::max(a, start) - start),
+            static_cast<size_t>(std::max(0LL, b - start)),
+            [&](size_t, const text::Char& c, const text::Style&) { text += QString::fromUcs4(&c.code, 1); });
         if (line < last)
             text += QLatin1Char('\n');
     }
@@ -330,6 +331,13 @@ void ChooseContextMenuItem(std::optional<std::string> text) {
 }
 std::vector<std::string> TakeContextMenuItems() {
     return std::exchange(g_menuItemsShown, {});
+}
+
+const text::LogModel& LogModelOf(HWND box) {
+    return dynamic_cast<const LogView&>(*WidgetOf(box)).Model();
+}
+double LogCellWidth(HWND box) {
+    return dynamic_cast<const LogView&>(*WidgetOf(box)).CellWidth();
 }
 }  // namespace seams
 

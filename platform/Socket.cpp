@@ -2,7 +2,6 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,7 +11,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -20,18 +18,12 @@
 #include <vector>
 
 #include "platform/impl/Layer.h"
-#include "platform/impl/SocketImpl.h"
-
-using qtl::sockets::WsaFromErrno;
+#include "platform/impl/SocketSeams.h"
+#include "platform/impl/SocketState.h"
 
 namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr int kHeldRetryMs = 10;
-using Clock = std::chrono::steady_clock;
-// How long a handler that answered waits for the reply, and how long one delivery may go on taking
-// replies before the window gets its turn.
-constexpr auto kReplyWait = std::chrono::microseconds(50);
-constexpr auto kDeliveryPass = std::chrono::milliseconds(10);
 }  // namespace
 
 struct SocketData {
@@ -51,14 +43,10 @@ struct SocketData {
     bool closeNotified = false;  // OnClose has run; the socket is no longer watched
     bool inReceiveHandler = false;
     bool readInHandler = false;  // Receive ran during the current OnReceive
-    bool answered = false;       // the last OnReceive sent something, last at answeredAt
-    Clock::time_point answeredAt;
-    bool replyQuick = true;     // the peer's last reply to a handler's answer came within kReplyWait
-    bool awaitingRead = false;  // an OnReceive read nothing: no more until the program reads
+    bool awaitingRead = false;   // an OnReceive read nothing: no more until the program reads
     bool postPending = false;
     bool receiveRequested = false;  // OnReceive is due even with the buffer empty
     bool sendStalled = false;       // a send gave up on a peer that took nothing
-    int lastError = 0;
     // Owns the notifier and the retry timer; deleting it also drops any queued delivery.
     std::unique_ptr<QObject> context;
     QSocketNotifier* notifier = nullptr;
@@ -112,8 +100,7 @@ void CloseData(SocketData* d) {
     d->head = d->tail = 0;
     d->systemHeld = 0;
     d->peerClosed = d->closeNotified = d->awaitingRead = d->postPending = d->receiveRequested = false;
-    d->inReceiveHandler = d->readInHandler = d->sendStalled = d->answered = false;
-    d->replyQuick = true;
+    d->inReceiveHandler = d->readInHandler = d->sendStalled = false;
     d->owner->m_hSocket = INVALID_SOCKET;
 }
 
@@ -148,7 +135,6 @@ bool Fill(SocketData* d) {
         socklen_t size = sizeof pending;
         if (::getsockopt(d->fd, SOL_SOCKET, SO_ERROR, &pending, &size) == 0 && pending != 0) {
             d->peerClosed = true;
-            d->lastError = WsaFromErrno(pending);
             return false;
         }
         d->tail = static_cast<std::size_t>(n);
@@ -159,42 +145,10 @@ bool Fill(SocketData* d) {
             d->systemHeld = static_cast<std::size_t>(held);
         return true;
     }
-    if (n == 0) {
+    // The end of the stream, a reset, or any other failure of an established connection ends it like a
+    // close; nothing there yet is no failure.
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
         d->peerClosed = true;
-    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        d->lastError = WSAEWOULDBLOCK;
-    } else {
-        // A reset, or any other failure of an established connection, ends it like a close.
-        d->peerClosed = true;
-        d->lastError = WsaFromErrno(errno);
-    }
-    return false;
-}
-
-// A handler that has answered the server waits a moment for the reply, looking without sleeping: a
-// server on the same machine or network replies within microseconds, sooner than the event loop could
-// go round and turn the notifier off and on again. A server that took longer than the moment to reply
-// last time is not waited for, until a reply comes that quickly again. True when the reply is in the
-// buffer.
-bool ReplyFollows(SocketData* d, Clock::time_point passEnd) {
-    // On a single processor the server cannot reply while we look.
-    static const bool otherProcessors = [] {
-        cpu_set_t set;
-        return ::sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) > 1;
-    }();
-    if (!otherProcessors || !d->answered || !d->replyQuick || !d->connected || d->receiveRequested ||
-        d->postPending || qtl::NotificationsHeld())
-        return false;
-    if (Clock::now() >= passEnd)
-        return false;
-    const Clock::time_point until = std::min(d->answeredAt + kReplyWait, passEnd);
-    do {
-        if (Fill(d))
-            return true;
-        if (d->peerClosed)
-            return false;  // reported by the notification, as a close that comes later would be
-    } while (Clock::now() < until);
-    d->replyQuick = false;
     return false;
 }
 
@@ -220,33 +174,23 @@ void Dispatch(int fd, std::uint64_t serial) {
     Fill(d);
     qtl::BackgroundDispatch background;
     if (d->Buffered() > 0 || d->receiveRequested) {
-        const Clock::time_point now = Clock::now();
-        const Clock::time_point passEnd = now + kDeliveryPass;
-        // Bytes that come soon enough after an answer show a peer worth waiting for again.
-        if (d->answered && now - d->answeredAt <= kReplyWait)
-            d->replyQuick = true;
-        for (;;) {
-            d->receiveRequested = false;
-            d->awaitingRead = false;
-            d->readInHandler = false;
-            d->answered = false;
-            d->inReceiveHandler = true;
-            d->owner->OnReceive(0);
-            d = Find(fd, serial);
-            if (!d)
-                return;  // closed, re-made or deleted inside the handler
-            d->inReceiveHandler = false;
-            if (!d->readInHandler) {
-                d->awaitingRead = true;  // as with the system: nothing more until the program reads
-                return;
-            }
-            if (d->Buffered() > 0) {
-                Post(d);
-                break;
-            }
-            if (!ReplyFollows(d, passEnd))
-                break;
+        d->receiveRequested = false;
+        d->awaitingRead = false;
+        d->readInHandler = false;
+        d->inReceiveHandler = true;
+        d->owner->OnReceive(0);
+        d = Find(fd, serial);
+        if (!d)
+            return;  // closed, re-made or deleted inside the handler
+        d->inReceiveHandler = false;
+        if (!d->readInHandler) {
+            d->awaitingRead = true;  // as with the system: nothing more until the program reads
+            return;
         }
+        // The system reports only what it holds: what the handler left in the buffer comes again, after
+        // the window's other events.
+        if (d->Buffered() > 0)
+            Post(d);
         Watch(d, true);
     } else if (d->peerClosed) {
         // The notifier stays off: at the end of the stream it would fire for ever.
@@ -287,24 +231,16 @@ CAsyncSocket::~CAsyncSocket() {
 BOOL CAsyncSocket::Create() {
     CloseData(m_data);
     const int fd = MakeSocket(AF_INET);
-    if (fd < 0) {
-        m_data->lastError = WsaFromErrno(errno);
+    if (fd < 0)
         return FALSE;
-    }
     Open(m_data, fd, false);
     return TRUE;
 }
 
 int CAsyncSocket::Receive(void* out, int length, int flags) {
     SocketData* d = m_data;
-    if (d->fd < 0) {
-        d->lastError = WSAENOTSOCK;
+    if (d->fd < 0 || length < 0 || (length > 0 && !out))
         return SOCKET_ERROR;
-    }
-    if (length < 0 || (length > 0 && !out)) {
-        d->lastError = WSAEINVAL;
-        return SOCKET_ERROR;
-    }
     d->readInHandler = true;
     if (d->awaitingRead) {
         d->awaitingRead = false;
@@ -319,26 +255,11 @@ int CAsyncSocket::Receive(void* out, int length, int flags) {
             d->head += n;
         return static_cast<int>(n);
     }
-    if (d->peerClosed)
-        return 0;
-    d->lastError = d->connected ? WSAEWOULDBLOCK : WSAEINVAL;
-    return SOCKET_ERROR;
+    return d->peerClosed ? 0 : SOCKET_ERROR;
 }
 
 void CAsyncSocket::Close() {
     CloseData(m_data);
-}
-
-BOOL CAsyncSocket::ShutDown(int how) {
-    if (m_data->fd < 0) {
-        m_data->lastError = WSAENOTSOCK;
-        return FALSE;
-    }
-    return winsock::shutdown(m_hSocket, how) == 0;
-}
-
-int CAsyncSocket::GetLastError() const {
-    return m_data->lastError;
 }
 
 void CAsyncSocket::RequestReceive() {
@@ -375,17 +296,6 @@ void MarkSendStalled(SocketData* d, bool stalled) {
     d->sendStalled = stalled;
 }
 
-void SetLastError(SocketData* d, int error) {
-    d->lastError = error;
-}
-
-void NoteSent(SocketData* d) {
-    if (!d->inReceiveHandler)
-        return;
-    d->answered = true;
-    d->answeredAt = Clock::now();
-}
-
 int ConnectedDescriptor(SOCKET s) {
     const SocketData* d = Find(s);
     return d && d->connected ? d->fd : -1;
@@ -412,11 +322,6 @@ long WaitingBytes(SOCKET s) {
     if (d->Buffered() == 0)
         d->systemHeld = 0;
     return static_cast<long>(d->Buffered() + d->systemHeld);
-}
-
-void SetLastError(SOCKET s, int error) {
-    if (SocketData* d = Find(s))
-        d->lastError = error;
 }
 
 }  // namespace qtl::sockets

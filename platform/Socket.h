@@ -18,20 +18,8 @@ constexpr int MSG_PEEK = 0x02;
 constexpr long FIONREAD = 0x541B;
 #endif
 
-// Directions for shutdown.
-constexpr int SD_RECEIVE = 0;
+// The one direction for shutdown: no more sending.
 constexpr int SD_SEND = 1;
-constexpr int SD_BOTH = 2;
-
-// Error codes for GetLastError.
-constexpr int WSAEWOULDBLOCK = 10035;
-constexpr int WSAENOTSOCK = 10038;
-constexpr int WSAECONNREFUSED = 10061;
-constexpr int WSAETIMEDOUT = 10060;
-constexpr int WSAEHOSTUNREACH = 10065;
-constexpr int WSAECONNRESET = 10054;
-constexpr int WSAEINVAL = 10022;
-constexpr int WSAHOST_NOT_FOUND = 11001;
 
 // Starts the sockets layer once per process. FALSE when sockets cannot be used.
 BOOL AfxSocketInit();
@@ -53,16 +41,14 @@ public:
     virtual int Receive(void* buffer, int length, int flags = 0);
     // Closes the socket; no notification follows. Harmless on a socket that is not open.
     virtual void Close();
-    BOOL ShutDown(int how = SD_SEND);
-    int GetLastError() const;
 
     // The handle for the direct calls below; INVALID_SOCKET when not open.
     SOCKET m_hSocket = INVALID_SOCKET;
     operator SOCKET() const { return m_hSocket; }  // sockets convert to their handle
 
     // Notifications, on the window's thread. Data has arrived: OnReceive. The peer has closed and
-    // nothing is left to read: OnClose, once. After an OnReceive that sent something, a peer's quick
-    // reply brings the next OnReceive at once, before the window's other events (for up to 10 ms).
+    // nothing is left to read: OnClose, once. Bytes an OnReceive left unread bring another OnReceive
+    // after the window's other events.
     virtual void OnReceive(int errorCode);
     virtual void OnClose(int errorCode);
     // Asks for another OnReceive soon although this socket's buffer may be empty: a reader above it
@@ -113,14 +99,16 @@ inline bool FdIsSet(SOCKET s, const fd_set* set) {
     return false;
 }
 
-// Leaves in each set the sockets that are ready and returns how many are; a null time-out waits. A
-// socket is readable when bytes are waiting (in its buffer or the system's) or the peer has closed.
-// A socket that is not open is never ready.
+// Whether one socket is readable now: 1, with the socket left in the read set, or 0, with the set
+// emptied. A socket is readable when bytes are waiting (in its buffer or the system's) or the peer has
+// closed; one that is not open never is. Only that question is answered: a write or except set, more
+// than one socket, and a time-out other than zero (or none) give SOCKET_ERROR.
 int select(int nfds, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const timeval* timeout);
 // FIONREAD: the number of bytes waiting: in the socket's buffer, which is first filled from the system
 // when it is empty, and what the system held beside it then (bytes that arrive while the buffer holds
 // some are counted once it runs dry); 0 once the peer has closed and all is read.
 int ioctlsocket(SOCKET s, long command, unsigned long* argument);
+// Ends sending on the socket (SD_SEND); any other direction gives SOCKET_ERROR.
 int shutdown(SOCKET s, int how);
 
 }  // namespace winsock

@@ -7,7 +7,8 @@
 #include <cstring>
 
 #include "platform/Seams.h"
-#include "platform/impl/SocketImpl.h"
+#include "platform/Socket.h"
+#include "platform/impl/SocketSeams.h"
 
 namespace {
 constexpr int kBlockingTimeoutMs = 20000;

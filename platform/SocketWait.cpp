@@ -19,32 +19,10 @@
 #include <thread>
 
 #include "platform/impl/Layer.h"
-#include "platform/impl/SocketImpl.h"
+#include "platform/impl/SocketSeams.h"
+#include "platform/impl/SocketState.h"
 
 namespace qtl::sockets {
-
-int WsaFromErrno(int error) {
-    switch (error) {
-        case ECONNREFUSED:
-            return WSAECONNREFUSED;
-        case ETIMEDOUT:
-            return WSAETIMEDOUT;
-        case EHOSTUNREACH:
-        case ENETUNREACH:
-            return WSAEHOSTUNREACH;
-        case ECONNRESET:
-        case EPIPE:
-            return WSAECONNRESET;
-        case EAGAIN:
-        case EINPROGRESS:
-            return WSAEWOULDBLOCK;
-        case EBADF:
-        case ENOTSOCK:
-            return WSAENOTSOCK;
-        default:
-            return WSAEINVAL;
-    }
-}
 
 namespace {
 
@@ -105,13 +83,11 @@ std::shared_ptr<Lookup> StartLookup(const char* host, unsigned port) {
     return lookup;
 }
 
-// One attempt on one address: a connected socket, or -1 with the reason in `error`.
-int TryAddress(const addrinfo& address, Clock::time_point deadline, int* error) {
+// One attempt on one address: a connected socket, or -1.
+int TryAddress(const addrinfo& address, Clock::time_point deadline) {
     const int fd = ::socket(address.ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
-    if (fd < 0) {
-        *error = errno;
+    if (fd < 0)
         return -1;
-    }
     int result = ::connect(fd, address.ai_addr, address.ai_addrlen) == 0 ? 0 : errno;
     if (result == EINPROGRESS || result == EINTR) {
         if (WaitFor(fd, POLLOUT, deadline) == 0) {
@@ -125,46 +101,34 @@ int TryAddress(const addrinfo& address, Clock::time_point deadline, int* error) 
     if (result == 0)
         return fd;
     ::close(fd);
-    *error = result;
     return -1;
 }
 
 // Resolves `host` and connects to the first of its addresses that answers: a connected descriptor, or -1.
-int ConnectAny(const char* host, unsigned port, int* wsaError) {
+int ConnectAny(const char* host, unsigned port) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(BlockingTimeoutMs());
     HoldNotifications hold;
     const std::shared_ptr<Lookup> lookup = StartLookup(host, port);
-    if (!lookup) {
-        *wsaError = WsaFromErrno(errno);
+    if (!lookup)
         return -1;
-    }
-    while (!lookup->done.load(std::memory_order_acquire)) {
-        if (WaitFor(lookup->wake, POLLIN, deadline) == 0) {
-            *wsaError = WSAETIMEDOUT;
+    while (!lookup->done.load(std::memory_order_acquire))
+        if (WaitFor(lookup->wake, POLLIN, deadline) == 0)
             return -1;
-        }
-    }
-    if (lookup->status != 0 || !lookup->result) {
-        *wsaError = WSAHOST_NOT_FOUND;
+    if (lookup->status != 0 || !lookup->result)
         return -1;
-    }
-    int error = 0;
-    for (const addrinfo* a = lookup->result; a; a = a->ai_next) {
-        if (Clock::now() >= deadline) {
-            error = ETIMEDOUT;
-            break;
-        }
-        const int fd = TryAddress(*a, deadline, &error);
+    for (const addrinfo* a = lookup->result; a && Clock::now() < deadline; a = a->ai_next) {
+        const int fd = TryAddress(*a, deadline);
         if (fd >= 0)
             return fd;
     }
-    *wsaError = WsaFromErrno(error);
     return -1;
 }
 
-// Sends every byte, waiting while the peer's window is full: `length`, or -1. After a stall, a send that
-// finds no room at once gives up at once.
-int SendAll(int fd, const char* data, int length, bool stalled, int* wsaError) {
+enum class Sent { kAll, kFailed, kStalled };
+
+// Sends every byte, waiting while the peer's window is full; kStalled when the peer took nothing for the
+// whole limit. After a stall, a send that finds no room at once gives up at once.
+Sent SendAll(int fd, const char* data, int length, bool stalled) {
     const auto limit = std::chrono::milliseconds(BlockingTimeoutMs());
     auto deadline = Clock::now() + limit;
     HoldNotifications hold;
@@ -180,37 +144,28 @@ int SendAll(int fd, const char* data, int length, bool stalled, int* wsaError) {
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-            *wsaError = WsaFromErrno(errno);
-            return -1;
-        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            return Sent::kFailed;
         // An error or hang-up shows at the next send.
-        if (stalled || WaitFor(fd, POLLOUT, deadline) == 0) {
-            *wsaError = WSAETIMEDOUT;
-            return -1;
-        }
+        if (stalled || WaitFor(fd, POLLOUT, deadline) == 0)
+            return Sent::kStalled;
     }
-    return length;
+    return Sent::kAll;
 }
 
 }  // namespace
 }  // namespace qtl::sockets
 
-using qtl::sockets::SetLastError;
+using qtl::sockets::Sent;
 
 BOOL CSocket::Connect(LPCTSTR host, UINT port) {
     SocketData* d = Data();
-    const int refusal = port < 1 || port > 65535            ? WSAEINVAL
-                        : qtl::sockets::DescriptorOf(d) < 0 ? WSAENOTSOCK
-                        : !host || !*host                   ? WSAHOST_NOT_FOUND
-                                                            : 0;
-    // On failure the socket stays as Create left it.
-    int error = refusal;
-    const int fd = refusal ? -1 : qtl::sockets::ConnectAny(host, port, &error);
-    if (fd < 0) {
-        SetLastError(d, error);
+    if (port < 1 || port > 65535 || qtl::sockets::DescriptorOf(d) < 0 || !host || !*host)
         return FALSE;
-    }
+    // On failure the socket stays as Create left it.
+    const int fd = qtl::sockets::ConnectAny(host, port);
+    if (fd < 0)
+        return FALSE;
     qtl::sockets::Adopt(d, fd);
     return TRUE;
 }
@@ -218,20 +173,20 @@ BOOL CSocket::Connect(LPCTSTR host, UINT port) {
 int CSocket::Send(const void* data, int length, int) {
     SocketData* d = Data();
     const int fd = qtl::sockets::DescriptorOf(d);
-    int error = fd < 0 ? WSAENOTSOCK : length < 0 || (length > 0 && !data) ? WSAEINVAL : 0;
+    if (fd < 0 || length < 0 || (length > 0 && !data))
+        return SOCKET_ERROR;
     // Once a peer has taken nothing for the whole limit, later sends on this connection fail at once
     // while it still takes nothing: a file of many lines must not hold the window that long per line.
     // As soon as it takes bytes again, sending is as before.
     const bool stalled = qtl::sockets::SendStalled(d);
-    if (error || qtl::sockets::SendAll(fd, static_cast<const char*>(data), length, stalled, &error) < 0) {
-        if (error == WSAETIMEDOUT)
+    const Sent sent = qtl::sockets::SendAll(fd, static_cast<const char*>(data), length, stalled);
+    if (sent != Sent::kAll) {
+        if (sent == Sent::kStalled)
             qtl::sockets::MarkSendStalled(d, true);
-        SetLastError(d, error);
         return SOCKET_ERROR;
     }
     if (stalled && length > 0)
         qtl::sockets::MarkSendStalled(d, false);
-    qtl::sockets::NoteSent(d);
     qtl::sockets::TraceSend();
     return length;
 }

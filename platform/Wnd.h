@@ -10,8 +10,8 @@
 
 #include "platform/Afx.h"
 #include "platform/CString.h"
-#include "platform/LogText.h"
 #include "platform/MessageMap.h"
+#include "text/TextStyle.h"
 
 class CDataExchange;
 struct ExchangeMemo;
@@ -124,7 +124,7 @@ public:
     void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
     // The style in which later ReplaceSel calls insert text in a multi-line box; a single-line box
     // shows all its text in its own style.
-    void SetTextStyle(const TextStyle& style);
+    void SetTextStyle(const text::TextStyle& style);
     // Scrolls the caret into view.
     void ScrollCaret();
     void SetReadOnly(BOOL readOnly = TRUE);

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "roll/Decimal.h"
-#include "roll/Escapes.h"
+#include "text/PlainText.h"
 
 namespace roll {
 namespace {
@@ -21,8 +21,8 @@ class MatchText {
 public:
     explicit MatchText(const char* text) {
         const std::string_view whole(text);
-        if (HasEscape(whole)) {
-            m_length = StripEscapesInto(whole, m_plain, kMatchBufferSize - 1);
+        if (text::HasEscape(whole)) {
+            m_length = text::PlainTextInto(whole, m_plain, kMatchBufferSize - 1);
             m_text = m_plain;
         } else {
             m_text = text;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "roll/Escapes.h"
 #include "roll/RollForm.h"
+#include "text/PlainText.h"
 
 namespace roll {
 namespace {
@@ -127,7 +127,8 @@ std::vector<int> StatsOf(const std::vector<std::string>& words) {
 }  // namespace
 
 int CountStatNumbers(std::string_view line) {
-    const std::vector<std::string> words = Words(HasEscape(line) ? StripEscapes(line) : std::string(line));
+    const std::vector<std::string> words =
+        Words(text::HasEscape(line) ? text::PlainText(line) : std::string(line));
     int count = 0;
     for (int stat : StatsOf(words))
         count += stat != kStatNone;
@@ -135,7 +136,7 @@ int CountStatNumbers(std::string_view line) {
 }
 
 std::string BuildParseString(std::string_view line) {
-    const std::vector<std::string> words = Words(StripEscapes(line));
+    const std::vector<std::string> words = Words(text::PlainText(line));
     const std::vector<int> stats = StatsOf(words);
     std::string parse;
     bool any = false;

@@ -7,6 +7,13 @@
 #include "platform/Seams.h"
 #include "platform/WidgetSeam.h"
 #include "tests/support/Connection.h"
+#include "tests/support/Peer.h"
+
+namespace {
+// A peer that cannot do what a test asked fails that test, where it happened.
+[[maybe_unused]] const bool g_peerFailsTests =
+    (SetPeerFailure([](const std::string& what) { ADD_FAILURE() << what; }), true);
+}  // namespace
 
 void DialogTest::SetUp() {
     ASSERT_TRUE(m_folder.Made());

@@ -3,13 +3,14 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QWidget>
 #include <cstdint>
 #include <ostream>
 
 #include "link/RollerSock.h"
+#include "platform/LogSeam.h"
 #include "platform/Seams.h"
 #include "platform/WidgetSeam.h"
-#include "platform/impl/LogView.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/DemoServer.h"
 #include "tests/support/SpinUntil.h"
@@ -171,8 +172,8 @@ TEST_F(EndToEndTest, AFloodIsAnsweredInOrderAndTheLogKeepsItsTail) {
 namespace {
 
 // The style of the log's text at byte `pos`.
-TextStyle StyleAt(CEdit& box, size_t pos) {
-    const logview::LogModel& model = dynamic_cast<LogView*>(seams::WidgetOf(box.m_hWnd))->Model();
+text::TextStyle StyleAt(CEdit& box, size_t pos) {
+    const text::LogModel& model = seams::LogModelOf(box.m_hWnd);
     const int line = model.LineAt(static_cast<long long>(pos));
     const auto column = static_cast<std::uint32_t>(static_cast<long long>(pos) - model.LineStart(line));
     size_t run = 0;
@@ -181,8 +182,8 @@ TextStyle StyleAt(CEdit& box, size_t pos) {
     return model.RunAt(line, run).style.Unpacked();
 }
 
-TextStyle Fg(std::uint32_t rgb, bool bold) {
-    TextStyle s;
+text::TextStyle Fg(std::uint32_t rgb, bool bold) {
+    text::TextStyle s;
     s.foreground = rgb;
     s.bold = bold;
     return s;
@@ -192,8 +193,8 @@ struct ColourServerCase {
     const char* name;
     std::vector<std::string> options;
     const char* parse;
-    TextStyle greeting;  // as the log shows it
-    TextStyle prompt;
+    text::TextStyle greeting;  // as the log shows it
+    text::TextStyle prompt;
 };
 
 std::ostream& operator<<(std::ostream& os, const ColourServerCase& c) {
@@ -228,8 +229,8 @@ TEST_P(ColourServerTest, AnswersColouredStatLinesAndShowsTheRestInColour) {
         EXPECT_EQ(log.find(name), std::string::npos) << "no stat line and no escape in the log: " << name;
     EXPECT_EQ(StyleAt(dlg->m_editOutput, log.find("Welcome")), c.greeting);
     EXPECT_EQ(StyleAt(dlg->m_editOutput, log.find("Keep these")), c.prompt);
-    EXPECT_EQ(StyleAt(dlg->m_editOutput, log.find("Tester\r\n")), TextStyle{}) << "the line sent";
-    EXPECT_EQ(StyleAt(dlg->m_editOutput, log.find("Successfully")), TextStyle{});
+    EXPECT_EQ(StyleAt(dlg->m_editOutput, log.find("Tester\r\n")), text::TextStyle{}) << "the line sent";
+    EXPECT_EQ(StyleAt(dlg->m_editOutput, log.find("Successfully")), text::TextStyle{});
 }
 
 INSTANTIATE_TEST_SUITE_P(

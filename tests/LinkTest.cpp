@@ -213,7 +213,8 @@ class FailedConnectTest : public LinkTest, public ::testing::WithParamInterface<
 
 TEST_P(FailedConnectTest, SaysFailedToConnect) {
     const FailedConnect& c = GetParam();
-    const int port = c.port == FailedConnect::Port::Unused          ? UnusedPort()
+    const ClosedPort closed;
+    const int port = c.port == FailedConnect::Port::Unused          ? closed.Port()
                      : c.port == FailedConnect::Port::Zero          ? 0
                      : c.port == FailedConnect::Port::PeerPlus65536 ? 65536 + peer.Port()
                                                                     : peer.Port();

@@ -1,6 +1,7 @@
 // The log as a terminal: the colours and intensity that escape sequences in the server's text set,
 // every other sequence dropped, and UTF-8 shown as characters in a fixed-pitch face while the bytes,
 // and so the positions, stay as they came.
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
@@ -14,17 +15,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/LogSeam.h"
 #include "platform/WidgetSeam.h"
-#include "platform/impl/LogView.h"
 #include "tests/DialogFixture.h"
-#include "ui/AnsiText.h"
+#include "text/LogModel.h"
+#include "text/Tokenizer.h"
 
 namespace {
 
 using From = CQuenlithDlg::OutputFrom;
+using text::TextStyle;
 
-LogView& ViewOf(CEdit& box) {
-    return *dynamic_cast<LogView*>(seams::WidgetOf(box.m_hWnd));
+QAbstractScrollArea& ViewOf(CEdit& box) {
+    return *qobject_cast<QAbstractScrollArea*>(seams::WidgetOf(box.m_hWnd));
 }
 
 // A stretch of the log's text in one style, as the log keeps it.
@@ -59,12 +62,12 @@ TextStyle Bold() {
 }
 
 // The runs of every line in order, empty lines left out.
-std::vector<Piece> PiecesOf(const logview::LogModel& model) {
+std::vector<Piece> PiecesOf(const text::LogModel& model) {
     std::vector<Piece> pieces;
     for (int line = 0; line < model.LineCount(); ++line) {
         const std::string& text = model.LineText(line);
         for (size_t i = 0, n = model.RunCount(line); i < n; ++i) {
-            const logview::Run run = model.RunAt(line, i);
+            const text::Run run = model.RunAt(line, i);
             const size_t end = i + 1 < n ? model.RunAt(line, i + 1).column : text.size();
             if (end > run.column)
                 pieces.push_back({text.substr(run.column, end - run.column), run.style.Unpacked()});
@@ -116,7 +119,7 @@ TEST_P(LogColourTest, ShowsThePlainTextInTheStylesSet) {
     for (const Append& a : c.appends)
         dlg->AppendOutput(CString(a.text.data(), static_cast<int>(a.text.size())), a.from);
     EXPECT_EQ(Log(), c.shown);
-    EXPECT_EQ(PiecesOf(ViewOf(dlg->m_editOutput).Model()), c.pieces);
+    EXPECT_EQ(PiecesOf(seams::LogModelOf(dlg->m_editOutput.m_hWnd)), c.pieces);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,8 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"abcde", {}}}},
         ColourCase{"a title that never ends gives way",
                    {{"\x1b]" + kUnendingTitle + "after"}},
-                   kUnendingTitle.substr(ansi::Parser::kMaxString + 1) + "after",
-                   {{kUnendingTitle.substr(ansi::Parser::kMaxString + 1) + "after", {}}}},
+                   kUnendingTitle.substr(text::Tokenizer::kMaxString + 1) + "after",
+                   {{kUnendingTitle.substr(text::Tokenizer::kMaxString + 1) + "after", {}}}},
         ColourCase{"an escape cut across two appends",
                    {{"Str: \x1b[3"}, {"1mred\x1b[0m"}},
                    "Str: red",
@@ -254,7 +257,7 @@ TEST_F(DialogTest, LogUsesAFixedPitchFaceOfTheDialogsSize) {
     bold.setBold(true);
     for (const QFont& f : {font, bold})
         for (const QChar c : {QChar(u'i'), QChar(u'M'), QChar(0xC5)})
-            EXPECT_EQ(QFontMetricsF(f).horizontalAdvance(c), ViewOf(dlg->m_editOutput).CellWidth())
+            EXPECT_EQ(QFontMetricsF(f).horizontalAdvance(c), seams::LogCellWidth(dlg->m_editOutput.m_hWnd))
                 << "every glyph one cell wide, bold ones too";
     // The program setting another control's font leaves the log's alone.
     dlg->m_editStat[7].SetReadOnly(TRUE);
@@ -265,7 +268,7 @@ TEST_F(DialogTest, LogUsesAFixedPitchFaceOfTheDialogsSize) {
 namespace {
 
 // Rightmost column of light pixels in each line's band of the log's picture.
-std::vector<int> RightEdges(LogView& view, int lines) {
+std::vector<int> RightEdges(QAbstractScrollArea& view, int lines) {
     QCoreApplication::processEvents();
     const QImage image = view.viewport()->grab().toImage();
     const int height = QFontMetrics(view.font()).lineSpacing();
@@ -281,15 +284,17 @@ std::vector<int> RightEdges(LogView& view, int lines) {
     return edges;
 }
 
-QString Copied(LogView& view) {
+QString Copied(QAbstractScrollArea& view) {
     QApplication::clipboard()->clear();
     QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
     QApplication::sendEvent(&view, &copy);
     return QApplication::clipboard()->text();
 }
 
-void ClickAt(LogView& view, double cells, int line) {
-    const QPointF at(3 + cells * view.CellWidth(), (line + 0.5) * QFontMetrics(view.font()).lineSpacing());
+void ClickAt(CEdit& box, double cells, int line) {
+    QAbstractScrollArea& view = ViewOf(box);
+    const QPointF at(3 + cells * seams::LogCellWidth(box.m_hWnd),
+                     (line + 0.5) * QFontMetrics(view.font()).lineSpacing());
     QMouseEvent press(QEvent::MouseButtonPress, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &press);
@@ -300,7 +305,7 @@ void ClickAt(LogView& view, double cells, int line) {
 TEST_F(DialogTest, UTF8IsOneCharacterOfSeveralPositions) {
     Open();
     CEdit& box = dlg->m_editOutput;
-    LogView& view = ViewOf(box);
+    QAbstractScrollArea& view = ViewOf(box);
     // Å in UTF-8, Å in Latin-1, plain A, two wide characters and two plain ones: each line ends in
     // its bar at the same cell.
     const std::string lines =
@@ -323,13 +328,13 @@ TEST_F(DialogTest, UTF8IsOneCharacterOfSeveralPositions) {
 
     // Clicks land between characters, never inside one.
     int start = 0, end = 0;
-    ClickAt(view, 0.8, 0);
+    ClickAt(box, 0.8, 0);
     box.GetSel(start, end);
     EXPECT_EQ(start, 2) << "after the two bytes of Å";
-    ClickAt(view, 0.8, 3);
+    ClickAt(box, 0.8, 3);
     box.GetSel(start, end);
     EXPECT_EQ(start, 25) << "left half of the wide character: before it";
-    ClickAt(view, 1.3, 3);
+    ClickAt(box, 1.3, 3);
     box.GetSel(start, end);
     EXPECT_EQ(start, 28) << "right half: after it";
 
@@ -343,7 +348,7 @@ TEST_F(DialogTest, UTF8IsOneCharacterOfSeveralPositions) {
 TEST_F(DialogTest, CopyGivesThePlainText) {
     Open();
     dlg->AppendOutput("\x1b[1;33mKeep these stats? \x1b[0m(y/n) \x1b[2K\n", From::kServer);
-    LogView& view = ViewOf(dlg->m_editOutput);
+    QAbstractScrollArea& view = ViewOf(dlg->m_editOutput);
     dlg->m_editOutput.SetSel(0, -1);
     EXPECT_EQ(Copied(view), QStringLiteral("Keep these stats? (y/n) \n"));
 }

@@ -1,7 +1,10 @@
 // Recognising stat lines through the window: whole lines against the parse string in the combo box.
 #include <ostream>
 
+#include "platform/LogSeam.h"
 #include "tests/DialogFixture.h"
+#include "tests/support/Peer.h"
+#include "tests/support/SpinUntil.h"
 
 namespace {
 
@@ -70,6 +73,16 @@ const LineCase kLines[] = {
      "Str: \x1b[1;32m13\x1b[0m Int:\x1b[31m \x1b[38;5;196m9\x1b[m\r\n",
      true,
      {13, 9, -1, -1, -1, -1}},
+    {"ESC_ESC_before_the_words_the_first_stands_alone",
+     "Str: %str",
+     "\x1b\x1b[1mStr: 13\r\n",
+     true,
+     {13, -1, -1, -1, -1, -1}},
+    {"an_ESC_ends_an_unterminated_title",
+     "Str: %str",
+     "\x1b]0;The realm\x1b[1mStr: 13",
+     true,
+     {13, -1, -1, -1, -1, -1}},
     {"colour_codes_in_the_parse_string_too",
      "\x1b[1mStr:\x1b[0m %str",
      "Str: 17",
@@ -136,4 +149,28 @@ TEST_F(DialogTest, ParseUsesTheParseStringShownNow) {
     EXPECT_FALSE(dlg->ParseLine("Str(13) Int(9)"));
     EXPECT_TRUE(dlg->ParseLine("STR: 4  INT: 5"));
     EXPECT_EQ(dlg->m_nCurrent[1], 5u);
+}
+
+// The matcher and the log read escape codes alike: after ESC ESC [1m (the first ESC stands alone) a stat
+// line is judged and answered, and other text shows bold.
+TEST_F(DialogTest, AStatLineAfterEscEscIsAnswered) {
+    Peer peer;
+    Open();  // the first parse string, "Str: %str Int: %int ..."
+    ConnectTo(peer);
+    peer.Write(
+        "\x1b\x1b[1mWelcome\r\n"
+        "\x1b\x1b[1mStr: 10 Int: 11 Wis: 12 Dex: 13 Con: 14 Cha: 15\r\n");
+    ASSERT_TRUE(SpinUntil([&] { return Text(IDC_TOTAL_ROLLS) == "1"; })) << Log();
+    EXPECT_EQ(peer.Read(3), "n\r\n");
+    EXPECT_EQ(Text(IDC_CUR_STR), "10");
+    EXPECT_EQ(Text(IDC_CUR_STR + 5), "15");
+
+    const std::string log = Log();
+    EXPECT_EQ(log.find("Str:"), std::string::npos) << "a judged line stays out of the log";
+    EXPECT_EQ(log.find('['), std::string::npos) << log;
+    const text::LogModel& model = seams::LogModelOf(dlg->m_editOutput.m_hWnd);
+    const int line = model.LineAt(static_cast<long long>(log.find("Welcome")));
+    ASSERT_EQ(model.LineText(line), "Welcome");
+    ASSERT_EQ(model.RunCount(line), 1u);
+    EXPECT_TRUE(model.RunAt(line, 0).style.Bold());
 }

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <ostream>
 
-#include "platform/LogText.h"
 #include "platform/WidgetSeam.h"
-#include "roll/Escapes.h"
 #include "tests/DialogFixture.h"
+#include "text/LogModel.h"
+#include "text/PlainText.h"
 
 namespace {
 
@@ -78,12 +78,12 @@ TEST_F(DialogTest, AppendGoesToTheEndAndShowsIt) {
 TEST_F(DialogTest, LongSessionKeepsTheLogBounded) {
     Open();
     const std::string line(99, 'x');
-    const int lines = static_cast<int>(logview::kCapacity / 50);  // twice the capacity
+    const int lines = static_cast<int>(text::kCapacity / 50);  // twice the capacity
     for (int i = 0; i < lines; ++i)
         dlg->AppendOutput(CString((line + std::to_string(i % 10) + "\n").c_str()));
     const std::string log = Log();
-    EXPECT_LE(log.size(), static_cast<size_t>(logview::kCapacity) * 102 / 100);
-    EXPECT_GE(log.size(), static_cast<size_t>(logview::kCapacity) / 2);
+    EXPECT_LE(log.size(), static_cast<size_t>(text::kCapacity) * 102 / 100);
+    EXPECT_GE(log.size(), static_cast<size_t>(text::kCapacity) / 2);
     EXPECT_EQ(log.substr(log.size() - 102), line + std::to_string((lines - 1) % 10) + "\r\n")
         << "the newest text is kept";
     EXPECT_EQ(log.substr(0, 99), line) << "trimming drops whole lines";
@@ -93,12 +93,12 @@ TEST_F(DialogTest, AGrowingLineStaysCheapAndBounded) {
     Open();
     // A keep-prompt without a line end, once per roll: one line that grows for the whole session.
     const std::string prompt = "Keep these stats? (y/n) ";
-    const int rolls = static_cast<int>(logview::kCapacity / prompt.size()) + 1000;
+    const int rolls = static_cast<int>(text::kCapacity / prompt.size()) + 1000;
     for (int i = 0; i < rolls; ++i)
         dlg->AppendOutput(prompt.c_str());
     const std::string log = Log();
     EXPECT_EQ(dlg->m_editOutput.GetLineCount(), 1);
-    EXPECT_LE(log.size(), static_cast<size_t>(logview::kCapacity));
+    EXPECT_LE(log.size(), static_cast<size_t>(text::kCapacity));
     EXPECT_EQ(log.substr(log.size() - prompt.size()), prompt);
     dlg->AppendOutput("\nStr: 3\n");
     EXPECT_EQ(dlg->m_editOutput.GetLineCount(), 3);
@@ -155,7 +155,7 @@ bool Light(const QColor& c) {
     return c.red() > 150 && c.green() > 150 && c.blue() > 150;
 }
 
-constexpr std::uint32_t kBlue = TextStyle::Rgb(0, 0, 200);
+constexpr std::uint32_t kBlue = text::TextStyle::Rgb(0, 0, 200);
 
 }  // namespace
 
@@ -246,8 +246,8 @@ TEST_P(LogFloodTest, AppendsQueueNoEventEach) {
     EXPECT_LT(events.count, 100) << "events delivered for " << kAppends << " appends";
 
     const std::string log = Log();
-    EXPECT_LE(log.size(), static_cast<size_t>(logview::kCapacity));
-    std::string shown = roll::StripEscapes(c.other && (kAppends - 1) % 2 ? c.other : c.text);
+    EXPECT_LE(log.size(), static_cast<size_t>(text::kCapacity));
+    std::string shown = text::PlainText(c.other && (kAppends - 1) % 2 ? c.other : c.text);
     if (shown.back() == '\n')
         shown.replace(shown.size() - 1, 1, "\r\n");
     EXPECT_EQ(log.substr(log.size() - shown.size()), shown);

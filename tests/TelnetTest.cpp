@@ -1,9 +1,6 @@
 // Telnet between the server and the window: commands never reach the log or the matcher, every request
 // is answered, the server's echo hides a password, and a line cut by the network is judged whole.
-#include <sys/ioctl.h>
-
 #include <QApplication>
-#include <QElapsedTimer>
 #include <array>
 #include <chrono>
 #include <ostream>
@@ -34,17 +31,22 @@ protected:
         Open();
         ConnectTo(peer);
     }
-    int Fd() const { return static_cast<int>(dlg->m_pSocket->m_hSocket); }
     // Sends one piece and lets the window read it, as one arrival.
     void Feed(const std::string& piece) {
         ASSERT_TRUE(peer.Write(piece));
         ASSERT_TRUE(testsupport::WaitForBytes(*dlg, piece.size()));
         QApplication::processEvents();
         ASSERT_TRUE(SpinUntil([&] {
-            int waiting = 0;
-            ::ioctl(Fd(), FIONREAD, &waiting);
-            return waiting == 0;
+            unsigned long waiting = 0;
+            return winsock::ioctlsocket(dlg->m_pSocket->m_hSocket, FIONREAD, &waiting) == 0 && waiting == 0;
         }));
+    }
+    // Sends one piece and has the window read it, by a call of its notification with no event loop
+    // turning: the hold timer of a cut line cannot tick meanwhile, so only the test lets it go.
+    void Arrive(const std::string& piece) {
+        ASSERT_TRUE(peer.Write(piece));
+        ASSERT_TRUE(testsupport::WaitForBytes(*dlg, piece.size()));
+        dlg->m_pSocket->OnReceive(0);
     }
     // What follows the connect line in the log.
     std::string Shown() const {
@@ -212,8 +214,8 @@ constexpr const char* kStatLine = "Str: 18 Int: 17 Wis: 16 Dex: 16 Con: 16 Cha: 
 
 struct Cut {
     const char* name;
-    size_t at;  // where the line is cut
-    int gapMs;  // between the pieces
+    size_t at;         // where the line is cut
+    bool loopBetween;  // the window's event loop turns between the pieces
 };
 
 void PrintTo(const Cut& c, std::ostream* out) {
@@ -221,9 +223,9 @@ void PrintTo(const Cut& c, std::ostream* out) {
 }
 
 const Cut kCuts[] = {
-    {"mid_word", 10, 0},        {"mid_word_50ms", 10, 50},        {"mid_number", 6, 0},
-    {"mid_number_50ms", 6, 50}, {"last_number", 46, 0},           {"last_number_50ms", 46, 50},
-    {"before_line_end", 47, 0}, {"before_line_end_50ms", 47, 50}, {"after_first_space", 5, 0},
+    {"mid_word", 10, false},        {"mid_word_later", 10, true},        {"mid_number", 6, false},
+    {"mid_number_later", 6, true},  {"last_number", 46, false},          {"last_number_later", 46, true},
+    {"before_line_end", 47, false}, {"before_line_end_later", 47, true}, {"after_first_space", 5, false},
 };
 
 class SplitLineTest : public TelnetTest, public ::testing::WithParamInterface<Cut> {
@@ -237,15 +239,15 @@ protected:
 
 TEST_P(SplitLineTest, IsJudgedOnceOnItsWholeText) {
     const std::string line = kStatLine;
-    Feed(line.substr(0, GetParam().at));
+    Arrive(line.substr(0, GetParam().at));
     EXPECT_EQ(dlg->m_nTotalRolls, 0U) << "the first piece alone is not judged";
-    if (GetParam().gapMs > 0) {
-        QElapsedTimer gap;
-        gap.start();
-        while (gap.elapsed() < GetParam().gapMs)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (GetParam().loopBetween) {
+        // The rest comes before the hold runs out, however long the machine takes to get there.
+        dlg->KillTimer(CQuenlithDlg::kHeldLineTimer);
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
     }
-    Feed(line.substr(GetParam().at));
+    Arrive(line.substr(GetParam().at));
     EXPECT_EQ(peer.Read(3), "y\r\n");
     EXPECT_EQ(dlg->m_nTotalRolls, 1U);
     const std::array<unsigned, 6> values = {dlg->m_nCurrent[0], dlg->m_nCurrent[1], dlg->m_nCurrent[2],
@@ -279,9 +281,11 @@ TEST_F(TelnetTest, LinesThatAreAlreadyWholeAreNotHeld) {
 
 TEST_F(TelnetTest, AHeldPieceShowsWhenNothingFollows) {
     Connect();
-    Feed("Str: 1");
+    Arrive("Str: 1");
     EXPECT_EQ(Shown(), "") << "held";
-    ASSERT_TRUE(SpinUntil([&] { return dlg->m_nTotalRolls == 1; })) << "then judged as it is";
+    EXPECT_EQ(dlg->m_nTotalRolls, 0U);
+    dlg->OnTimer(CQuenlithDlg::kHeldLineTimer);
+    EXPECT_EQ(dlg->m_nTotalRolls, 1U) << "then judged as it is";
     Feed("Str of the roll\n\r");
     EXPECT_EQ(Shown(), "Str of the roll\r\n");
     Feed("Strength ");
@@ -290,8 +294,8 @@ TEST_F(TelnetTest, AHeldPieceShowsWhenNothingFollows) {
 
 TEST_F(TelnetTest, AHeldPieceThatTurnsOutPlainIsShownAsSent) {
     Connect();
-    Feed("Str: 18 Int");
-    Feed("elligence is high\n\r");
+    Arrive("Str: 18 Int");
+    Arrive("elligence is high\n\r");
     EXPECT_EQ(Shown(), "Str: 18 Intelligence is high\r\n");
     EXPECT_EQ(dlg->m_nTotalRolls, 0U);
 }

@@ -17,7 +17,7 @@ void CQuenlithDlg::OnConnectButton() {
     UpdateData(FALSE);
     m_btnConnect.EnableWindow(FALSE);
     if (m_pSocket->Connect(m_strServer, m_nPort)) {
-        m_ansiServer = ansi::Parser();  // a new connection starts in the box's style
+        m_ansiServer = text::Parser();  // a new connection starts in the box's style
         AppendOutput("Successfully connected\r\n");
         m_strStatus = "Connected";
         m_bConnected = TRUE;

@@ -3,11 +3,12 @@
 #include <string_view>
 #include <vector>
 
-#include "roll/Escapes.h"
 #include "roll/ParseBuilder.h"
+#include "text/PlainText.h"
 #include "ui/QuenlithDlg.h"
 
 namespace {
+using text::TextStyle;
 // The program's own remarks in the log: dark blue on pale amber, a pair that no server colour gives.
 constexpr TextStyle kRemarkStyle{TextStyle::Rgb(0x1A, 0x23, 0x7E), TextStyle::Rgb(0xFF, 0xEC, 0xB3), false};
 }  // namespace
@@ -32,21 +33,21 @@ void CQuenlithDlg::AppendOutput(CString text, OutputFrom from) {
         m_editOutput.ReplaceSel(text, FALSE);
         return;
     }
-    ansi::Parser own;
-    ansi::Parser& parser = from == OutputFrom::kServer ? m_ansiServer : own;
+    text::Parser own;
+    text::Parser& parser = from == OutputFrom::kServer ? m_ansiServer : own;
     const char* bytes = text;
-    if (!parser.InSequence() && !roll::HasEscape(bytes)) {
+    if (!parser.InSequence() && !text::HasEscape(bytes)) {
         m_editOutput.SetTextStyle(parser.Style());
         m_editOutput.ReplaceSel(bytes, FALSE);
         return;
     }
     // The box takes text up to its first zero byte.
-    std::vector<ansi::Run> runs;
-    parser.Feed(std::string_view(bytes, std::strlen(bytes)), runs);
+    std::vector<text::Span> spans;
+    parser.Feed(std::string_view(bytes, std::strlen(bytes)), spans);
     std::string piece;
-    for (const ansi::Run& run : runs) {
-        piece.assign(run.text);
-        m_editOutput.SetTextStyle(run.style);
+    for (const text::Span& span : spans) {
+        piece.assign(span.text);
+        m_editOutput.SetTextStyle(span.style);
         m_editOutput.ReplaceSel(piece.c_str(), FALSE);
     }
 }
@@ -58,8 +59,8 @@ void CQuenlithDlg::HintUnmatchedStatLine(const CString& line) {
     // without splitting them into words.
     const char* text = line;
     std::string plain;
-    if (roll::HasEscape(text)) {
-        plain = roll::StripEscapes(text);
+    if (text::HasEscape(text)) {
+        plain = text::PlainText(text);
         text = plain.c_str();
     }
     if (!std::strpbrk(text, "0123456789") || roll::CountStatNumbers(text) < 3)

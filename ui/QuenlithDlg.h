@@ -7,13 +7,13 @@
 #include <string>
 
 #include "link/RollerSock.h"
+#include "link/TelnetStage.h"
 #include "platform/Dialog.h"
 #include "platform/Gdi.h"
-#include "platform/TelnetStage.h"
 #include "res/Resource.h"
 #include "roll/RollForm.h"
 #include "roll/RollStats.h"
-#include "ui/AnsiText.h"
+#include "text/Sgr.h"
 
 class CRollStatsDlg;
 
@@ -114,7 +114,7 @@ public:
     HICON m_hIcon;
     CFont m_fontBold;
     // The style the server's escape sequences have set, and a sequence it has begun.
-    ansi::Parser m_ansiServer;
+    text::Parser m_ansiServer;
 
     // Between the socket and the line reader: telnet commands are answered and taken out.
     std::unique_ptr<CTelnetStage> m_pTelnet;

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/LogText.h"
-#include "platform/impl/LogModel.h"
+#include "text/LogModel.h"
+#include "text/TextStyle.h"
 
 class LogView : public QAbstractScrollArea {
 public:
@@ -37,7 +37,7 @@ public:
     void SetSelection(long long start, long long end);
     void Selection(long long& start, long long& end) const { m_model.Selection(start, end); }
     // The style of the text that ReplaceSelection inserts from now on.
-    void SetInsertStyle(const TextStyle& style) { m_insertStyle = logview::Style::Of(style); }
+    void SetInsertStyle(const text::TextStyle& style) { m_insertStyle = text::Style::Of(style); }
     // Replaces the selection with `text` (line breaks given as CR LF) and puts the caret after it.
     void ReplaceSelection(std::string_view text);
     // Scrolls the caret into view (on the next pass of the event loop, with the scroll bars).
@@ -55,7 +55,7 @@ public:
     void SetText(const std::string& text);
 
     // For tests: the text with its runs and widths, as painted.
-    const logview::LogModel& Model() const { return m_model; }
+    const text::LogModel& Model() const { return m_model; }
     // The width of a cell in pixels.
     double CellWidth() const { return m_cell; }
 
@@ -84,8 +84,8 @@ private:
     int VisibleLines() const;
 
     std::vector<MenuItem> m_menuItems;
-    logview::LogModel m_model;
-    logview::Style m_insertStyle;
+    text::LogModel m_model;
+    text::Style m_insertStyle;
     QFont m_boldFont;
     double m_cell = 1;         // pixels
     bool m_fixedPitch = true;  // runs of ASCII can be drawn as one string

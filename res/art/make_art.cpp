@@ -26,6 +26,8 @@
 #include <numbers>
 #include <vector>
 
+#include "ArtFiles.h"
+
 namespace {
 
 // Supersampling factor: shapes are drawn this much larger, then box-filtered down.
@@ -303,87 +305,6 @@ QImage iconSmooth(int size) {
                         [size](QPainter& p) { drawMotif(p, QRectF(0, 0, size, size), size / 32.0); });
 }
 
-// Writes a classic icon file: one 4-bit palettised image per size, each with its AND mask.
-bool writeIco(const QString& path, const QList<QImage>& images) {
-    QByteArray out;
-    auto put16 = [&out](int v) {
-        out.append(static_cast<char>(v & 0xff));
-        out.append(static_cast<char>((v >> 8) & 0xff));
-    };
-    auto put32 = [&out](uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            out.append(static_cast<char>((v >> (8 * i)) & 0xff));
-        }
-    };
-    std::vector<QByteArray> bodies;
-    for (const QImage& img : images) {
-        QByteArray body;
-        const int w = img.width(), h = img.height();
-        const int xorStride = ((w * 4 + 31) / 32) * 4;
-        const int andStride = ((w + 31) / 32) * 4;
-        QByteArray header(40, '\0');
-        auto le32 = [&header](int at, uint32_t v) {
-            for (int i = 0; i < 4; ++i) {
-                header[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
-            }
-        };
-        le32(0, 40);
-        le32(4, static_cast<uint32_t>(w));
-        le32(8, static_cast<uint32_t>(2 * h));  // image plus mask
-        header[12] = 1;                         // planes
-        header[14] = 4;                         // bits per pixel
-        le32(20, static_cast<uint32_t>((xorStride + andStride) * h));
-        le32(32, 16);
-        body.append(header);
-        for (int i = 0; i < 16; ++i) {
-            // The transparent entry must be black: Windows XORs it onto the screen.
-            const QRgb c = qAlpha(img.color(i)) == 0 ? qRgb(0, 0, 0) : img.color(i);
-            body.append(static_cast<char>(qBlue(c)));
-            body.append(static_cast<char>(qGreen(c)));
-            body.append(static_cast<char>(qRed(c)));
-            body.append('\0');
-        }
-        for (int y = h - 1; y >= 0; --y) {
-            QByteArray row(xorStride, '\0');
-            for (int x = 0; x < w; ++x) {
-                row[x / 2] = static_cast<char>(row[x / 2] | (img.pixelIndex(x, y) << (x % 2 ? 0 : 4)));
-            }
-            body.append(row);
-        }
-        for (int y = h - 1; y >= 0; --y) {
-            QByteArray row(andStride, '\0');
-            for (int x = 0; x < w; ++x) {
-                if (qAlpha(img.color(img.pixelIndex(x, y))) == 0) {
-                    row[x / 8] = static_cast<char>(row[x / 8] | (0x80 >> (x % 8)));
-                }
-            }
-            body.append(row);
-        }
-        bodies.push_back(body);
-    }
-    put16(0);
-    put16(1);  // icon
-    put16(static_cast<int>(images.size()));
-    uint32_t offset = 6 + 16 * static_cast<uint32_t>(images.size());
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        const QImage& img = images[static_cast<qsizetype>(i)];
-        out.append(static_cast<char>(img.width() & 0xff));
-        out.append(static_cast<char>(img.height() & 0xff));
-        out.append(static_cast<char>(16));  // colours
-        out.append('\0');
-        put16(1);  // planes
-        put16(4);  // bits per pixel
-        put32(static_cast<uint32_t>(bodies[i].size()));
-        put32(offset);
-        offset += static_cast<uint32_t>(bodies[i].size());
-    }
-    for (const QByteArray& b : bodies) {
-        out.append(b);
-    }
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(out) == out.size();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Logo
 
@@ -434,106 +355,6 @@ QImage logo(const QString& script, const QString& serif) {
                     false);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Gong
-
-struct Partial {
-    double freq;    // Hz
-    double amp;     // relative level
-    double decay;   // time constant, seconds
-    double bloom;   // time constant of a slow swell after the strike, 0 for none
-    double detune;  // Hz offset of a twin partial that beats against this one
-};
-
-// Writes a 16-bit mono PCM WAV file.
-bool writeWav(const QString& path, const std::vector<int16_t>& samples, int rate) {
-    QByteArray out;
-    auto put16 = [&out](uint32_t v) {
-        out.append(static_cast<char>(v & 0xff));
-        out.append(static_cast<char>((v >> 8) & 0xff));
-    };
-    auto put32 = [&out](uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            out.append(static_cast<char>((v >> (8 * i)) & 0xff));
-        }
-    };
-    const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
-    out.append("RIFF");
-    put32(36 + dataBytes);
-    out.append("WAVE");
-    out.append("fmt ");
-    put32(16);
-    put16(1);  // PCM
-    put16(1);  // mono
-    put32(static_cast<uint32_t>(rate));
-    put32(static_cast<uint32_t>(rate * 2));
-    put16(2);   // block align
-    put16(16);  // bits per sample
-    out.append("data");
-    put32(dataBytes);
-    for (int16_t s : samples) {
-        put16(static_cast<uint16_t>(s));
-    }
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(out) == out.size();
-}
-
-std::vector<int16_t> gong(int rate, double seconds) {
-    // Inharmonic partials of a struck metal plate; lower ones ring longest.
-    const std::array<Partial, 10> partials = {{
-        {110.0, 1.00, 1.60, 0.0, 0.55},
-        {163.9, 0.70, 1.25, 0.0, 0.80},
-        {231.7, 0.55, 0.95, 0.12, 1.10},
-        {297.4, 0.42, 0.80, 0.18, 0.0},
-        {372.1, 0.30, 0.62, 0.25, 1.60},
-        {445.6, 0.22, 0.48, 0.0, 0.0},
-        {528.3, 0.16, 0.36, 0.30, 2.30},
-        {611.9, 0.10, 0.28, 0.0, 0.0},
-        {787.3, 0.08, 0.17, 0.0, 0.0},  // brief metallic clang of the strike
-        {1043.6, 0.05, 0.11, 0.0, 0.0},
-    }};
-    const auto n = static_cast<size_t>(seconds * rate);
-    std::vector<double> wave(n);
-    const double attack = 0.012;  // soft mallet
-    const double fade = 0.45;     // raised-cosine fade into silence at the end
-    constexpr double twoPi = 2 * std::numbers::pi;
-    for (size_t i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / rate;
-        double v = 0;
-        for (size_t k = 0; k < partials.size(); ++k) {
-            const Partial& pt = partials[k];
-            double env = pt.amp * std::exp(-t / pt.decay);
-            if (pt.bloom > 0) {
-                env *= 0.55 + 0.45 * (1 - std::exp(-t / pt.bloom));
-            }
-            const double phase = 0.7 * static_cast<double>(k);  // fixed, so peaks do not stack
-            double s = std::sin(twoPi * pt.freq * t + phase);
-            if (pt.detune > 0) {
-                s = 0.6 * s + 0.4 * std::sin(twoPi * (pt.freq + pt.detune) * t + phase);
-            }
-            v += env * s;
-        }
-        if (t < attack) {
-            v *= 0.5 - 0.5 * std::cos(std::numbers::pi * t / attack);
-        }
-        if (t > seconds - fade) {
-            v *= 0.5 + 0.5 * std::cos(std::numbers::pi * (t - (seconds - fade)) / fade);
-        }
-        wave[i] = v;
-    }
-    double peak = 0;
-    for (double v : wave) {
-        peak = std::max(peak, std::abs(v));
-    }
-    const double target = 32767.0 * std::pow(10.0, -3.0 / 20.0);
-    std::vector<int16_t> samples(n);
-    for (size_t i = 0; i < n; ++i) {
-        samples[i] = static_cast<int16_t>(std::lround(wave[i] / peak * target));
-    }
-    samples.back() = 0;
-    return samples;
-}
-
 bool save(const QImage& img, const QString& path) {
     if (!img.save(path)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -571,7 +392,7 @@ int main(int argc, char** argv) {
     ok &= save(i16, dir.filePath("icon128_16.png"));
     ok &= save(i32, dir.filePath("quenlith.png"));
     ok &= save(iconSmooth(64).convertToFormat(QImage::Format_ARGB32), dir.filePath("quenlith-64.png"));
-    if (writeIco(dir.filePath("quenlith.ico"), {i32, i16})) {
+    if (art::writeIco(dir.filePath("quenlith.ico"), {i32, i16})) {
         std::printf("wrote %s\n", qPrintable(dir.filePath("quenlith.ico")));
     } else {
         ok = false;
@@ -582,7 +403,7 @@ int main(int argc, char** argv) {
     ok &= save(l, dir.filePath("logo129.bmp"));
 
     const int rate = 22050;
-    if (writeWav(dir.filePath("gong.wav"), gong(rate, 2.6), rate)) {
+    if (art::writeWav(dir.filePath("gong.wav"), art::gong(rate, 2.6), rate)) {
         std::printf("wrote %s\n", qPrintable(dir.filePath("gong.wav")));
     } else {
         ok = false;

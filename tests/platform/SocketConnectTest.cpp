@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <QTimer>
+#include <chrono>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -57,7 +58,7 @@ class HostTest : public SocketTest, public ::testing::WithParamInterface<Host> {
 TEST_P(HostTest, ConnectsByAddressOrName) {
     CSocket s;
     ASSERT_TRUE(s.Create());
-    ASSERT_TRUE(s.Connect(GetParam().host, listener.port())) << s.GetLastError();
+    ASSERT_TRUE(s.Connect(GetParam().host, listener.port()));
     Fd peer = listener.Accept();
     peer.Write("ok");
     ASSERT_TRUE(WaitReadable(s));
@@ -76,7 +77,7 @@ TEST_F(SocketTest, ConnectsOverIpv6Loopback) {
         GTEST_SKIP() << "no IPv6 loopback here";
     CSocket s;
     ASSERT_TRUE(s.Create());
-    ASSERT_TRUE(s.Connect("::1", v6.port())) << s.GetLastError();
+    ASSERT_TRUE(s.Connect("::1", v6.port()));
     Fd peer = v6.Accept();
     ASSERT_GE(peer.get(), 0);
     ASSERT_EQ(s.Send("n\r\n", 3), 3);
@@ -91,7 +92,6 @@ struct ConnectFailure {
     const char* name;
     const char* host;
     PortIs port;
-    int error;
 };
 
 std::ostream& operator<<(std::ostream& out, const ConnectFailure& c) {
@@ -100,10 +100,11 @@ std::ostream& operator<<(std::ostream& out, const ConnectFailure& c) {
 
 class ConnectFailureTest : public SocketTest, public ::testing::WithParamInterface<ConnectFailure> {};
 
-TEST_P(ConnectFailureTest, FailsWithTheReasonAndLeavesTheSocketUsable) {
+TEST_P(ConnectFailureTest, FailsAndLeavesTheSocketUsable) {
     const ConnectFailure& c = GetParam();
     const unsigned listening = listener.port();
-    const unsigned port = c.port == PortIs::Closed      ? ClosedPort()
+    const ClosedPort closed;
+    const unsigned port = c.port == PortIs::Closed      ? closed.port()
                           : c.port == PortIs::Listening ? listening
                           : c.port == PortIs::Zero      ? 0u
                           : c.port == PortIs::TooLarge  ? 70000u
@@ -111,38 +112,40 @@ TEST_P(ConnectFailureTest, FailsWithTheReasonAndLeavesTheSocketUsable) {
     CSocket s;
     ASSERT_TRUE(s.Create());
     EXPECT_FALSE(s.Connect(c.host, port));
-    EXPECT_EQ(s.GetLastError(), c.error);
     EXPECT_FALSE(listener.HasPending());
 
     ASSERT_TRUE(s.Create());
-    ASSERT_TRUE(s.Connect("127.0.0.1", listening)) << s.GetLastError();
+    ASSERT_TRUE(s.Connect("127.0.0.1", listening));
     EXPECT_GE(listener.Accept().get(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, ConnectFailureTest,
-    ::testing::Values(ConnectFailure{"Refused", "127.0.0.1", PortIs::Closed, WSAECONNREFUSED},
-                      ConnectFailure{"UnknownName", "no-such-host.invalid", PortIs::Listening,
-                                     WSAHOST_NOT_FOUND},
-                      ConnectFailure{"EmptyHost", "", PortIs::Listening, WSAHOST_NOT_FOUND},
-                      ConnectFailure{"PortZero", "127.0.0.1", PortIs::Zero, WSAEINVAL},
-                      ConnectFailure{"PortTooLarge", "127.0.0.1", PortIs::TooLarge, WSAEINVAL},
-                      ConnectFailure{"PortThatWouldWrap", "127.0.0.1", PortIs::Wrapped, WSAEINVAL}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Failures, ConnectFailureTest,
+                         ::testing::Values(ConnectFailure{"Refused", "127.0.0.1", PortIs::Closed},
+                                           ConnectFailure{"UnknownName", "no-such-host.invalid",
+                                                          PortIs::Listening},
+                                           ConnectFailure{"EmptyHost", "", PortIs::Listening},
+                                           ConnectFailure{"PortZero", "127.0.0.1", PortIs::Zero},
+                                           ConnectFailure{"PortTooLarge", "127.0.0.1", PortIs::TooLarge},
+                                           ConnectFailure{"PortThatWouldWrap", "127.0.0.1", PortIs::Wrapped}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SocketTest, ConnectGivesUpWhenNoAnswerComes) {
     // A listener whose queue is full (one connection here) leaves further requests unanswered.
     const Listener full(AF_INET, 0);
     seams::SetBlockingTimeoutMs(300);
     std::vector<std::unique_ptr<CSocket>> connected;
-    int error = 0;
-    for (int i = 0; i < 4 && error == 0; ++i) {
+    bool failed = false;
+    for (int i = 0; i < 4 && !failed; ++i) {
         connected.push_back(std::make_unique<CSocket>());
         ASSERT_TRUE(connected.back()->Create());
-        if (!connected.back()->Connect("127.0.0.1", full.port()))
-            error = connected.back()->GetLastError();
+        const auto start = std::chrono::steady_clock::now();
+        failed = !connected.back()->Connect("127.0.0.1", full.port());
+        // It waited out the limit: a failure of any other kind comes at once.
+        if (failed) {
+            EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+        }
     }
-    EXPECT_EQ(error, WSAETIMEDOUT);
+    EXPECT_TRUE(failed);
 }
 
 TEST_F(SocketTest, ConnectsAgainAfterThePeerCloses) {
@@ -177,7 +180,6 @@ TEST_P(SendToGonePeerTest, FailsWithoutSignal) {
         }
     }
     EXPECT_EQ(result, SOCKET_ERROR);
-    EXPECT_EQ(s.GetLastError(), WSAECONNRESET);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, SendToGonePeerTest, ::testing::Bool(),
@@ -206,7 +208,8 @@ TEST_F(SocketTest, SendWaitsForASlowReaderUntilAllIsSent) {
             got.append(chunk, static_cast<std::size_t>(n));
     });
     EXPECT_EQ(s.Send(sent.data(), static_cast<int>(sent.size())), static_cast<int>(sent.size()));
-    EXPECT_TRUE(s.ShutDown(SD_SEND));
+    EXPECT_EQ(winsock::shutdown(s, SD_SEND + 1), SOCKET_ERROR) << "only sending can be shut";
+    EXPECT_EQ(winsock::shutdown(s, SD_SEND), 0);
     reader.join();
     EXPECT_TRUE(got == sent) << "received " << got.size() << " bytes, not the ones sent";
 }
@@ -232,8 +235,9 @@ TEST_F(SocketTest, SendGivesUpOnAPeerThatNeverReadsAndRunsNoHandlerMeanwhile) {
     seams::SetBlockingTimeoutMs(300);
     const std::string lots(1 << 20, 'n');
     const int ticksBefore = wnd.ticks;
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(s.Send(lots.data(), static_cast<int>(lots.size())), SOCKET_ERROR);
-    EXPECT_EQ(s.GetLastError(), WSAETIMEDOUT);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
     EXPECT_EQ(wnd.ticks, ticksBefore);
     EXPECT_EQ(other.receives, 0);
     EXPECT_GT(loopTicks, 0);
@@ -272,14 +276,11 @@ TEST_P(NotOpenTest, CallsAreHarmless) {
 
     for (const SOCKET handle : {static_cast<SOCKET>(s), stale, static_cast<SOCKET>(0)}) {
         winsock::fd_set reads;
-        winsock::fd_set writes;
         winsock::FdZero(&reads);
-        winsock::FdZero(&writes);
         winsock::FdSet(handle, &reads);
-        winsock::FdSet(handle, &writes);
         const winsock::timeval now = {0, 0};
-        EXPECT_EQ(winsock::select(0, &reads, &writes, nullptr, &now), 0);
-        EXPECT_EQ(reads.fd_count + writes.fd_count, 0u);
+        EXPECT_EQ(winsock::select(0, &reads, nullptr, nullptr, &now), 0);
+        EXPECT_EQ(reads.fd_count, 0u);
         unsigned long n = 0;
         EXPECT_EQ(winsock::ioctlsocket(handle, FIONREAD, &n), SOCKET_ERROR);
         EXPECT_EQ(winsock::shutdown(handle, SD_SEND), SOCKET_ERROR);
@@ -287,12 +288,8 @@ TEST_P(NotOpenTest, CallsAreHarmless) {
 
     char c;
     EXPECT_EQ(s.Receive(&c, 1), SOCKET_ERROR);
-    EXPECT_EQ(s.GetLastError(), WSAENOTSOCK);
     EXPECT_EQ(s.Send("n\r\n", 3), SOCKET_ERROR);
-    EXPECT_EQ(s.GetLastError(), WSAENOTSOCK);
-    EXPECT_FALSE(s.ShutDown());
     EXPECT_FALSE(s.Connect("127.0.0.1", listener.port()));
-    EXPECT_EQ(s.GetLastError(), WSAENOTSOCK);
     EXPECT_FALSE(listener.HasPending());
     s.Close();
     s.Close();

@@ -1,14 +1,12 @@
-// Reading and notifications, against real loopback connections: the test makes the listening side
-// itself and writes exactly the bytes each case needs from the accepted end.
+// Reading, select and the count of waiting bytes, against real loopback connections: the test makes the
+// listening side itself and writes exactly the bytes each case needs from the accepted end.
 #include "tests/platform/SocketTestSupport.h"
 
 #include <arpa/inet.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <time.h>
 
-#include <QTimer>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -41,7 +39,6 @@ TEST_F(SocketTest, ReceivesBufferedBytesOneAtATimeInOrder) {
     Fd peer = Pair(s);
     char c = 0;
     EXPECT_EQ(s.Receive(&c, 1), SOCKET_ERROR);
-    EXPECT_EQ(s.GetLastError(), WSAEWOULDBLOCK);
     EXPECT_FALSE(ReadableNow(s));
     EXPECT_EQ(Waiting(s), 0u);
 
@@ -71,7 +68,7 @@ TEST_F(SocketTest, ReceivesBufferedBytesOneAtATimeInOrder) {
     while (s.Receive(&c, 1) == 1)
         got += c;
     EXPECT_EQ(got, "bcdefg");
-    EXPECT_EQ(s.GetLastError(), WSAEWOULDBLOCK);
+    EXPECT_EQ(s.Receive(&c, 1), SOCKET_ERROR);
     EXPECT_FALSE(ReadableNow(s));
     EXPECT_EQ(Waiting(s), 0u);
 }
@@ -110,35 +107,76 @@ TEST_F(SocketTest, ReceivesMoreThanOneBufferfulIntact) {
     while (got.size() < sent.size()) {
         if (s.Receive(&c, 1) == 1)
             got += c;
-        else if (s.GetLastError() != WSAEWOULDBLOCK || !WaitReadable(s))
+        else if (!WaitReadable(s))
             break;
     }
     writer.join();
     EXPECT_TRUE(got == sent) << "received " << got.size() << " bytes, not the ones sent";
 }
 
-TEST_F(SocketTest, SelectKeepsOnlyTheReadySockets) {
+TEST_F(SocketTest, SelectTellsWhetherTheOneSocketIsReadableNow) {
     CSocket quiet;
     CSocket busy;
     Fd quietPeer = Pair(quiet);
     Fd busyPeer = Pair(busy);
     busyPeer.Write("n");
     ASSERT_TRUE(WaitSystem(busy));
-    winsock::fd_set reads;
-    winsock::fd_set writes;
-    winsock::FdZero(&reads);
-    winsock::FdZero(&writes);
-    winsock::FdSet(quiet, &reads);
-    winsock::FdSet(busy, &reads);
-    winsock::FdSet(INVALID_SOCKET, &writes);
-    winsock::FdSet(quiet, &writes);
     const winsock::timeval now = {0, 0};
-    EXPECT_EQ(winsock::select(0, &reads, &writes, nullptr, &now), 2);
-    EXPECT_EQ(reads.fd_count, 1u);
-    EXPECT_TRUE(winsock::FdIsSet(busy, &reads));
-    EXPECT_EQ(writes.fd_count, 1u);
-    EXPECT_TRUE(winsock::FdIsSet(quiet, &writes));
+    for (const bool ready : {false, true}) {
+        const SOCKET s = ready ? busy : quiet;
+        winsock::fd_set reads;
+        winsock::FdZero(&reads);
+        winsock::FdSet(s, &reads);
+        EXPECT_EQ(winsock::select(0, &reads, nullptr, nullptr, &now), ready ? 1 : 0);
+        EXPECT_EQ(reads.fd_count, ready ? 1u : 0u);
+        EXPECT_EQ(winsock::FdIsSet(s, &reads), ready);
+    }
 }
+
+// What the program never asks select is refused, not answered wrongly.
+struct SelectRefusal {
+    const char* name;
+    int readSockets;
+    bool writeSet;
+    bool exceptSet;
+    const winsock::timeval* timeout;
+};
+
+const winsock::timeval kNow = {0, 0};
+const winsock::timeval kAMoment = {0, 1000};
+
+std::ostream& operator<<(std::ostream& out, const SelectRefusal& c) {
+    return out << c.name;
+}
+
+class SelectRefusalTest : public SocketTest, public ::testing::WithParamInterface<SelectRefusal> {};
+
+TEST_P(SelectRefusalTest, GivesSocketError) {
+    const SelectRefusal& c = GetParam();
+    CSocket s;
+    Fd peer = Pair(s);
+    peer.Write("n");
+    ASSERT_TRUE(WaitSystem(s));
+    winsock::fd_set reads;
+    winsock::fd_set others;
+    winsock::FdZero(&reads);
+    winsock::FdZero(&others);
+    for (int i = 0; i < c.readSockets; ++i)
+        winsock::FdSet(i == 0 ? static_cast<SOCKET>(s) : INVALID_SOCKET, &reads);
+    winsock::FdSet(s, &others);
+    EXPECT_EQ(winsock::select(0, &reads, c.writeSet ? &others : nullptr, c.exceptSet ? &others : nullptr,
+                              c.timeout),
+              SOCKET_ERROR);
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, SelectRefusalTest,
+                         ::testing::Values(SelectRefusal{"WriteSet", 1, true, false, &kNow},
+                                           SelectRefusal{"ExceptSet", 1, false, true, &kNow},
+                                           SelectRefusal{"TwoSockets", 2, false, false, &kNow},
+                                           SelectRefusal{"NoSocket", 0, false, false, &kNow},
+                                           SelectRefusal{"ATimeOut", 1, false, false, &kAMoment},
+                                           SelectRefusal{"NoTimeOut", 1, false, false, nullptr}),
+                         ::testing::PrintToStringParamName());
 
 std::vector<std::pair<bool, long long>> g_traced;
 
@@ -236,7 +274,7 @@ TEST_P(PeerEndTest, ReadsAsClosedOnceAllIsRead) {
     int result;
     while ((result = s.Receive(&ch, 1)) == 1)
         got += ch;
-    EXPECT_EQ(result, 0) << s.GetLastError();
+    EXPECT_EQ(result, 0);
     EXPECT_EQ(got, c.read);
     EXPECT_TRUE(ReadableNow(s));
     EXPECT_EQ(Waiting(s), 0u);
@@ -249,293 +287,6 @@ INSTANTIATE_TEST_SUITE_P(Ends, PeerEndTest,
                                            PeerEndCase{"Reset", "", true, ""},
                                            PeerEndCase{"ResetDropsWhatWasNotTaken", "Str: 18\r\n", true, ""}),
                          ::testing::PrintToStringParamName());
-
-struct RedeliveryCase {
-    const char* name;
-    int readPerCall;
-    int expectedCalls;
-};
-
-std::ostream& operator<<(std::ostream& out, const RedeliveryCase& c) {
-    return out << c.name;
-}
-
-class RedeliveryTest : public SocketTest, public ::testing::WithParamInterface<RedeliveryCase> {};
-
-TEST_P(RedeliveryTest, OnReceiveComesAgainWhileBytesRemain) {
-    Recorder s;
-    Fd peer = Pair(s);
-    s.readPerCall = GetParam().readPerCall;
-    peer.Write("abcdef");
-    ASSERT_TRUE(SpinUntil([&] { return s.got.size() == 6; }));
-    EXPECT_EQ(s.got, "abcdef");
-    EXPECT_EQ(s.receives, GetParam().expectedCalls);
-    // No call comes for nothing: the next one is for the next byte.
-    peer.Write("Z");
-    ASSERT_TRUE(SpinUntil([&] { return s.got.size() == 7; }));
-    Pump();
-    EXPECT_EQ(s.receives, GetParam().expectedCalls + 1);
-    EXPECT_EQ(s.closes, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Reads, RedeliveryTest,
-                         ::testing::Values(RedeliveryCase{"All", -1, 1}, RedeliveryCase{"TwoAtATime", 2, 3},
-                                           RedeliveryCase{"OneAtATime", 1, 6}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(SocketTest, OnReceiveComesForBytesACountPulledIntoTheBuffer) {
-    Recorder s;
-    Fd peer = Pair(s);
-    peer.Write("abc");
-    ASSERT_TRUE(WaitSystem(s));
-    EXPECT_EQ(Waiting(s), 3u);  // the system has nothing left to report
-    ASSERT_TRUE(SpinUntil([&] { return s.got.size() == 3; }));
-    EXPECT_EQ(s.got, "abc");
-    EXPECT_EQ(s.receives, 1);
-}
-
-// A handler that reads all, and while it runs, after its read found nothing more, gets bytes from the
-// peer: they are read whole and once, by this handler or the next, and later bytes after them.
-TEST_F(SocketTest, BytesThatComeDuringAHandlerAreReadOnce) {
-    struct Late : CSocket {
-        Fd* peer = nullptr;
-        int receives = 0;
-        std::string got;
-        void OnReceive(int) override {
-            ++receives;
-            char buf[64];
-            for (int n; (n = Receive(buf, sizeof buf)) > 0;)
-                got.append(buf, static_cast<std::size_t>(n));
-            if (receives == 1) {
-                peer->Write("more");
-                ASSERT_TRUE(WaitSystem(m_hSocket));
-                for (int n; (n = Receive(buf, sizeof buf)) > 0;)
-                    got.append(buf, static_cast<std::size_t>(n));
-            }
-        }
-    } s;
-    Fd peer = Pair(s);
-    s.peer = &peer;
-    peer.Write("first ");
-    ASSERT_TRUE(SpinUntil([&] { return s.got == "first more"; })) << s.got;
-    peer.Write("!");
-    ASSERT_TRUE(SpinUntil([&] { return s.got == "first more!"; })) << s.got;
-    Pump();
-    EXPECT_LE(s.receives, 3);
-}
-
-// What a peer on the same machine does at once, while the handler that answered it still runs.
-struct QuickPeerCase {
-    const char* name;
-    const char* reply;  // written back at once, or nullptr
-    bool close;
-    bool reset;
-    std::string got;
-    int receives;
-    int closes;
-    bool replyInSameDelivery;
-};
-
-std::ostream& operator<<(std::ostream& out, const QuickPeerCase& c) {
-    return out << c.name;
-}
-
-class QuickPeerTest : public SocketTest, public ::testing::WithParamInterface<QuickPeerCase> {};
-
-// A handler that answers, and whose peer has replied by the time it returns, gets the reply in the same
-// delivery, before anything the event loop holds; a peer that goes instead is reported by the close
-// notification, with a reset dropping what it sent last.
-TEST_P(QuickPeerTest, GetsTheReplyInTheSameDeliveryOrTheClose) {
-    const QuickPeerCase& c = GetParam();
-    struct Answerer : CSocket {
-        const QuickPeerCase* c = nullptr;
-        Fd* peer = nullptr;
-        int receives = 0;
-        int closes = 0;
-        bool loopTurned = false;
-        bool replyInSameDelivery = false;
-        std::string got;
-        void OnReceive(int) override {
-            ++receives;
-            char buf[64];
-            for (int n; (n = Receive(buf, sizeof buf)) > 0;)
-                got.append(buf, static_cast<std::size_t>(n));
-            if (receives > 1) {
-                replyInSameDelivery = !loopTurned;
-                return;
-            }
-            QTimer::singleShot(0, [this] { loopTurned = true; });
-            ASSERT_EQ(Send("n\r\n", 3), 3);
-            char answer[3];
-            ASSERT_EQ(::recv(peer->get(), answer, sizeof answer, MSG_WAITALL), 3);
-            if (c->reply)
-                peer->Write(c->reply);
-            if (c->reset)
-                peer->Reset();
-            else if (c->close)
-                peer->Close();
-            ASSERT_TRUE(WaitSystem(m_hSocket, c->reset ? 0 : POLLIN));
-        }
-        void OnClose(int) override { ++closes; }
-    } s;
-    Fd peer = Pair(s);
-    s.c = &c;
-    s.peer = &peer;
-    peer.Write("first ");
-    ASSERT_TRUE(SpinUntil([&] { return s.loopTurned && s.receives + s.closes >= c.receives + c.closes; }));
-    Pump();
-    EXPECT_EQ(s.got, c.got);
-    EXPECT_EQ(s.receives, c.receives);
-    EXPECT_EQ(s.closes, c.closes);
-    // On a single processor the peer could not reply while the socket looked, so it does not look.
-    cpu_set_t cpus;
-    const bool several = ::sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) > 1;
-    EXPECT_EQ(s.replyInSameDelivery, c.replyInSameDelivery && several);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Peers, QuickPeerTest,
-    ::testing::Values(QuickPeerCase{"Replies", "reply", false, false, "first reply", 2, 0, true},
-                      QuickPeerCase{"Closes", nullptr, true, false, "first ", 1, 1, false},
-                      QuickPeerCase{"RepliesAndResets", "late", false, true, "first ", 1, 1, false}),
-    ::testing::PrintToStringParamName());
-
-// A peer that replies at once to every answer still leaves the window its turn.
-TEST_F(SocketTest, AnAnswerAndReplyWithoutEndLeaveTheWindowItsTurn) {
-    struct Chatter : CSocket {
-        Fd* peer = nullptr;
-        int receives = 0;
-        bool loopTurned = false;
-        void OnReceive(int) override {
-            ++receives;
-            char buf[64];
-            while (Receive(buf, sizeof buf) > 0) {
-            }
-            if (receives == 1)
-                QTimer::singleShot(0, [this] { loopTurned = true; });
-            if (loopTurned)
-                return;
-            ASSERT_EQ(Send("n\r\n", 3), 3);
-            ASSERT_EQ(::recv(peer->get(), buf, 3, MSG_WAITALL), 3);
-            peer->Write("again");
-            ASSERT_TRUE(WaitSystem(m_hSocket));
-        }
-    } s;
-    Fd peer = Pair(s);
-    s.peer = &peer;
-    peer.Write("first");
-    EXPECT_TRUE(SpinUntil([&] { return s.loopTurned; }));
-}
-
-// Whether the peer goes with a reset rather than a close.
-class CloseNotificationTest : public SocketTest, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(CloseNotificationTest, ComesOnceWhenThePeerGoes) {
-    const bool reset = GetParam();
-    Recorder s;
-    Fd peer = Pair(s);
-    if (!reset)
-        peer.Write("bye");
-    reset ? peer.Reset() : peer.Close();
-    ASSERT_TRUE(SpinUntil([&] { return s.closes > 0; }));
-    Pump();
-    EXPECT_EQ(s.closes, 1);
-    EXPECT_EQ(s.got, reset ? "" : "bye");
-}
-
-INSTANTIATE_TEST_SUITE_P(Ends, CloseNotificationTest, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "Reset" : "Close"); });
-
-// Whether the socket is made anew by Create rather than closed.
-class EndedSocketTest : public SocketTest, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(EndedSocketTest, IsNotNotifiedOfTheOldConnection) {
-    const bool create = GetParam();
-    Recorder s;
-    Fd peer = Pair(s);
-    peer.Write("late");
-    ASSERT_TRUE(WaitSystem(s));
-    create ? static_cast<void>(s.Create()) : s.Close();
-    peer.Close();
-    Pump();
-    EXPECT_EQ(s.receives, 0);
-    EXPECT_EQ(s.closes, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Ways, EndedSocketTest, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "Create" : "Close"); });
-
-TEST_F(SocketTest, HandlerMayEndItsOwnSocket) {
-    // Closed inside the handler: no more calls, not even for the peer's close.
-    Recorder closing;
-    closing.readPerCall = 1;
-    closing.then = Recorder::Then::Close;
-    Fd peer = Pair(closing);
-    peer.Write("abc");
-    peer.Close();
-    ASSERT_TRUE(SpinUntil([&] { return closing.receives > 0; }));
-    Pump();
-    EXPECT_EQ(closing.receives, 1);
-    EXPECT_EQ(closing.closes, 0);
-
-    // Deleted inside the handler, on the call that comes for the bytes left in the buffer (the address
-    // checker sees any later use of it).
-    bool deleted = false;
-    auto* doomed = new Recorder;
-    doomed->readPerCall = 1;
-    doomed->then = Recorder::Then::Delete;
-    doomed->thenOnCall = 2;
-    doomed->deleted = &deleted;
-    Fd peer2 = Pair(*doomed);
-    peer2.Write("abc");
-    peer2.Close();
-    ASSERT_TRUE(SpinUntil([&] { return deleted; }));
-    Pump();
-
-    // Connected again inside the handler: what was left of the old connection is not reported on the new.
-    Recorder again;
-    again.readPerCall = 1;
-    again.then = Recorder::Then::Reconnect;
-    again.reconnectPort = listener.port();
-    Fd old = Pair(again);
-    old.Write("abc");
-    old.Close();
-    ASSERT_TRUE(SpinUntil([&] { return listener.HasPending(); }));
-    Fd fresh = listener.Accept();
-    fresh.Write("Q");
-    ASSERT_TRUE(SpinUntil([&] { return again.got.size() == 2; }));
-    Pump();
-    EXPECT_EQ(again.got, "aQ");
-    EXPECT_EQ(again.receives, 2);
-    EXPECT_EQ(again.closes, 0);
-}
-
-// Whether what comes during the hold is the peer's close rather than data.
-class HoldTest : public SocketTest, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(HoldTest, HeldNotificationsComeWhenTheHoldEnds) {
-    const bool close = GetParam();
-    Recorder s;
-    Fd peer = Pair(s);
-    {
-        const seams::HoldNotifications hold;
-        close ? peer.Close() : peer.Write("x");
-        ASSERT_TRUE(WaitSystem(s));
-        // Long enough for the held notification to be looked at again more than once.
-        bool over = false;
-        QTimer::singleShot(50, [&] { over = true; });
-        ASSERT_TRUE(SpinUntil([&] { return over; }));
-        EXPECT_EQ(s.receives + s.closes, 0);
-    }
-    ASSERT_TRUE(SpinUntil([&] { return s.receives + s.closes > 0; }));
-    Pump();
-    EXPECT_EQ(s.receives, close ? 0 : 1);
-    EXPECT_EQ(s.closes, close ? 1 : 0);
-    EXPECT_EQ(s.got, close ? "" : "x");
-}
-
-INSTANTIATE_TEST_SUITE_P(Arrivals, HoldTest, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "Close" : "Data"); });
 
 }  // namespace
 }  // namespace sockettest

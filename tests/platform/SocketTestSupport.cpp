@@ -44,17 +44,27 @@ bool Listener::HasPending() const {
     return ::poll(&p, 1, 0) == 1;
 }
 
-unsigned ClosedPort() {
-    const Listener gone;
-    return gone.port();
+ClosedPort::ClosedPort() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    auto* any = reinterpret_cast<sockaddr*>(&address);
+    EXPECT_EQ(::bind(m_fd.get(), any, size), 0) << "no port to keep closed";
+    EXPECT_EQ(::getsockname(m_fd.get(), any, &size), 0);
+    m_port = ntohs(address.sin_port);
 }
 
-bool Readable(SOCKET s, long seconds) {
+bool ReadableNow(SOCKET s) {
     winsock::fd_set set;
     winsock::FdZero(&set);
     winsock::FdSet(s, &set);
-    const winsock::timeval limit = {seconds, 0};
-    return winsock::select(0, &set, nullptr, nullptr, &limit) == 1 && winsock::FdIsSet(s, &set);
+    const winsock::timeval now = {0, 0};
+    return winsock::select(0, &set, nullptr, nullptr, &now) == 1 && winsock::FdIsSet(s, &set);
+}
+
+bool WaitReadable(SOCKET s) {
+    return ReadableNow(s) || (WaitSystem(s) && ReadableNow(s));
 }
 
 bool WaitSystem(SOCKET s, short events) {
@@ -111,7 +121,7 @@ void SocketTest::TearDown() {
 
 Fd SocketTest::Pair(CSocket& s, const Listener& to) {
     EXPECT_TRUE(s.Create());
-    EXPECT_TRUE(s.Connect("127.0.0.1", to.port())) << s.GetLastError();
+    EXPECT_TRUE(s.Connect("127.0.0.1", to.port()));
     return to.Accept();
 }
 

@@ -62,17 +62,22 @@ private:
     unsigned m_port = 0;
 };
 
-// A loopback port with nothing listening on it.
-unsigned ClosedPort();
+// A loopback port kept bound with nothing listening on it, for as long as this lives: a connection to it
+// is refused.
+class ClosedPort {
+public:
+    ClosedPort();
+    unsigned port() const { return m_port; }
 
-// Whether select says readable within `seconds`.
-bool Readable(SOCKET s, long seconds);
-inline bool ReadableNow(SOCKET s) {
-    return Readable(s, 0);
-}
-inline bool WaitReadable(SOCKET s) {
-    return Readable(s, kSafetyMs / 1000);
-}
+private:
+    Fd m_fd;
+    unsigned m_port = 0;
+};
+
+// Whether select says readable now.
+bool ReadableNow(SOCKET s);
+// Whether select says readable, once the system has bytes or an end for the socket.
+bool WaitReadable(SOCKET s);
 // Waits on the descriptor itself, past any buffer of the layer: true once the system has bytes (or an
 // end) for it, or, with no events asked for, once the connection is reset.
 bool WaitSystem(SOCKET s, short events = POLLIN);

@@ -1,9 +1,9 @@
 // Making a parse string from a stat line, and the text the matcher sees once escape sequences are out.
 #include <gtest/gtest.h>
 
-#include "roll/Escapes.h"
 #include "roll/Matcher.h"
 #include "roll/ParseBuilder.h"
+#include "text/PlainText.h"
 
 using namespace roll;
 
@@ -46,7 +46,7 @@ TEST_P(BuildParseStringTest, MakesPlaceholdersWhereTheStatsStand) {
     EXPECT_EQ(BuildParseString(c.line), c.parse);
     if (!c.parse.empty()) {
         unsigned current[kStatCount] = {};
-        EXPECT_TRUE(MatchLine(StripEscapes(c.line).c_str(), c.parse.c_str(), current))
+        EXPECT_TRUE(MatchLine(text::PlainText(c.line).c_str(), c.parse.c_str(), current))
             << "the parse string made from a line matches that line";
     }
 }
@@ -85,13 +85,13 @@ const StripCase kStrips[] = {
     {"plain_text_unchanged", "Str: 13 \xff\xe9", "Str: 13 \xff\xe9"},
 };
 
-class StripEscapesTest : public ::testing::TestWithParam<StripCase> {};
+class PlainTextTest : public ::testing::TestWithParam<StripCase> {};
 
 }  // namespace
 
-TEST_P(StripEscapesTest, LeavesThePlainText) {
-    EXPECT_EQ(StripEscapes(GetParam().text), GetParam().plain);
+TEST_P(PlainTextTest, LeavesThePlainText) {
+    EXPECT_EQ(text::PlainText(GetParam().text), GetParam().plain);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StripEscapesTest, ::testing::ValuesIn(kStrips),
+INSTANTIATE_TEST_SUITE_P(Texts, PlainTextTest, ::testing::ValuesIn(kStrips),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -1,6 +1,5 @@
 // System headers first: the layer's socket header takes MSG_PEEK, FIONREAD and SOCK_STREAM from them.
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include "tests/support/Connection.h"
@@ -33,9 +32,10 @@ bool WaitForBytes(const CQuenlithDlg& dlg, size_t count, bool closed) {
         pollfd p{fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, kSafetyMs);
         ::setsockopt(fd, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one);
-        int waiting = 0;
-        ::ioctl(fd, FIONREAD, &waiting);
-        if (ready != 1 || waiting < mark)
+        // Readable with the mark set: the count has come, or the stream has ended (after every byte sent
+        // before its end). An error is a reset, which drops what was waiting. The bytes are left in the
+        // system, as a reset would find them.
+        if (ready != 1 || !(p.revents & POLLIN) || (p.revents & POLLERR))
             return false;
     }
     pollfd end{fd, POLLRDHUP, 0};

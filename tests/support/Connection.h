@@ -21,7 +21,7 @@ std::string ConnectToPeer(CQuenlithDlg& dlg, Peer& peer, Press press = Press::Cl
 
 // Waits, without running the window's handlers, until the system holds `count` bytes for the program's
 // socket (and, when asked, the peer's close behind them); false if the safety limit passed first. It
-// looks at the system's count only, so the layer's own buffer must be empty.
+// looks at the system only, so the socket's own buffer must be empty.
 bool WaitForBytes(const CQuenlithDlg& dlg, size_t count, bool closed = false);
 
 }  // namespace testsupport

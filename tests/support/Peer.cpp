@@ -9,29 +9,62 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "tests/support/SpinUntil.h"
 
 namespace {
 
-int Listen(int* port) {
+PeerFailure g_report = nullptr;
+
+// `error` is the system's error number, or 0 when there is none.
+void Fail(const std::string& what, int error) {
+    const std::string text = error ? what + ": " + std::strerror(error) : what;
+    if (g_report) {
+        g_report(text);
+        return;
+    }
+    std::fprintf(stderr, "test peer: %s\n", text.c_str());
+    std::abort();
+}
+
+// A socket on 127.0.0.1 bound to a port of the system's choice, listening when asked: its descriptor,
+// or -1 after a reported failure.
+int Bind(bool listen, int* port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (fd < 0) {
+        Fail("no socket for the test peer", errno);
+        return -1;
+    }
+    if (listen) {
+        const int one = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    }
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(fd, 8);
     socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || (listen && ::listen(fd, 8) != 0) ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+        Fail(listen ? "the test peer cannot listen on 127.0.0.1" : "no port to keep closed on 127.0.0.1",
+             errno);
+        ::close(fd);
+        return -1;
+    }
     *port = ntohs(a.sin_port);
     return fd;
 }
 }  // namespace
 
+void SetPeerFailure(PeerFailure report) {
+    g_report = report;
+}
+
 Peer::Peer() {
-    m_listener = Listen(&m_port);
+    m_listener = Bind(true, &m_port);
 }
 
 Peer::~Peer() {
@@ -64,8 +97,14 @@ bool Peer::Write(const std::string& bytes) {
     size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::send(m_conn, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            Fail("the test peer wrote " + std::to_string(sent) + " of " + std::to_string(bytes.size()) +
+                     " bytes",
+                 n < 0 ? errno : 0);
             return false;
+        }
         sent += static_cast<size_t>(n);
     }
     return true;
@@ -124,8 +163,12 @@ void Peer::StopListening() {
     m_listener = -1;
 }
 
-int UnusedPort() {
-    int port = 0;
-    ::close(Listen(&port));
-    return port;
+// Bound without listening: a connection to it is refused, and no other socket can take the port.
+ClosedPort::ClosedPort() {
+    m_fd = Bind(false, &m_port);
+}
+
+ClosedPort::~ClosedPort() {
+    if (m_fd >= 0)
+        ::close(m_fd);
 }

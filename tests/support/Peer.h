@@ -5,6 +5,11 @@
 #include <cstddef>
 #include <string>
 
+// Told when the peer cannot do what it was asked: its listener cannot be made, or a write does not go
+// out whole. Tests record a failure of the running test; without a reporter the process ends.
+using PeerFailure = void (*)(const std::string& what);
+void SetPeerFailure(PeerFailure report);
+
 class Peer {
 public:
     Peer();
@@ -15,7 +20,7 @@ public:
     int Port() const { return m_port; }
     // Takes the next connection waiting on the listener; false if none came within the safety limit.
     bool Accept();
-    // False when the connection would not take every byte.
+    // Reports a failure (and returns false) when the connection would not take every byte.
     bool Write(const std::string& bytes);
     // Everything the program sent until it closed its side.
     std::string ReadToEnd();
@@ -39,5 +44,17 @@ private:
     int m_port = 0;
 };
 
-// A port on 127.0.0.1 with nothing listening.
-int UnusedPort();
+// A port on 127.0.0.1 with nothing listening, kept bound for as long as this lives, so that no other
+// socket takes it meanwhile: a connection to it is refused.
+class ClosedPort {
+public:
+    ClosedPort();
+    ~ClosedPort();
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+    int Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};

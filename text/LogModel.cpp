@@ -1,9 +1,9 @@
-#include "platform/impl/LogModel.h"
+#include "text/LogModel.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace logview {
+namespace text {
 
 Style Style::Of(const TextStyle& style) {
     const auto colour = [](std::uint32_t c) { return c > 0xFFFFFFu ? kDefault : c; };
@@ -301,4 +301,4 @@ void LogModel::SetText(std::string_view text) {
     m_selStart = m_selEnd = Origin();
 }
 
-}  // namespace logview
+}  // namespace text

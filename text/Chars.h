@@ -1,4 +1,4 @@
-// Private to the layer: the characters of the log's 8-bit text as it shows them. A valid UTF-8 sequence
+// The characters of the log's 8-bit text as it shows them. A valid UTF-8 sequence
 // is one character; any other byte is one character of its own, taken as Latin-1. The log is laid out in
 // the cells of a fixed-pitch face: a character takes one cell, an East Asian wide one two.
 #pragma once
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace logview {
+namespace text {
 
 struct Char {
     char32_t code;
@@ -93,4 +93,4 @@ inline size_t OpenTail(std::string_view text) {
     return n;
 }
 
-}  // namespace logview
+}  // namespace text

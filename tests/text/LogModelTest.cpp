@@ -11,12 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/impl/LogModel.h"
+#include "text/LogModel.h"
 
 namespace {
 
-using logview::LogModel;
-using logview::Style;
+using text::LogModel;
+using text::Style;
+using text::TextStyle;
 
 // Styles by letter: default, red, bold, green on blue.
 Style StyleOf(char letter) {
@@ -43,7 +44,7 @@ char LetterOf(const Style& style) {
 std::string RunsOf(const LogModel& model, int line) {
     std::string out;
     for (size_t i = 0; i < model.RunCount(line); ++i) {
-        const logview::Run run = model.RunAt(line, i);
+        const text::Run run = model.RunAt(line, i);
         out += (i ? " " : "") + std::to_string(run.column) + LetterOf(run.style);
     }
     return out;
@@ -66,7 +67,7 @@ std::ostream& operator<<(std::ostream& os, const EditCase& c) {
     return os << c.name;
 }
 
-const std::string kHalf(logview::kCapacity / 2, 'x');
+const std::string kHalf(text::kCapacity / 2, 'x');
 
 class LogModelEdits : public ::testing::TestWithParam<EditCase> {};
 
@@ -173,7 +174,7 @@ TEST(LogModel, AKeepPromptGrowsOneRunForTheWholeSession) {
     LogModel model;
     model.ReplaceSelection("Str: 18\r\n", StyleOf('g'));
     const std::string prompt = "Keep? ";
-    for (long long i = 0; i < logview::kCapacity / 3; ++i) {
+    for (long long i = 0; i < text::kCapacity / 3; ++i) {
         model.SetSelection(-1, -1);
         model.ReplaceSelection(prompt, StyleOf('r'));
     }
@@ -181,7 +182,7 @@ TEST(LogModel, AKeepPromptGrowsOneRunForTheWholeSession) {
     EXPECT_EQ(model.LineCount(), 1);
     EXPECT_EQ(model.RunCount(0), 1u);
     EXPECT_EQ(RunsOf(model, 0), "0r");
-    EXPECT_LE(model.Length(), logview::kCapacity);
+    EXPECT_LE(model.Length(), text::kCapacity);
     EXPECT_EQ(model.Width(0), model.Length());
     EXPECT_EQ(model.Text().substr(model.Text().size() - prompt.size()), prompt);
 }
@@ -214,7 +215,7 @@ TEST_P(LogModelChars, CellsOfTheCharacters) {
     EXPECT_EQ(model.Length(), static_cast<long long>(bytes.size())) << "positions count bytes";
     std::u32string shown;
     model.ForEachChar(0, 0, bytes.size(),
-                      [&](size_t, const logview::Char& ch, const Style&) { shown += ch.code; });
+                      [&](size_t, const text::Char& ch, const Style&) { shown += ch.code; });
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(model.Width(0), c.width);
     EXPECT_EQ(model.MaxWidth(), c.width);

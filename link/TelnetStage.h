@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/ByteSource.h"
+#include "link/ByteSource.h"
 
 class CTelnetStage : public CByteSource {
 public:

@@ -1,6 +1,6 @@
-// Private to the layer: the text of the log view with the style of every run, as plain data. Lines are
+// The text of the log with the style of every run, as plain data. Lines are
 // 8-bit text; positions count bytes as the program sees the text, with every line break CR LF. What is
-// shown of a run is its characters (LogChars.h: UTF-8, or Latin-1 for any other byte), and widths count
+// shown of a run is its characters (Chars.h: UTF-8, or Latin-1 for any other byte), and widths count
 // the cells of a fixed-pitch face.
 // A line in one style keeps that style inline and has no run list, and text appended in the style the
 // line ends in only extends its last run: a keep-prompt without a line end, which grows one line for the
@@ -17,10 +17,15 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/LogText.h"
-#include "platform/impl/LogChars.h"
+#include "text/Chars.h"
+#include "text/TextStyle.h"
 
-namespace logview {
+namespace text {
+
+// The log keeps at most this many characters. When an append passes the limit, whole lines are
+// dropped from the top down to three quarters of it (the head of one line longer than that), so the
+// log stays quick and its memory bounded however long the session runs.
+constexpr long long kCapacity = 1'000'000;
 
 // A TextStyle in two words: each colour 0xRRGGBB or kDefault, bold in the top bit of the foreground.
 struct Style {
@@ -161,4 +166,4 @@ void LogModel::ForEachChar(int index, size_t from, size_t to, Visit visit) const
     }
 }
 
-}  // namespace logview
+}  // namespace text

@@ -1,6 +1,6 @@
 // Telnet through libtelnet. The parser runs on what the socket has waiting, taken in bulk whenever the
 // text already parsed has all been read, so reading stays one memory access per byte.
-#include "platform/TelnetStage.h"
+#include "link/TelnetStage.h"
 
 #include <libtelnet.h>
 
