@@ -69,8 +69,9 @@ void CQuenlithDlg::HintUnmatchedStatLine(const CString& line) {
     const int lastLineStart = m_editOutput.LineIndex(m_editOutput.GetLineCount() - 1);
     if (m_editOutput.LineLength(lastLineStart) > 0)
         AppendOutput("\r\n");
+    // What to do comes first, and each line fits the log's width: the log does not wrap.
     AppendOutput(
-        "[Quenlith] This looks like a stat line, but the parse string does not match it. "
-        "Right-click it and choose \"Use as parse string\" to make one from it.\r\n",
+        "[Quenlith] Right-click the stat line above: Use as parse string.\r\n"
+        "The parse string does not match it.\r\n",
         OutputFrom::kRemark);
 }
