@@ -135,6 +135,8 @@ protected:
 
 private:
     void BindRollForm(CDataExchange* dx);
+    // Inserts `text` in place of the log's selection, in the style its source gives it.
+    void InsertOutput(const CString& text, OutputFrom from);
     // A line as the server sent it: a stat line is judged, anything else is shown.
     void RouteLine(const CString& line);
     // Routes the held line, if any.
