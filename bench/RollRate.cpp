@@ -202,6 +202,8 @@ int main(int argc, char** argv) {
     AfxSetProgramResources(res::Program());
     QApplication app(argc, argv);
     seams::RecordSounds(true);
+    seams::RecordNotifications(true);
+    seams::RecordAlerts(true);
     const testsupport::TempFolder folder("quenlith-bench");
     if (!folder.Made()) {
         std::fprintf(stderr, "cannot make a temporary folder\n");

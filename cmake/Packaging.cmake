@@ -40,6 +40,8 @@ endif()
 set(QUENLITH_DATADIR "${CMAKE_INSTALL_FULL_DATADIR}/quenlith")
 set(quenlith_docdir "${CMAKE_INSTALL_DATADIR}/doc/quenlith")
 set(quenlith_share "${PROJECT_BINARY_DIR}/share")
+# The installed user guide's path as the manual page prints it, its hyphens escaped for roff.
+string(REPLACE "-" "\\-" QUENLITH_GUIDE "${CMAKE_INSTALL_FULL_DATADIR}/doc/quenlith/quenlith-guide.html")
 
 # Desktop entry: the program's version goes in an X- key, as Version= is the entry format's own. Its name
 # stays quenlith.desktop, the desktop file name the program gives the window system.
@@ -71,6 +73,8 @@ add_custom_target(quenlith_compressed_docs ALL DEPENDS ${quenlith_gzip_outputs})
 install(FILES "${quenlith_share}/changelog.gz" DESTINATION ${quenlith_docdir})
 configure_file("${PROJECT_SOURCE_DIR}/share/copyright.in" "${quenlith_share}/copyright" @ONLY)
 install(FILES "${quenlith_share}/copyright" DESTINATION ${quenlith_docdir})
+# The user guide, which Help opens from here when no nearer copy is found.
+install(FILES "${PROJECT_SOURCE_DIR}/share/doc/quenlith-guide.html" DESTINATION ${quenlith_docdir})
 
 # A ready demo folder for `quenlith-demo-server`, which listens on 4449 unless told otherwise.
 set(QUENLITH_DEMO_PORT 4449)

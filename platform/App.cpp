@@ -7,12 +7,14 @@
 #include <cstring>
 
 #include "platform/Effects.h"
+#include "platform/Wnd.h"
 #include "platform/impl/GdiInternals.h"
 #include "platform/impl/Layer.h"
 #include "platform/impl/QtInternals.h"
 
 namespace {
 CWinApp* g_app = nullptr;
+CWnd* g_commandWindow = nullptr;
 
 // The toolkit's debug and warning messages are for developers; a user sees none of them unless the
 // program's debug variable asks for them. Critical and fatal messages still go out.
@@ -60,8 +62,12 @@ HICON CWinApp::LoadIcon(UINT id) const {
     return qtl::IconHandle(id);
 }
 
-// The help file is named after the program's file, as the program's own Help button names it.
+// The window the command came from, or else the main window, may show help of its own. Otherwise the help
+// file is named after the program's file, as the program's own Help button names it.
 void CWinApp::OnHelp() {
+    for (CWnd* window : {qtl::CommandWindow(), m_pMainWnd})
+        if (window && window->OnCommandHelp())
+            return;
     TakeProgramName(*this);
     const char* name = *qtl::ProgramDesktopId() ? qtl::ProgramDesktopId() : m_pszAppName;
     const CString command = CString("xdg-open ") + name + ".hlp";
@@ -69,6 +75,18 @@ void CWinApp::OnHelp() {
     PROCESS_INFORMATION pi;
     CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr,
                    &si, &pi);
+}
+
+qtl::CommandFromWindow::CommandFromWindow(CWnd* window) : m_previous(g_commandWindow) {
+    g_commandWindow = window;
+}
+
+qtl::CommandFromWindow::~CommandFromWindow() {
+    g_commandWindow = m_previous;
+}
+
+CWnd* qtl::CommandWindow() {
+    return g_commandWindow;
 }
 
 CWinApp* AfxGetApp() {

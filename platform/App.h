@@ -16,7 +16,8 @@ public:
     virtual BOOL InitInstance();
 
     HICON LoadIcon(UINT id) const;
-    // The framework's help for the application: opens its help file, if anything can show it.
+    // The framework's help for the application: the window the command came from, or the main window,
+    // shows help of its own (CWnd::OnCommandHelp); else it opens the help file, if anything can show it.
     void OnHelp();
 
     // The window that stands for the application while it runs.

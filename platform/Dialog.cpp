@@ -7,6 +7,7 @@
 #include "platform/App.h"
 #include "platform/Seams.h"
 #include "platform/impl/DialogWidget.h"
+#include "platform/impl/Layer.h"
 #include "platform/impl/QtInternals.h"
 
 using qtl::H;
@@ -106,8 +107,10 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             OnCancel();
         } else if (CWinApp* app = AfxGetApp()) {
             // Commands no window handles go to the application.
-            if (const MessageMapEntry* e = app->GetMessageMap()->Find(WM_COMMAND, LOWORD(wParam)))
+            if (const MessageMapEntry* e = app->GetMessageMap()->Find(WM_COMMAND, LOWORD(wParam))) {
+                const qtl::CommandFromWindow from(this);
                 e->handler(app, wParam, lParam);
+            }
         }
         return 0;
     }

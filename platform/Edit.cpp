@@ -1,5 +1,6 @@
 // Edit boxes: single-line boxes on the toolkit's line edit, multi-line ones on the log view.
 #include <QLineEdit>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "platform/Wnd.h"
@@ -35,6 +36,18 @@ int CEdit::LineLength(int index) const {
         return v->LineLength(index < 0 ? v->CaretLine() : v->LineAt(index));
     QLineEdit* e = Line(m_hWnd);
     return e ? static_cast<int>(e->text().size()) : 0;
+}
+
+int CEdit::LineFromChar(int index) const {
+    if (LogView* v = View(m_hWnd)) {
+        if (index < 0) {
+            long long a = 0, b = 0;
+            v->Selection(a, b);
+            index = static_cast<int>(a);
+        }
+        return v->LineAt(index);
+    }
+    return 0;
 }
 
 void CEdit::SetSel(int start, int end, BOOL noScroll) {
@@ -78,12 +91,22 @@ void CEdit::GetSel(int& start, int& end) const {
 void CEdit::ReplaceSel(LPCTSTR text, BOOL) {
     if (LogView* v = View(m_hWnd)) {
         v->ReplaceSelection(text ? text : "");
-        // As an edit box does, keep the caret, and so the new text, in view.
-        v->ShowCaret();
         return;
     }
     if (QLineEdit* e = Line(m_hWnd))
         e->insert(qtl::ToQ(text));
+}
+
+int CEdit::GetScrollPos(int bar) const {
+    if (LogView* v = View(m_hWnd))
+        return (bar == SB_VERT ? v->verticalScrollBar() : v->horizontalScrollBar())->value();
+    return 0;
+}
+
+int CEdit::GetScrollLimit(int bar) const {
+    if (LogView* v = View(m_hWnd))
+        return (bar == SB_VERT ? v->verticalScrollBar() : v->horizontalScrollBar())->maximum();
+    return 0;
 }
 
 void CEdit::SetTextStyle(const text::TextStyle& style) {

@@ -7,9 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -26,6 +29,7 @@ bool g_recordSounds = false;
 std::vector<std::string> g_sounds;
 bool g_recordProcesses = false;
 std::vector<std::string> g_processes;
+std::optional<std::string> g_moduleFileName;
 
 // The sound library's ALSA driver prints a page of errors to standard error for every sound on a
 // machine with no sound device. A sound that cannot play says nothing here, so the ALSA library's own
@@ -97,6 +101,9 @@ void RecordProcesses(bool on) {
 std::vector<std::string> TakeProcesses() {
     return std::exchange(g_processes, {});
 }
+void SetModuleFileName(std::optional<std::string> path) {
+    g_moduleFileName = std::move(path);
+}
 }  // namespace seams
 
 BOOL PlaySoundA(LPCSTR sound, void*, DWORD flags) {
@@ -159,4 +166,20 @@ BOOL CreateProcessA(LPCSTR applicationName, LPCSTR commandLine, void*, void*, BO
         ::waitpid(pid, &status, 0);
     }).detach();
     return TRUE;
+}
+
+DWORD GetModuleFileNameA(void*, char* fileName, DWORD size) {
+    std::string path;
+    if (g_moduleFileName) {
+        path = *g_moduleFileName;
+    } else {
+        std::error_code error;
+        path = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    }
+    if (!fileName || size == 0)
+        return 0;
+    const std::size_t length = std::min<std::size_t>(path.size(), size - 1);
+    path.copy(fileName, length);
+    fileName[length] = '\0';
+    return static_cast<DWORD>(length);
 }

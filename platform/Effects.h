@@ -1,4 +1,4 @@
-// Sound and starting other programs.
+// Sound, starting other programs, and the program's own file.
 #pragma once
 
 #include "platform/Afx.h"
@@ -21,3 +21,7 @@ BOOL CreateProcessA(LPCSTR applicationName, LPCSTR commandLine, void* processAtt
                     void* threadAttributes, BOOL inheritHandles, DWORD creationFlags, void* environment,
                     LPCSTR currentDirectory, STARTUPINFOA* startupInfo,
                     PROCESS_INFORMATION* processInformation);
+
+// The path of the running program's file, for `module` nullptr (the only module there is). Copies at most
+// `size` - 1 characters and a terminating zero; returns the length copied, 0 when the path is unknown.
+DWORD GetModuleFileNameA(void* module, char* fileName, DWORD size);

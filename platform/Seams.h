@@ -41,6 +41,14 @@ std::vector<std::string> TakeSounds();
 // Programs. While recording, nothing starts; each command line is recorded and the start succeeds.
 void RecordProcesses(bool on);
 std::vector<std::string> TakeProcesses();
+// Desktop notifications and calls for attention. While recording, nothing reaches the desktop: each
+// notification is recorded as "summary\nbody", each call for attention as its window.
+void RecordNotifications(bool on);
+std::vector<std::string> TakeNotifications();
+void RecordAlerts(bool on);
+std::vector<HWND> TakeAlerts();
+// With a path set, GetModuleFileNameA answers it as the running program's file; nullopt: the real one.
+void SetModuleFileName(std::optional<std::string> path);
 
 }  // namespace seams
 

@@ -71,6 +71,9 @@ public:
     LRESULT OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam);
 
     const MessageMap* GetMessageMap() const override;
+    // The application's help command came from this window: TRUE when the window showed help of its
+    // own, FALSE to leave it to the application's help file.
+    virtual BOOL OnCommandHelp() { return FALSE; }
 
 protected:
     virtual void DoDataExchange(CDataExchange*) {}
@@ -110,6 +113,10 @@ public:
     void SetCheck(int check);
 };
 
+// Scroll bars of a window.
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
+
 // Single-line and multi-line edit boxes. Positions count characters of the box's text, in which every
 // line break is the pair CR LF.
 class CEdit : public CWnd {
@@ -119,14 +126,22 @@ public:
     int LineIndex(int line = -1) const;
     // Length of the line holding position `index`, line end excluded; -1 is the caret's line.
     int LineLength(int index = -1) const;
+    // The line holding position `index`; -1 is the line of the selection's start.
+    int LineFromChar(int index = -1) const;
     void SetSel(int start, int end, BOOL noScroll = FALSE);
     void GetSel(int& start, int& end) const;
+    // Inserts `text` in place of the selection, leaving the view where it is: SetSel and ScrollCaret
+    // bring the caret into view.
     void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
     // The style in which later ReplaceSel calls insert text in a multi-line box; a single-line box
     // shows all its text in its own style.
     void SetTextStyle(const text::TextStyle& style);
     // Scrolls the caret into view.
     void ScrollCaret();
+    // A multi-line box's scroll position on `bar` (SB_VERT: the first line in view) and the largest it
+    // takes (the end of the text in view), as the box last showed them; 0 for a single-line box.
+    int GetScrollPos(int bar) const;
+    int GetScrollLimit(int bar) const;
     void SetReadOnly(BOOL readOnly = TRUE);
 
     // Adds an item to a multi-line box's context menu, after its own items. The menu is for one line:

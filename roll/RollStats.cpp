@@ -18,6 +18,11 @@ bool Qualifies(const std::array<unsigned, kStatCount>& roll, const RollForm& for
     return !form.m_bUseTotal || total >= form.m_nWantedTotal;
 }
 
+// The slot of a whole second in the ring of the last 61.
+size_t SecondSlot(long long second) {
+    return static_cast<size_t>((second % 61 + 61) % 61);
+}
+
 }  // namespace
 
 void RollStats::Add(const unsigned (&current)[kStatCount], double seconds) {
@@ -36,15 +41,16 @@ void RollStats::Add(const unsigned (&current)[kStatCount], double seconds) {
 
     if (m_firstSeconds < 0)
         m_firstSeconds = seconds;
+    m_lastSeconds = seconds;
     const long long second = static_cast<long long>(std::floor(seconds));
     if (second != m_lastSecond) {
         // Seconds skipped since the last roll had none.
         const long long gap = m_lastSecond < 0 ? 61 : std::min<long long>(second - m_lastSecond, 61);
         for (long long s = 1; s <= gap; ++s)
-            m_perSecond[static_cast<size_t>((m_lastSecond + s) % 61 + 61) % 61] = 0;
+            m_perSecond[SecondSlot(m_lastSecond + s)] = 0;
         m_lastSecond = second;
     }
-    ++m_perSecond[static_cast<size_t>(second % 61)];
+    ++m_perSecond[SecondSlot(second)];
 }
 
 void RollStats::Clear() {
@@ -105,16 +111,15 @@ double RollStats::EstimatedChance(const RollForm& form) const {
     return atLeast;
 }
 
-double RollStats::Pace(double seconds) const {
+double RollStats::Pace() const {
     if (m_lastSecond < 0)
         return 0;
-    const long long now = static_cast<long long>(std::floor(seconds));
+    // The whole seconds counted run from the start of second m_lastSecond - 59 to the last roll.
     std::uint64_t rolls = 0;
-    for (long long s = now - 59; s <= now; ++s)
-        if (s <= m_lastSecond && s > m_lastSecond - 61 && s >= 0)
-            rolls += m_perSecond[static_cast<size_t>(s % 61)];
-    const double span = std::clamp(seconds - std::max(m_firstSeconds, seconds - 60.0), 1.0, 60.0);
-    return static_cast<double>(rolls) / span;
+    for (long long s = m_lastSecond - 59; s <= m_lastSecond; ++s)
+        rolls += m_perSecond[SecondSlot(s)];
+    const double from = std::max(m_firstSeconds, static_cast<double>(m_lastSecond - 59));
+    return static_cast<double>(rolls) / std::clamp(m_lastSeconds - from, 1.0, 60.0);
 }
 
 double RollsForChance(double p, double share) {

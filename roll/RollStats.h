@@ -1,5 +1,5 @@
 // What the rolls seen so far brought: how often each value came up, and from that how likely a roll is
-// to qualify under the wanted values and how long that takes at the pace of the last minute.
+// to qualify under the wanted values and how long that takes at the pace of the last minute of rolling.
 #pragma once
 
 #include <array>
@@ -34,8 +34,9 @@ public:
     // distributions seen: each checked stat at least its wanted value, and with Total checked the
     // total of the checked stats (the convolution of their distributions) at least the wanted total.
     double EstimatedChance(const RollForm& form) const;
-    // Rolls per second over the last minute before `seconds`.
-    double Pace(double seconds) const;
+    // Rolls per second over the minute up to the last roll, so that it stays the rolling rate while
+    // no rolls come (a held roll, after the accept).
+    double Pace() const;
 
 private:
     std::uint64_t m_rolls = 0;
@@ -46,6 +47,7 @@ private:
     std::array<std::uint64_t, 61> m_perSecond{};
     long long m_lastSecond = -1;
     double m_firstSeconds = -1;
+    double m_lastSeconds = -1;
 };
 
 // Rolls needed for a chance `share` (0 to 1) of at least one qualifying roll, when each roll qualifies

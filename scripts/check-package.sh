@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package in its own folder (Release, no tests) and checks it as Debian users and
-# packagers would: lintian with no error or warning, the packaged desktop entry and AppStream metainfo
-# validated. scripts/test.sh runs it last.
+# packagers would: the player's files present (the program, the user guide, the manual page), lintian
+# with no error or warning, the packaged desktop entry and AppStream metainfo validated. scripts/test.sh
+# runs it last.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/deps.sh" dpkg-dev lintian desktop-file-utils appstream || exit 1
@@ -26,6 +27,13 @@ lintian --fail-on error,warning "${lintian_root[@]}" "$deb"
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 dpkg-deb -x "$deb" "$tree"
+# The files a player looks for; Help opens the guide from where the package puts it.
+for file in usr/bin/quenlith usr/share/doc/quenlith/quenlith-guide.html usr/share/man/man1/quenlith.1.gz; do
+  if [ ! -f "$tree/$file" ]; then
+    echo "The package lacks /$file." >&2
+    exit 1
+  fi
+done
 desktop-file-validate "$tree/usr/share/applications/quenlith.desktop"
 appstreamcli validate --no-net --strict "$tree/usr/share/metainfo/io.github.quenlith.Quenlith.metainfo.xml"
 # The whole tree too: the metainfo's launchable must name the desktop entry installed beside it.

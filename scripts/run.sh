@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Quenlith and the demo game server, starts the server on 127.0.0.1 and opens Quenlith on it
-# from a demo folder holding settings.txt, gong.wav and commands.txt. Closing the window stops the server.
+# from a demo folder holding settings.txt, gong.wav, commands.txt and the user guide. Closing the window
+# stops the server.
 # QUENLITH_DEMO_PAUSE_MS sets the server's wait before each stat line (default 250 ms).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -76,6 +77,7 @@ fi
 sed "s/@QUENLITH_DEMO_PORT@/$port/" "$root/share/demo/settings.txt.in" >"$demo/settings.txt"
 cp "$root/share/demo/commands.txt" "$demo/commands.txt"
 cp "$root/res/gong.wav" "$demo/gong.wav"
+cp "$root/share/doc/quenlith-guide.html" "$demo/quenlith-guide.html"
 
 echo "Demo game server on 127.0.0.1:$port; Quenlith runs in $demo."
 echo "Press Connect, type a character name in the box at the bottom and press Send: the roller takes over." \

@@ -7,7 +7,8 @@
 # (scripts/check-package.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/deps.sh" clang-format git || exit 1
+# dbus-daemon gives the notification tests a private session bus.
+source "$root/scripts/deps.sh" clang-format git dbus-daemon || exit 1
 
 # Any difference from .clang-format fails the run; `clang-format -i` on the named files mends it.
 git -C "$root" ls-files -z '*.cpp' '*.h' | (cd "$root" && xargs -0 -r clang-format --dry-run -Werror)

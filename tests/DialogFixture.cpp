@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include "platform/Seams.h"
 #include "platform/WidgetSeam.h"
 #include "tests/support/Connection.h"
 #include "tests/support/Peer.h"
@@ -18,15 +19,20 @@ void DialogTest::SetUp() {
     ASSERT_TRUE(m_folder.Made());
     m_inFolder.emplace(m_folder);
     testsupport::AnswerEveryEffect();
+    // The program's file and the installed guide are in the test's folder, where a test puts the guides
+    // Help looks for; blanks in the folder names are as a user's folders may have them.
+    seams::SetModuleFileName(m_folder.Path("the program/quenlith"));
 }
 
 void DialogTest::TearDown() {
     dlg.reset();
     m_inFolder.reset();
+    seams::SetModuleFileName(std::nullopt);
 }
 
 CQuenlithDlg& DialogTest::Open(std::optional<std::string> settings) {
     dlg = std::make_unique<CQuenlithDlg>();
+    dlg->m_strInstalledGuide = Path("the package/quenlith-guide.html");
     EXPECT_TRUE(testsupport::OpenWindow(*dlg, m_folder, settings));
     return *dlg;
 }

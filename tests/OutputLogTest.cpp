@@ -1,14 +1,19 @@
 // The output log: line ends rewritten to the CR LF pairs the box breaks lines at, appended at the end.
 #include <QAbstractScrollArea>
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdint>
 #include <ostream>
+#include <string>
 
 #include "platform/WidgetSeam.h"
 #include "tests/DialogFixture.h"
+#include "tests/support/SpinUntil.h"
 #include "text/LogModel.h"
 #include "text/PlainText.h"
 
@@ -74,6 +79,125 @@ TEST_F(DialogTest, AppendGoesToTheEndAndShowsIt) {
     EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum())
         << "the end is in view";
 }
+
+namespace {
+
+// A player reading the log while rolls come in: scrolled up, holding a selection, or at the end.
+struct ReadingCase {
+    const char* name;
+    bool scrolledUp;  // to the marked line 20
+    bool selects;     // the marked line 20
+    bool nearlyFull;  // the log is near its capacity, so that the next text drops lines from the top
+    bool follows;     // the view goes on to the new end
+};
+
+void PrintTo(const ReadingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const ReadingCase kReading[] = {
+    {"at_the_end_the_view_follows", false, false, false, true},
+    {"scrolled_up_the_view_holds", true, false, false, false},
+    {"a_selection_holds_view_and_selection", false, true, false, false},
+    {"scrolled_up_through_the_capacity_trim", true, false, true, false},
+    {"a_selection_through_the_capacity_trim", true, true, true, false},
+};
+
+class ReadingTest : public DialogTest, public ::testing::WithParamInterface<ReadingCase> {
+protected:
+    QScrollBar* Bar() const {
+        return qobject_cast<QAbstractScrollArea*>(seams::WidgetOf(dlg->m_editOutput.m_hWnd))
+            ->verticalScrollBar();
+    }
+    // Runs the event loop until the log's scroll bar has caught up with its text, as at a paint.
+    void Sync() {
+        ASSERT_TRUE(SpinUntil([&] {
+            return Bar()->maximum() == std::max(0, dlg->m_editOutput.GetLineCount() - Bar()->pageStep());
+        }));
+    }
+    // The text of `line` of the log.
+    std::string Line(int line) const {
+        const int start = dlg->m_editOutput.LineIndex(line);
+        return Log().substr(size_t(start), size_t(dlg->m_editOutput.LineLength(start)));
+    }
+    int LineOf(const std::string& text) const {
+        for (int i = dlg->m_editOutput.GetLineCount() - 1; i >= 0; --i)
+            if (Line(i) == text)
+                return i;
+        return -1;
+    }
+    std::string Copied() {
+        QApplication::clipboard()->clear();
+        QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+        QApplication::sendEvent(seams::WidgetOf(dlg->m_editOutput.m_hWnd), &copy);
+        return QApplication::clipboard()->text().toStdString();
+    }
+};
+
+std::string Filler(int lines) {
+    std::string text;
+    for (int i = 0; i < lines; ++i)
+        text += std::string(100, 'x') + "\n";
+    return text;
+}
+
+}  // namespace
+
+TEST_P(ReadingTest, NewTextHoldsTheViewForAPlayerWhoReads) {
+    const ReadingCase& c = GetParam();
+    Open();
+    // Close to the capacity, with 102 characters a line, or a few lines only.
+    dlg->AppendOutput(Filler(c.nearlyFull ? static_cast<int>(text::kCapacity / 102) - 60 : 10).c_str());
+    for (int i = 0; i < 40; ++i)
+        dlg->AppendOutput(("line " + std::to_string(i) + "\n").c_str());
+    Sync();
+    ASSERT_EQ(Bar()->value(), Bar()->maximum());
+    const int marked = LineOf("line 20");
+    if (c.scrolledUp)
+        Bar()->setValue(marked);
+    if (c.selects)
+        dlg->m_editOutput.SetSel(dlg->m_editOutput.LineIndex(marked), dlg->m_editOutput.LineIndex(marked) + 7,
+                                 TRUE);
+    const int topBefore = Bar()->value();
+    const std::string shownBefore = Line(topBefore);
+
+    // Four rolls a second for a while, and the log's trim when it is full.
+    dlg->AppendOutput(Filler(c.nearlyFull ? 200 : 20).c_str());
+    for (int i = 0; i < 8; ++i) {
+        dlg->AppendOutput("Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\n");
+        Sync();
+    }
+    ASSERT_EQ(Line(dlg->m_editOutput.GetLineCount() - 2), "Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3")
+        << "the text goes to the end";
+    if (c.nearlyFull) {
+        ASSERT_LT(LineOf("line 20"), marked) << "lines were dropped from the top";
+    }
+
+    if (c.follows) {
+        EXPECT_EQ(Bar()->value(), Bar()->maximum());
+        EXPECT_GT(Bar()->value(), topBefore);
+    } else {
+        EXPECT_LT(Bar()->value(), Bar()->maximum());
+        EXPECT_EQ(Line(Bar()->value()), shownBefore) << "the same text is in view";
+    }
+    if (c.selects) {
+        int start = 0, end = 0;
+        dlg->m_editOutput.GetSel(start, end);
+        EXPECT_EQ(Log().substr(size_t(start), size_t(end - start)), "line 20");
+        EXPECT_EQ(Copied(), "line 20");
+        return;
+    }
+    // Back at the end, the view follows again.
+    const int endBefore = Bar()->maximum();
+    Bar()->setValue(endBefore);
+    dlg->AppendOutput(Filler(20).c_str());
+    Sync();
+    EXPECT_GT(Bar()->maximum(), endBefore);
+    EXPECT_EQ(Bar()->value(), Bar()->maximum());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reading, ReadingTest, ::testing::ValuesIn(kReading),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, LongSessionKeepsTheLogBounded) {
     Open();

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/LogSeam.h"
 #include "platform/Seams.h"
 #include "platform/WidgetSeam.h"
 #include "roll/ParseBuilder.h"
@@ -68,6 +69,10 @@ protected:
                 if (image.pixelColor(x, y) == colour)
                     return true;
         return false;
+    }
+    std::string Line(int line) {
+        const int start = dlg->m_editOutput.LineIndex(line);
+        return Log().substr(size_t(start), size_t(dlg->m_editOutput.LineLength(start)));
     }
     int LineOf(const std::string& text) {
         for (int i = 0; i < dlg->m_editOutput.GetLineCount(); ++i)
@@ -166,6 +171,18 @@ TEST_F(ParseFromLogTest, HintOncePerConnectionAndNotForMatchingLines) {
     EXPECT_EQ(Count(Log(), "[Quenlith]"), 1u) << Log();
     EXPECT_LT(Log().find("Strength 14"), Log().find("[Quenlith]")) << "the hint follows the line";
     EXPECT_TRUE(ShowsColour(QColor(0xFF, 0xEC, 0xB3))) << "the hint's own background";
+    // The hint says what to do first, and every line of it is in view across the log's width.
+    const int hint = LineOf("[Quenlith]");
+    EXPECT_EQ(Line(hint).rfind("[Quenlith] Right-click", 0), 0u) << Line(hint);
+    const HWND box = dlg->m_editOutput.m_hWnd;
+    const int room = qobject_cast<QAbstractScrollArea*>(seams::WidgetOf(box))->viewport()->width();
+    for (int line = hint; line < hint + 2; ++line) {
+        const text::LogModel& model = seams::LogModelOf(box);
+        EXPECT_LE(model.Cells(line, size_t(model.LineLength(line))) * seams::LogCellWidth(box) +
+                      2 * seams::LogCellWidth(box),
+                  room)
+            << Line(line);
+    }
 
     ASSERT_EQ(testsupport::ConnectToPeer(*dlg, peer, testsupport::Press::Handler), "");
     ASSERT_TRUE(peer.Write(kLongLine + "\r\nagain\r\n"));

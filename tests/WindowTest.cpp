@@ -8,7 +8,10 @@
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
+#include <filesystem>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "app/QuenlithApp.h"
 #include "link/RollerSock.h"
@@ -213,6 +216,59 @@ TEST_F(DialogTest, HelpOpensTheHelpFileWithoutWaiting) {
     EXPECT_EQ(seams::TakeProcesses(), std::vector<std::string>{"xdg-open quenlith.hlp"});
     EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
 }
+
+// Help looks for what to open in a fixed order; the fixture puts the program's file in "the program/" and
+// the installed guide in "the package/", both in the test's folder, which is also the start folder.
+struct HelpCase {
+    const char* name;
+    std::vector<std::string> files;  // in the test's folder
+    const char* opened;              // the file Help opens, in the test's folder; nullptr: quenlith.hlp
+};
+
+void PrintTo(const HelpCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const HelpCase kHelpCases[] = {
+    {"help_file_in_the_start_folder_comes_first",
+     {"quenlith.hlp", "quenlith-guide.html", "the program/quenlith-guide.html",
+      "the package/quenlith-guide.html"},
+     nullptr},
+    {"then_the_guide_beside_the_program",
+     {"quenlith-guide.html", "the program/quenlith-guide.html", "the package/quenlith-guide.html"},
+     "the program/quenlith-guide.html"},
+    {"then_the_guide_in_the_start_folder",
+     {"quenlith-guide.html", "the package/quenlith-guide.html"},
+     "quenlith-guide.html"},
+    {"then_the_installed_guide", {"the package/quenlith-guide.html"}, "the package/quenlith-guide.html"},
+    {"a_folder_of_the_guide_s_name_is_passed_over",
+     {"the program/quenlith-guide.html/index.html", "the package/quenlith-guide.html"},
+     "the package/quenlith-guide.html"},
+    {"with_nothing_found_the_help_file_as_before", {}, nullptr},
+};
+
+class HelpTest : public DialogTest, public ::testing::WithParamInterface<HelpCase> {};
+
+TEST_P(HelpTest, ButtonAndF1OpenTheFirstHelpFound) {
+    const HelpCase& c = GetParam();
+    for (const std::string& file : c.files) {
+        std::filesystem::create_directories(std::filesystem::path(Path(file)).parent_path());
+        WriteFile(file, "<html></html>");
+    }
+    Open();
+    // Quoted, so that the blank in the folder's name stays within the one path.
+    const std::string command =
+        c.opened ? "xdg-open \"" + Path(c.opened) + "\"" : std::string("xdg-open quenlith.hlp");
+    Click(IDC_HELP_BUTTON);
+    EXPECT_EQ(seams::TakeProcesses(), std::vector<std::string>{command}) << "Help";
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(Widget(dlg.get()), &f1);
+    EXPECT_EQ(seams::TakeProcesses(), std::vector<std::string>{command}) << "F1";
+    EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SearchOrder, HelpTest, ::testing::ValuesIn(kHelpCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, GongFallsBackQuietlyWithoutBlocking) {
     Open();

@@ -33,6 +33,7 @@ void CQuenlithDlg::OnConnectButton() {
 }
 
 void CQuenlithDlg::OnDisconnectButton() {
+    m_bRollHeld = FALSE;
     winsock::shutdown(m_pSocket->m_hSocket, SD_SEND);
     m_pSocket->Close();
     m_btnConnect.EnableWindow(TRUE);
@@ -115,6 +116,7 @@ void CQuenlithDlg::OnServerDisconnected() {
     AppendOutput("Server disconnected");
     m_pSocket->Close();
     m_bConnected = FALSE;
+    m_bRollHeld = FALSE;
 }
 
 void CQuenlithDlg::OnSocketClosed() {
@@ -122,12 +124,19 @@ void CQuenlithDlg::OnSocketClosed() {
     AppendOutput("Socket disconnected\r\n");
     m_strStatus = "Disconnected";
     m_bConnected = FALSE;
+    m_bRollHeld = FALSE;
     m_btnConnect.EnableWindow(TRUE);
     m_btnDisconnect.EnableWindow(FALSE);
     UpdateData(FALSE);
 }
 
 void CQuenlithDlg::OnTimer(UINT_PTR id) {
+    if (id == kReminderTimer) {
+        KillTimer(kReminderTimer);
+        RemindHeldRoll();
+        CDialog::OnTimer(id);
+        return;
+    }
     if (id == kHeldLineTimer) {
         ReleaseHeldLine();
         CDialog::OnTimer(id);

@@ -21,11 +21,39 @@ void CQuenlithDlg::AppendOutput(CString text, OutputFrom from) {
     text.Replace("\n", "CRLF");
     text.Replace("CRLF", "\r\n");
 
-    const int lastLineStart = m_editOutput.LineIndex(m_editOutput.GetLineCount() - 1);
-    const int end = lastLineStart + m_editOutput.LineLength(lastLineStart);
-    m_editOutput.SetSel(end, end);
-    m_editOutput.ScrollCaret();
+    // A player who has scrolled away from the end to read, or holds a selection, keeps the view and the
+    // selection: the text still goes to the end, and the view follows it again from the end.
+    int selStart = 0, selEnd = 0;
+    m_editOutput.GetSel(selStart, selEnd);
+    const bool reading =
+        selStart != selEnd || m_editOutput.GetScrollPos(SB_VERT) < m_editOutput.GetScrollLimit(SB_VERT);
+    const int linesBefore = m_editOutput.GetLineCount();
+    const int startLine = m_editOutput.LineFromChar(selStart);
+    const int endLine = m_editOutput.LineFromChar(selEnd);
+    const int startColumn = selStart - m_editOutput.LineIndex(startLine);
+    const int endColumn = selEnd - m_editOutput.LineIndex(endLine);
 
+    const int lastLineStart = m_editOutput.LineIndex(linesBefore - 1);
+    const int end = lastLineStart + m_editOutput.LineLength(lastLineStart);
+    m_editOutput.SetSel(end, end, reading);
+    if (!reading)
+        m_editOutput.ScrollCaret();
+    InsertOutput(text, from);
+    if (!reading)
+        return;
+
+    // Lines dropped from the top to keep the log's size take the selection's place up with them.
+    int breaks = 0;
+    for (const char* p = text; (p = std::strstr(p, "\r\n")) != nullptr; p += 2)
+        ++breaks;
+    const int dropped = linesBefore + breaks - m_editOutput.GetLineCount();
+    const auto kept = [&](int line, int column) {
+        return line < dropped ? 0 : m_editOutput.LineIndex(line - dropped) + column;
+    };
+    m_editOutput.SetSel(kept(startLine, startColumn), kept(endLine, endColumn), TRUE);
+}
+
+void CQuenlithDlg::InsertOutput(const CString& text, OutputFrom from) {
     // The server's colours carry from one line to the next; the program's own texts start afresh in the
     // box's style and leave the server's state for its next line.
     if (from == OutputFrom::kRemark) {
@@ -69,9 +97,10 @@ void CQuenlithDlg::HintUnmatchedStatLine(const CString& line) {
     const int lastLineStart = m_editOutput.LineIndex(m_editOutput.GetLineCount() - 1);
     if (m_editOutput.LineLength(lastLineStart) > 0)
         AppendOutput("\r\n");
+    // What to do comes first, and each line fits the log's width: the log does not wrap.
     AppendOutput(
-        "[Quenlith] This looks like a stat line, but the parse string does not match it. "
-        "Right-click it and choose \"Use as parse string\" to make one from it.\r\n",
+        "[Quenlith] Right-click the stat line above: Use as parse string.\r\n"
+        "The parse string does not match it.\r\n",
         OutputFrom::kRemark);
 }
 

@@ -31,6 +31,11 @@ public:
     bool ParseLine(const CString& line);
     static bool MatchToken(const char* templateWord, const char* lineWord, int& value, int& stat);
     void EvaluateRoll();
+    // A qualifying roll while the player is in another window: a desktop notification with its values
+    // and whether it was taken (`accepted`) or waits, and the window asks for attention.
+    void TellAbsentPlayer(bool accepted);
+    // A held roll has waited a minute: the same again, as a reminder, unless the player is here.
+    void RemindHeldRoll();
 
     // Server link.
     void ProcessIncomingLine() override;
@@ -72,6 +77,8 @@ public:
     void OnSendFileCheck();
     HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT kind);
     void OnHelpButton();
+    // The application's help command (F1) shows the same help as the Help button.
+    BOOL OnCommandHelp() override;
     void OnTimer(UINT_PTR id);
 
     const MessageMap* GetMessageMap() const override;
@@ -101,6 +108,8 @@ public:
     // The folder the program started in (where settings.txt is), the parse string made from the log
     // last, and whether this connection has shown the hint about an unmatched stat line.
     std::string m_strStartFolder;
+    // Where the package installs the user guide, which Help opens when no nearer copy is found.
+    std::string m_strInstalledGuide;
     CString m_strMadeParse;
     BOOL m_bHintShown = FALSE;
     // Whether this connection has said which checked stats the parse string cannot read.
@@ -122,12 +131,18 @@ public:
     // The timer that lets a held line go when the rest of it does not come.
     static constexpr UINT_PTR kHeldLineTimer = 2;
     static constexpr UINT kHeldLineMs = 3000;
+    // A roll waits at "Keep roll?", and the timer that reminds the player of it.
+    BOOL m_bRollHeld = FALSE;
+    static constexpr UINT_PTR kReminderTimer = 3;
+    static constexpr UINT kReminderMs = 60'000;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
 
 private:
     void BindRollForm(CDataExchange* dx);
+    // Inserts `text` in place of the log's selection, in the style its source gives it.
+    void InsertOutput(const CString& text, OutputFrom from);
     // A line as the server sent it: a stat line is judged, anything else is shown.
     void RouteLine(const CString& line);
     // A checked stat that the parse string has no placeholder for reads 0, so that no roll qualifies

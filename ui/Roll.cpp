@@ -84,13 +84,17 @@ void CQuenlithDlg::EvaluateRoll() {
             SendTextFile();
     } else {
         m_strStatus = "Keep roll?";
+        m_bRollHeld = TRUE;
+        SetTimer(kReminderTimer, kReminderMs, nullptr);
     }
     PlaySoundA("gong.wav", nullptr, SND_FILENAME | SND_ASYNC);
     UpdateData(FALSE);
     TellStatus(*this, QualifyingNote(*this));
+    TellAbsentPlayer(m_bAutoAccept != 0);
 }
 
 void CQuenlithDlg::OnAcceptRoll() {
+    m_bRollHeld = FALSE;
     m_pSocket->Send(kAccept, kAnswerLength);
     m_btnDiscard.EnableWindow(FALSE);
     m_btnAccept.EnableWindow(FALSE);
@@ -101,6 +105,7 @@ void CQuenlithDlg::OnAcceptRoll() {
 }
 
 void CQuenlithDlg::OnDiscardRoll() {
+    m_bRollHeld = FALSE;
     m_pSocket->Send(kReject, kAnswerLength);
     m_btnDiscard.EnableWindow(FALSE);
     m_btnAccept.EnableWindow(FALSE);

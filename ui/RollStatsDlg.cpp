@@ -120,15 +120,15 @@ const MessageMap* CRollStatsDlg::GetMessageMap() const {
 
 BOOL CRollStatsDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    Refresh(StatsClockSeconds());
+    Refresh();
     SetTimer(kRefreshTimer, kRefreshMs, nullptr);
     return TRUE;
 }
 
 void CRollStatsDlg::OnTimer(UINT_PTR) {
-    // The pace changes with the clock, so the figures refresh even when no roll came.
+    // The rolls are counted without this window hearing of each, so it looks for new ones here.
     if (IsWindowVisible())
-        Refresh(StatsClockSeconds());
+        Refresh();
 }
 
 void CRollStatsDlg::OnCancel() {
@@ -137,12 +137,12 @@ void CRollStatsDlg::OnCancel() {
 
 void CRollStatsDlg::OnClear() {
     m_stats.Clear();
-    Refresh(StatsClockSeconds());
+    Refresh();
 }
 
-void CRollStatsDlg::Refresh(double seconds) {
+void CRollStatsDlg::Refresh() {
     if (CWnd* text = GetDlgItem(IDC_STATS_TEXT))
-        text->SetWindowText(Summary(m_stats, m_form, seconds));
+        text->SetWindowText(Summary(m_stats, m_form));
     // The charts' words follow the wanted values too, which change without a roll.
     for (int index = 0; index < roll::kStatCount; ++index)
         if (CWnd* chart = GetDlgItem(IDC_STATS_CHART + index))
@@ -177,7 +177,7 @@ void CRollStatsDlg::OnDrawItem(int id, CDC* dc) {
     }
 }
 
-CString CRollStatsDlg::Summary(const roll::RollStats& stats, const roll::RollForm& form, double seconds) {
+CString CRollStatsDlg::Summary(const roll::RollStats& stats, const roll::RollForm& form) {
     std::string text = "Rolls seen: " + std::to_string(stats.Rolls()) + "\n";
     if (stats.Rolls() == 0)
         return CString((text + "No rolls yet.").c_str());
@@ -189,7 +189,7 @@ CString CRollStatsDlg::Summary(const roll::RollStats& stats, const roll::RollFor
     const double p = stats.EstimatedChance(form);
     text += "Estimated chance per roll: " + Percent(p) + " (from " + std::to_string(stats.Rolls()) +
             " rolls, stats taken as independent)\n";
-    const double pace = stats.Pace(seconds);
+    const double pace = stats.Pace();
     if (p <= 0) {
         text += "Expected rolls to a qualifying one: none seen could qualify\n";
     } else {
@@ -200,6 +200,6 @@ CString CRollStatsDlg::Summary(const roll::RollStats& stats, const roll::RollFor
         text += "\nHalf of the time within " + Rolls(roll::RollsForChance(p, 0.5)) +
                 " rolls, nine in ten within " + Rolls(roll::RollsForChance(p, 0.9)) + " rolls\n";
     }
-    text += "Pace over the last minute: " + Fixed(pace, 1) + " rolls per second";
+    text += "Pace over the last minute of rolling: " + Fixed(pace, 1) + " rolls per second";
     return CString(text.c_str());
 }

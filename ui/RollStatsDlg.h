@@ -22,10 +22,10 @@ public:
     void OnClear();
     void OnCancel() override;
 
-    // Brings the figures up to the rolls seen, at `seconds` on the clock the rolls were counted with.
-    void Refresh(double seconds);
+    // Brings the figures up to the rolls seen.
+    void Refresh();
     // The figures as the window shows them.
-    static CString Summary(const roll::RollStats& stats, const roll::RollForm& form, double seconds);
+    static CString Summary(const roll::RollStats& stats, const roll::RollForm& form);
 
     const MessageMap* GetMessageMap() const override;
 

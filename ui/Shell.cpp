@@ -1,5 +1,6 @@
 #include "platform/Effects.h"
 #include "ui/AboutDlg.h"
+#include "ui/Help.h"
 #include "ui/QuenlithDlg.h"
 
 void CQuenlithDlg::OnSysCommand(UINT id, LPARAM lParam) {
@@ -32,9 +33,16 @@ HCURSOR CQuenlithDlg::OnQueryDragIcon() {
 }
 
 void CQuenlithDlg::OnHelpButton() {
-    // The desktop's opener shows the help file with whatever reads it; nothing is said when it cannot.
+    // The desktop's opener shows the help with whatever reads it; nothing is said when it cannot.
+    const CString command =
+        help::HelpCommandLine(m_strStartFolder, help::ProgramFolder(), m_strInstalledGuide);
     STARTUPINFOA si;
     PROCESS_INFORMATION pi;
-    CreateProcessA(nullptr, "xdg-open quenlith.hlp", nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE,
-                   nullptr, nullptr, &si, &pi);
+    CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr,
+                   &si, &pi);
+}
+
+BOOL CQuenlithDlg::OnCommandHelp() {
+    OnHelpButton();
+    return TRUE;
 }

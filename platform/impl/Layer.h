@@ -1,6 +1,7 @@
 // Private to the layer's sources: what they share that is not about the toolkit.
 #pragma once
 
+class CWnd;
 struct DialogTemplate;
 
 namespace qtl {
@@ -38,5 +39,18 @@ struct BackgroundDispatch {
     BackgroundDispatch& operator=(const BackgroundDispatch&) = delete;
 };
 bool InBackgroundDispatch();
+
+// While one of these lives, the application handles a command that came from `window`.
+struct CommandFromWindow {
+    explicit CommandFromWindow(CWnd* window);
+    ~CommandFromWindow();
+    CommandFromWindow(const CommandFromWindow&) = delete;
+    CommandFromWindow& operator=(const CommandFromWindow&) = delete;
+
+private:
+    CWnd* m_previous;
+};
+// The window whose command the application is handling, or nullptr.
+CWnd* CommandWindow();
 
 }  // namespace qtl

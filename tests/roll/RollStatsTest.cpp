@@ -68,11 +68,43 @@ TEST(RollStats, PaceIsTheRateOfTheLastMinute) {
     const unsigned roll[kStatCount] = {10, 10, 10, 10, 10, 10};
     for (int i = 0; i < 200; ++i)
         stats.Add(roll, 100.0 + i * 0.1);  // 10 a second for 20 s
-    EXPECT_NEAR(stats.Pace(120.0), 10.0, 0.6);
+    EXPECT_NEAR(stats.Pace(), 10.0, 0.6);
     for (int i = 0; i < 60; ++i)
         stats.Add(roll, 200.0 + i);  // then one a second
-    EXPECT_NEAR(stats.Pace(260.0), 1.0, 0.1) << "the earlier burst has left the minute";
+    EXPECT_NEAR(stats.Pace(), 1.0, 0.1) << "the earlier burst has left the minute";
 }
+
+struct SteadyRolling {
+    const char* name;
+    double start;  // seconds on the clock of the first roll
+    double perSecond;
+    double lasting;  // seconds
+};
+
+class PaceAfterRollingStops : public testing::TestWithParam<SteadyRolling> {};
+
+// The pace is taken up to the last roll, so that the time shown to a qualifying roll does not grow while
+// a roll is held or after the accept; rolling at a steady rate, it is that rate however the rolls fall
+// on the clock's whole seconds.
+TEST_P(PaceAfterRollingStops, StaysTheRollingRate) {
+    const SteadyRolling& c = GetParam();
+    RollStats stats;
+    const unsigned roll[kStatCount] = {10, 10, 10, 10, 10, 10};
+    const int rolls = static_cast<int>(c.perSecond * c.lasting);
+    for (int i = 0; i < rolls; ++i)
+        stats.Add(roll, c.start + i / c.perSecond);
+    // Within 2%, and within one roll in the minute counted.
+    EXPECT_NEAR(stats.Pace(), c.perSecond, c.perSecond * 0.02 + 1.0 / 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RollStats, PaceAfterRollingStops,
+    testing::Values(SteadyRolling{"four_a_second_for_40_minutes", 5000.0, 4.0, 2400.0},
+                    SteadyRolling{"four_a_second_off_the_whole_second", 5000.37, 4.0, 90.0},
+                    SteadyRolling{"less_than_a_minute_of_rolling", 5000.0, 4.0, 20.0},
+                    SteadyRolling{"a_slow_server_every_3_seconds", 5000.5, 1.0 / 3, 600.0},
+                    SteadyRolling{"thousands_a_second", 5000.0, 5000.0, 65.0}),
+    [](const testing::TestParamInfo<SteadyRolling>& info) { return info.param.name; });
 
 TEST(RollsForChance, GeometricWaiting) {
     EXPECT_NEAR(RollsForChance(0.01, 0.5), std::log(0.5) / std::log(0.99), 1e-9);

@@ -49,6 +49,8 @@ void AnswerEveryEffect() {
     seams::WhileFileDialogOpen(nullptr);
     seams::RecordSounds(true);
     seams::RecordProcesses(true);
+    seams::RecordNotifications(true);
+    seams::RecordAlerts(true);
     seams::AnswerDialogs(IDOK);
     ForgetRecords();
 }
@@ -58,6 +60,8 @@ void ForgetRecords() {
     seams::TakeFileDialogCount();
     seams::TakeSounds();
     seams::TakeProcesses();
+    seams::TakeNotifications();
+    seams::TakeAlerts();
     seams::TakeDialogs();
 }
 

@@ -1,0 +1,45 @@
+#include "ui/Help.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/Effects.h"
+
+namespace help {
+namespace {
+
+bool IsFile(const std::filesystem::path& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+}  // namespace
+
+CString HelpCommandLine(const std::string& startFolder, const std::string& programFolder,
+                        const std::string& installedGuide) {
+    const std::string opener = "xdg-open ";
+    if (IsFile(std::filesystem::path(startFolder) / kHelpFile))
+        return CString((opener + kHelpFile).c_str());
+    const std::filesystem::path candidates[] = {
+        programFolder.empty() ? std::filesystem::path() : std::filesystem::path(programFolder) / kGuideFile,
+        startFolder.empty() ? std::filesystem::path() : std::filesystem::path(startFolder) / kGuideFile,
+        installedGuide,
+    };
+    for (const auto& path : candidates) {
+        const std::string text = path.string();
+        // The command line is split at blanks outside double quotes, and a quote cannot be escaped.
+        if (IsFile(path) && text.find('"') == std::string::npos)
+            return CString((opener + '"' + text + '"').c_str());
+    }
+    return CString((opener + kHelpFile).c_str());
+}
+
+std::string ProgramFolder() {
+    char path[4096];
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (length == 0 || length >= sizeof path - 1)
+        return "";  // unknown, or too long to be whole
+    return std::filesystem::path(path).parent_path().string();
+}
+
+}  // namespace help
