@@ -72,6 +72,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+    // Pixels between the view's edge and the text.
+    static constexpr int kMargin = 3;
+
     // Marks the scroll bars and the picture out of date, and asks for the window's next paint.
     void Changed();
     // Brings the scroll bars up to the text and scrolls to the caret if asked.

@@ -1,0 +1,206 @@
+// The log view's input: the mouse and keys that select and move the caret, copying, and the context
+// menu with the owner's items.
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/LogSeam.h"
+#include "platform/Seams.h"
+#include "platform/WidgetSeam.h"
+#include "platform/impl/LogView.h"
+
+long long LogView::PositionAt(QPoint point) const {
+    const int line = std::clamp(verticalScrollBar()->value() + point.y() / m_lineHeight, 0, LineCount() - 1);
+    const double x = (point.x() - kMargin + horizontalScrollBar()->value()) / m_cell;
+    return LineStart(line) + static_cast<long long>(m_model.ColumnAt(line, x));
+}
+
+void LogView::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton)
+        return;
+    Sync();
+    const long long pos = PositionAt(e->pos());
+    m_model.SetSelection(pos, pos);
+    Changed();
+}
+
+void LogView::mouseMoveEvent(QMouseEvent* e) {
+    if (!(e->buttons() & Qt::LeftButton))
+        return;
+    Sync();
+    m_model.ExtendSelection(PositionAt(e->pos()));
+    ShowCaret();
+}
+
+QString LogView::SelectedText() const {
+    long long a = 0, b = 0;
+    Selection(a, b);
+    QString text;
+    for (int line = LineAt(a), last = LineAt(b); line <= last; ++line) {
+        const long long start = LineStart(line);
+        m_model.ForEachChar(
+            line, static_cast<size_t>(std::max(a, start) - start),
+            static_cast<size_t>(std::max(0LL, b - start)),
+            [&](size_t, const text::Char& c, const text::Style&) { text += QString::fromUcs4(&c.code, 1); });
+        if (line < last)
+            text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+void LogView::Copy() const {
+    long long a = 0, b = 0;
+    Selection(a, b);
+    if (a != b)
+        QApplication::clipboard()->setText(SelectedText());
+}
+
+void LogView::keyPressEvent(QKeyEvent* e) {
+    Sync();  // scrolling keys work on the scroll bars as the text now is
+    if (e->matches(QKeySequence::Copy)) {
+        Copy();
+    } else if (e->matches(QKeySequence::SelectAll)) {
+        SetSelection(0, Length());
+    } else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        // The log takes Enter itself, rather than clicking the dialog's default button.
+    } else if (e->key() == Qt::Key_Home && (e->modifiers() & Qt::ControlModifier)) {
+        verticalScrollBar()->setValue(0);
+    } else if (e->key() == Qt::Key_End && (e->modifiers() & Qt::ControlModifier)) {
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    } else if (MoveCaret(*e)) {
+    } else {
+        QAbstractScrollArea::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+}
+
+bool LogView::MoveCaret(const QKeyEvent& key) {
+    if (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+        return false;
+    const int line = CaretLine();
+    const size_t column = m_model.CaretColumn();
+    const size_t length = static_cast<size_t>(LineLength(line));
+    // The column of the character boundary before `column`, or `column` at the line's start.
+    const auto before = [&](int l, size_t c) {
+        size_t found = c;
+        m_model.ForEachChar(l, 0, c, [&](size_t i, const text::Char&, const text::Style&) { found = i; });
+        return found;
+    };
+    // The column in `l` nearest the caret's cells, as the caret goes up and down.
+    const auto sameCells = [&](int l) {
+        return m_model.ColumnAt(l, static_cast<double>(m_model.Cells(line, column)));
+    };
+    long long to = 0;
+    switch (key.key()) {
+        case Qt::Key_Left:
+            to = column > 0 ? LineStart(line) + static_cast<long long>(before(line, column))
+                 : line > 0 ? LineStart(line - 1) + LineLength(line - 1)
+                            : 0;
+            break;
+        case Qt::Key_Right:
+            if (column < length) {
+                const std::string& bytes = m_model.LineText(line);
+                to = LineStart(line) + static_cast<long long>(column + text::CharAt(bytes, column).length);
+            } else {
+                to = line + 1 < LineCount() ? LineStart(line + 1) : LineStart(line) + LineLength(line);
+            }
+            break;
+        case Qt::Key_Up:
+            to = line > 0 ? LineStart(line - 1) + static_cast<long long>(sameCells(line - 1)) : 0;
+            break;
+        case Qt::Key_Down:
+            to = line + 1 < LineCount() ? LineStart(line + 1) + static_cast<long long>(sameCells(line + 1))
+                                        : LineStart(line) + LineLength(line);
+            break;
+        case Qt::Key_Home:
+            to = LineStart(line);
+            break;
+        case Qt::Key_End:
+            to = LineStart(line) + LineLength(line);
+            break;
+        default:
+            return false;
+    }
+    if (key.modifiers() & Qt::ShiftModifier)
+        m_model.ExtendSelection(to);
+    else
+        m_model.SetSelection(to, to);
+    ShowCaret();
+    return true;
+}
+
+namespace {
+std::optional<std::string> g_menuChoice;
+std::vector<std::string> g_menuItemsShown;
+}  // namespace
+
+namespace seams {
+void ChooseContextMenuItem(std::optional<std::string> text) {
+    g_menuChoice = std::move(text);
+}
+std::vector<std::string> TakeContextMenuItems() {
+    return std::exchange(g_menuItemsShown, {});
+}
+
+const text::LogModel& LogModelOf(HWND box) {
+    return dynamic_cast<const LogView&>(*WidgetOf(box)).Model();
+}
+double LogCellWidth(HWND box) {
+    return dynamic_cast<const LogView&>(*WidgetOf(box)).CellWidth();
+}
+}  // namespace seams
+
+void LogView::contextMenuEvent(QContextMenuEvent* e) {
+    Sync();
+    const int line = e->reason() == QContextMenuEvent::Keyboard ? CaretLine() : LineAt(PositionAt(e->pos()));
+    QMenu menu(this);
+    long long a = 0, b = 0;
+    Selection(a, b);
+    QAction* copy = menu.addAction(QStringLiteral("&Copy"));
+    copy->setEnabled(a != b);
+    QAction* all = menu.addAction(QStringLiteral("Select &All"));
+    std::vector<QAction*> extra;
+    if (!m_menuItems.empty())
+        menu.addSeparator();
+    for (const MenuItem& item : m_menuItems) {
+        QAction* action = menu.addAction(QString::fromLatin1(item.text.data(), qsizetype(item.text.size())));
+        action->setEnabled(!item.enabled || item.enabled(line));
+        extra.push_back(action);
+    }
+    QAction* chosen = nullptr;
+    if (g_menuChoice) {
+        for (QAction* action : menu.actions()) {
+            if (action->isSeparator())
+                continue;
+            g_menuItemsShown.push_back(action->text().toStdString() +
+                                       (action->isEnabled() ? "" : " (disabled)"));
+            if (!chosen && action->isEnabled() && action->text().toStdString() == *g_menuChoice)
+                chosen = action;
+        }
+    } else {
+        chosen = menu.exec(e->globalPos());
+    }
+    if (chosen == copy) {
+        Copy();
+    } else if (chosen == all) {
+        SetSelection(0, Length());
+    } else {
+        // The items may add to the log or the menu, so each runs with its own copy.
+        for (size_t i = 0; i < extra.size(); ++i) {
+            if (chosen && chosen == extra[i]) {
+                const std::function<void(int)> run = m_menuItems[i].run;
+                if (run)
+                    run(line);
+                break;
+            }
+        }
+    }
+}
