@@ -76,7 +76,8 @@ TEST_F(EndToEndTest, AutoAcceptSendsTheFileAfterTheAccept) {
     EXPECT_TRUE(server.WaitForTranscript("Tester\r\nn\r\nn\r\ny\r\nwear sword\r\nsay hello\r\n"));
     ASSERT_TRUE(SpinUntil([&] { return Log().find("You say: say hello") != std::string::npos; }));
     EXPECT_EQ(Text(IDC_STATUS), "File sent");
-    EXPECT_TRUE(Enabled(IDC_ACCEPT)) << "auto accept leaves the buttons enabled";
+    EXPECT_FALSE(Enabled(IDC_ACCEPT)) << "the roll is answered: nothing is left for the buttons";
+    EXPECT_FALSE(Enabled(IDC_DISCARD));
 }
 
 namespace {

@@ -37,7 +37,10 @@ void CQuenlithDlg::EvaluateRoll() {
     m_btnDiscard.EnableWindow(TRUE);
     m_btnAccept.EnableWindow(TRUE);
     if (m_bAutoAccept) {
+        // Answered already: the buttons are for a roll still waiting for the user.
         m_pSocket->Send(kAccept, kAnswerLength);
+        m_btnDiscard.EnableWindow(FALSE);
+        m_btnAccept.EnableWindow(FALSE);
         m_strStatus = "Roll accepted";
         UpdateData(FALSE);
         if (m_bSendFileOnAccept)
