@@ -81,6 +81,11 @@ void CRollerSock::OnReceive(int errorCode) {
 }
 
 void CRollerSock::OnClose(int errorCode) {
+    // Text a protocol stage still holds is read first; then this side closes too, so a server that only
+    // shut its sending side sees the end of the connection.
+    while (m_hSocket != INVALID_SOCKET && m_pSource->Waiting() > 0)
+        m_pDlg->ProcessIncomingLine();
     m_pDlg->OnSocketClosed();
+    Close();
     CSocket::OnClose(errorCode);
 }

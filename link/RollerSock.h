@@ -16,7 +16,8 @@ public:
     virtual void ProcessIncomingLine() = 0;
     // The socket was readable with nothing left to read: the server is gone.
     virtual void OnServerDisconnected() = 0;
-    // The close notification: the server closed the connection.
+    // The close notification: the server closed the connection (or its sending side); the socket
+    // closes its own side once this returns.
     virtual void OnSocketClosed() = 0;
 
 protected:

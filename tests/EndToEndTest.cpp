@@ -123,11 +123,12 @@ TEST_F(EndToEndTest, ServerClosingMidLineLeavesTheWindowUsable) {
     // The server hangs up a moment after its half line. Mostly the reader finds it gone in the middle
     // of the line and closes the socket (Connect waits for Disconnect); when the half line has been
     // read before the hang-up arrives, the socket reports the close instead ("Socket disconnected";
-    // Connect is offered). Either way the half line, which still matches, is judged once, and the user
-    // can play again.
+    // Connect is offered). Either way this side closes too, the half line, which still matches, is
+    // judged once, and the user can play again.
     ASSERT_TRUE(SpinUntil([&] { return dlg->m_pSocket->m_hSocket == INVALID_SOCKET || !dlg->m_bConnected; }));
+    EXPECT_EQ(dlg->m_pSocket->m_hSocket, INVALID_SOCKET);
     EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "2") << "the first roll, then the half line that still matches";
-    if (dlg->m_pSocket->m_hSocket == INVALID_SOCKET) {
+    if (Log().find("Socket disconnected") == std::string::npos) {
         EXPECT_FALSE(Enabled(IDC_CONNECT));
         EXPECT_TRUE(Enabled(IDC_DISCONNECT)) << "the user acts next";
         Click(IDC_DISCONNECT);

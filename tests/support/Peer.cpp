@@ -83,6 +83,7 @@ bool Peer::Accept() {
     if (!(p.revents & POLLIN))
         return false;
     m_conn = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+    m_sawEnd = false;
     const int one = 1;
     ::setsockopt(m_conn, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     return m_conn >= 0;
@@ -119,6 +120,8 @@ std::string Peer::Read(size_t count) {
         if (::poll(&p, 1, 20) > 0) {
             char buf[4096];
             const ssize_t n = ::recv(m_conn, buf, sizeof buf, 0);
+            if (n == 0)
+                m_sawEnd = true;
             if (n <= 0)
                 break;
             out.append(buf, static_cast<size_t>(n));
