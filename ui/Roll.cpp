@@ -9,6 +9,11 @@ namespace {
 constexpr char kAccept[] = "y\r\n";
 constexpr char kReject[] = "n\r\n";
 constexpr int kAnswerLength = 3;
+
+// Sends an answer; false when the send could not finish and the connection was closed for it.
+bool Answer(CRollerSock& socket, const char* answer) {
+    return socket.Send(answer, kAnswerLength) != SOCKET_ERROR || !socket.SendGaveUp();
+}
 }  // namespace
 
 bool CQuenlithDlg::MatchToken(const char* templateWord, const char* lineWord, int& value, int& stat) {
@@ -28,7 +33,8 @@ void CQuenlithDlg::EvaluateRoll() {
     UpdateData(TRUE);
     m_rollStats.Add(m_nCurrent, StatsClockSeconds());
     if (!roll::JudgeRoll(*this)) {
-        m_pSocket->Send(kReject, kAnswerLength);
+        if (!Answer(*m_pSocket, kReject))
+            return;
         m_strStatus = "Rolling...";
         UpdateData(FALSE);
         return;
@@ -38,9 +44,11 @@ void CQuenlithDlg::EvaluateRoll() {
     m_btnAccept.EnableWindow(TRUE);
     if (m_bAutoAccept) {
         // Answered already: the buttons are for a roll still waiting for the user.
-        m_pSocket->Send(kAccept, kAnswerLength);
+        const bool sent = Answer(*m_pSocket, kAccept);
         m_btnDiscard.EnableWindow(FALSE);
         m_btnAccept.EnableWindow(FALSE);
+        if (!sent)
+            return;
         m_strStatus = "Roll accepted";
         UpdateData(FALSE);
         if (m_bSendFileOnAccept)
@@ -53,9 +61,11 @@ void CQuenlithDlg::EvaluateRoll() {
 }
 
 void CQuenlithDlg::OnAcceptRoll() {
-    m_pSocket->Send(kAccept, kAnswerLength);
+    const bool sent = Answer(*m_pSocket, kAccept);
     m_btnDiscard.EnableWindow(FALSE);
     m_btnAccept.EnableWindow(FALSE);
+    if (!sent)
+        return;
     m_strStatus = "Roll accepted";
     UpdateData(FALSE);
     if (m_bSendFileOnAccept)

@@ -33,7 +33,7 @@ void Fail(const std::string& what, int error) {
 
 // A socket on 127.0.0.1 bound to a port of the system's choice, listening when asked: its descriptor,
 // or -1 after a reported failure.
-int Bind(bool listen, int* port) {
+int Bind(bool listen, int* port, int receiveBuffer = 0) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         Fail("no socket for the test peer", errno);
@@ -42,6 +42,9 @@ int Bind(bool listen, int* port) {
     if (listen) {
         const int one = 1;
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        // Set before listening, so the accepted connection has it from the start.
+        if (receiveBuffer > 0)
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     }
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -63,8 +66,8 @@ void SetPeerFailure(PeerFailure report) {
     g_report = report;
 }
 
-Peer::Peer() {
-    m_listener = Bind(true, &m_port);
+Peer::Peer(int receiveBuffer) {
+    m_listener = Bind(true, &m_port, receiveBuffer);
 }
 
 Peer::~Peer() {

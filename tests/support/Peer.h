@@ -12,7 +12,9 @@ void SetPeerFailure(PeerFailure report);
 
 class Peer {
 public:
-    Peer();
+    // `receiveBuffer`, when not 0, is the size of the connection's receive buffer: a small one makes a
+    // peer that does not read fill up soon.
+    explicit Peer(int receiveBuffer = 0);
     ~Peer();
     Peer(const Peer&) = delete;
     Peer& operator=(const Peer&) = delete;
