@@ -189,10 +189,12 @@ void Dispatch(int fd, std::uint64_t serial) {
         if (!d)
             return;  // closed, re-made or deleted inside the handler
         d->inReceiveHandler = false;
-        if (!d->readInHandler) {
+        if (!d->readInHandler && d->Buffered() > 0) {
             d->awaitingRead = true;  // as with the system: nothing more until the program reads
             return;
         }
+        // A handler asked for by RequestReceive may take its bytes from a reader above the socket and
+        // none from the socket: bytes that reach the system next must still be told of.
         // The system reports only what it holds: what the handler left in the buffer comes again, after
         // the window's other events.
         if (d->Buffered() > 0)
