@@ -11,8 +11,8 @@ namespace files {
 constexpr int kMaxCommandLength = 127;
 
 // Reads the file at `path` in text mode and hands each line, without its own line end and followed by
-// "\r\n", to `send`, in order. Stops at the end of the file or at the first line that is too long;
-// a file that cannot be opened sends nothing.
-void SendFileLines(const char* path, const std::function<void(const CString&)>& send);
+// "\r\n", to `send`, in order. Stops at the end of the file, at the first line that is too long, or
+// when `send` returns false; a file that cannot be opened sends nothing.
+void SendFileLines(const char* path, const std::function<bool(const CString&)>& send);
 
 }  // namespace files

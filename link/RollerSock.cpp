@@ -1,6 +1,7 @@
 #include "link/RollerSock.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "link/LineReader.h"
 
@@ -58,6 +59,65 @@ void CRollerSock::ReadLine(CString& line) {
         Close();
 }
 
+BOOL CRollerSock::Create() {
+    m_replies.clear();
+    m_sendGaveUp = false;
+    return CSocket::Create();
+}
+
+void CRollerSock::Close() {
+    m_replies.clear();
+    CSocket::Close();
+}
+
+void CRollerSock::QueueReply(const char* data, std::size_t length) {
+    if (m_hSocket == INVALID_SOCKET || m_replies.size() + length > kMaxQueuedReplies)
+        return;  // a reply is sent whole or not at all
+    m_replies.append(data, length);
+    FlushReplies();
+}
+
+void CRollerSock::FlushReplies() {
+    while (!m_replies.empty()) {
+        const int n = CAsyncSocket::Send(m_replies.data(), static_cast<int>(m_replies.size()));
+        if (n <= 0) {
+            // A failed connection shows at the next read; waiting for room brings OnSend.
+            if (n == SOCKET_ERROR && GetLastError() != WSAEWOULDBLOCK)
+                m_replies.clear();
+            return;
+        }
+        m_replies.erase(0, static_cast<std::size_t>(n));
+    }
+}
+
+int CRollerSock::SendWhole(const void* data, int length, int flags) {
+    const int n = CSocket::Send(data, length, flags);
+    if (n == SOCKET_ERROR && m_hSocket != INVALID_SOCKET &&
+        (GetLastError() == WSAETIMEDOUT || GetLastError() == WSAEINTR)) {
+        // Part of it may have gone: nothing may follow it on this connection.
+        m_sendGaveUp = true;
+        Close();
+        m_pDlg->OnServerStoppedReading();
+    }
+    return n;
+}
+
+int CRollerSock::Send(const void* data, int length, int flags) {
+    m_sendGaveUp = false;
+    if (!m_replies.empty()) {
+        const std::string queued = std::move(m_replies);
+        m_replies.clear();
+        if (SendWhole(queued.data(), static_cast<int>(queued.size()), 0) == SOCKET_ERROR)
+            return SOCKET_ERROR;
+    }
+    return SendWhole(data, length, flags);
+}
+
+void CRollerSock::OnSend(int errorCode) {
+    FlushReplies();
+    CSocket::OnSend(errorCode);
+}
+
 void CRollerSock::OnReceive(int errorCode) {
     // Drains what is waiting, line by line, but for about one frame at most: a server that floods would
     // otherwise hold the window for as long as it sends.
@@ -81,6 +141,11 @@ void CRollerSock::OnReceive(int errorCode) {
 }
 
 void CRollerSock::OnClose(int errorCode) {
+    // Text a protocol stage still holds is read first; then this side closes too, so a server that only
+    // shut its sending side sees the end of the connection.
+    while (m_hSocket != INVALID_SOCKET && m_pSource->Waiting() > 0)
+        m_pDlg->ProcessIncomingLine();
     m_pDlg->OnSocketClosed();
+    Close();
     CSocket::OnClose(errorCode);
 }

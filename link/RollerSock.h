@@ -3,6 +3,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <string>
 
 #include "link/ByteSource.h"
 #include "platform/Socket.h"
@@ -16,8 +18,12 @@ public:
     virtual void ProcessIncomingLine() = 0;
     // The socket was readable with nothing left to read: the server is gone.
     virtual void OnServerDisconnected() = 0;
-    // The close notification: the server closed the connection.
+    // The close notification: the server closed the connection (or its sending side); the socket
+    // closes its own side once this returns.
     virtual void OnSocketClosed() = 0;
+    // A send could not finish (the server took too little for too long, or the user cancelled it) and
+    // the socket has closed the connection, so that nothing follows the part that went.
+    virtual void OnServerStoppedReading() = 0;
 
 protected:
     ~CRollerSockOwner() = default;
@@ -49,8 +55,21 @@ public:
     static constexpr std::chrono::microseconds kPassBudget{10'000};
     void SetPassBudget(std::chrono::microseconds budget) { m_passBudget = budget; }
 
+    // Replies of a protocol stage are queued and sent without waiting; a server that does not read them
+    // gets no more once this many bytes wait.
+    static constexpr std::size_t kMaxQueuedReplies = 64 * 1024;
+    void QueueReply(const char* data, std::size_t length);
+    // Sends the queued replies first, then `data`, each whole (blocking). A send that gives up closes
+    // the connection and tells the owner.
+    int Send(const void* data, int length, int flags = 0) override;
+    // Whether the last Send gave up and closed the connection.
+    bool SendGaveUp() const { return m_sendGaveUp; }
+
+    BOOL Create() override;
+    void Close() override;
     void OnReceive(int errorCode) override;
     void OnClose(int errorCode) override;
+    void OnSend(int errorCode) override;
 
     CRollerSockOwner* m_pDlg;  // not owned
 
@@ -73,4 +92,9 @@ private:
     std::chrono::microseconds m_passBudget = kPassBudget;
     CByteSource* m_pSource = &m_socketBytes;
     bool m_lastWhole = false;
+    std::string m_replies;  // queued replies not yet handed to the network
+    bool m_sendGaveUp = false;
+
+    void FlushReplies();
+    int SendWhole(const void* data, int length, int flags);
 };

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/impl/Layer.h"
@@ -47,9 +48,12 @@ struct SocketData {
     bool postPending = false;
     bool receiveRequested = false;  // OnReceive is due even with the buffer empty
     bool sendStalled = false;       // a send gave up on a peer that took nothing
+    bool sendWanted = false;        // OnSend is due once the system has room again
+    std::vector<HWND> cancelWindows;
     // Owns the notifier and the retry timer; deleting it also drops any queued delivery.
     std::unique_ptr<QObject> context;
     QSocketNotifier* notifier = nullptr;
+    QSocketNotifier* writeNotifier = nullptr;
     QTimer* retry = nullptr;
 
     std::size_t Buffered() const { return tail - head; }
@@ -58,6 +62,7 @@ struct SocketData {
 namespace {
 
 std::uint64_t g_lastSerial = 0;
+int g_lastError = 0;
 
 std::unordered_map<int, SocketData*>& Registry() {
     static std::unordered_map<int, SocketData*> registry;
@@ -91,6 +96,7 @@ void CloseData(SocketData* d) {
     Registry().erase(d->fd);
     d->context.reset();
     d->notifier = nullptr;
+    d->writeNotifier = nullptr;
     d->retry = nullptr;
     ::close(d->fd);
     d->fd = -1;
@@ -100,7 +106,7 @@ void CloseData(SocketData* d) {
     d->head = d->tail = 0;
     d->systemHeld = 0;
     d->peerClosed = d->closeNotified = d->awaitingRead = d->postPending = d->receiveRequested = false;
-    d->inReceiveHandler = d->readInHandler = d->sendStalled = false;
+    d->inReceiveHandler = d->readInHandler = d->sendStalled = d->sendWanted = false;
     d->owner->m_hSocket = INVALID_SOCKET;
 }
 
@@ -183,10 +189,12 @@ void Dispatch(int fd, std::uint64_t serial) {
         if (!d)
             return;  // closed, re-made or deleted inside the handler
         d->inReceiveHandler = false;
-        if (!d->readInHandler) {
+        if (!d->readInHandler && d->Buffered() > 0) {
             d->awaitingRead = true;  // as with the system: nothing more until the program reads
             return;
         }
+        // A handler asked for by RequestReceive may take its bytes from a reader above the socket and
+        // none from the socket: bytes that reach the system next must still be told of.
         // The system reports only what it holds: what the handler left in the buffer comes again, after
         // the window's other events.
         if (d->Buffered() > 0)
@@ -209,6 +217,23 @@ void Post(SocketData* d) {
         d->context.get(), [fd = d->fd, serial = d->serial] { Dispatch(fd, serial); }, Qt::QueuedConnection);
 }
 
+// Tells of room to send, once, after a send that could not hand over everything.
+void DispatchWrite(int fd, std::uint64_t serial) {
+    SocketData* d = Find(fd, serial);
+    if (!d || !d->writeNotifier)
+        return;
+    d->writeNotifier->setEnabled(false);
+    if (qtl::NotificationsHeld()) {
+        QTimer::singleShot(kHeldRetryMs, d->context.get(), [fd, serial] { DispatchWrite(fd, serial); });
+        return;
+    }
+    if (!d->sendWanted)
+        return;
+    d->sendWanted = false;
+    qtl::BackgroundDispatch background;
+    d->owner->OnSend(0);
+}
+
 void StartWatching(SocketData* d) {
     d->context = std::make_unique<QObject>();
     d->notifier = new QSocketNotifier(static_cast<qintptr>(d->fd), QSocketNotifier::Read, d->context.get());
@@ -217,6 +242,11 @@ void StartWatching(SocketData* d) {
     const auto deliver = [fd = d->fd, serial = d->serial] { Dispatch(fd, serial); };
     QObject::connect(d->notifier, &QSocketNotifier::activated, d->context.get(), deliver);
     QObject::connect(d->retry, &QTimer::timeout, d->context.get(), deliver);
+    d->writeNotifier =
+        new QSocketNotifier(static_cast<qintptr>(d->fd), QSocketNotifier::Write, d->context.get());
+    d->writeNotifier->setEnabled(false);
+    QObject::connect(d->writeNotifier, &QSocketNotifier::activated, d->context.get(),
+                     [fd = d->fd, serial = d->serial] { DispatchWrite(fd, serial); });
 }
 
 }  // namespace
@@ -262,6 +292,36 @@ void CAsyncSocket::Close() {
     CloseData(m_data);
 }
 
+int CAsyncSocket::Send(const void* data, int length, int) {
+    SocketData* d = m_data;
+    if (d->fd < 0 || !d->connected || length < 0 || (length > 0 && !data)) {
+        g_lastError = WSAENOTCONN;
+        return SOCKET_ERROR;
+    }
+    ssize_t n;
+    do
+        n = ::send(d->fd, data, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+    while (n < 0 && errno == EINTR);
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+        g_lastError = WSAECONNRESET;
+        return SOCKET_ERROR;
+    }
+    if (n < length) {
+        d->sendWanted = true;
+        if (d->writeNotifier)
+            d->writeNotifier->setEnabled(true);
+    }
+    if (n < 0) {
+        g_lastError = WSAEWOULDBLOCK;
+        return SOCKET_ERROR;
+    }
+    return static_cast<int>(n);
+}
+
+int CAsyncSocket::GetLastError() {
+    return g_lastError;
+}
+
 void CAsyncSocket::RequestReceive() {
     if (m_data->fd < 0 || !m_data->connected || m_data->closeNotified)
         return;
@@ -271,6 +331,7 @@ void CAsyncSocket::RequestReceive() {
 
 void CAsyncSocket::OnReceive(int) {}
 void CAsyncSocket::OnClose(int) {}
+void CAsyncSocket::OnSend(int) {}
 
 // What the blocking calls in SocketWait.cpp and the direct calls in SocketSelect.cpp see of a socket.
 namespace qtl::sockets {
@@ -286,6 +347,18 @@ void Adopt(SocketData* d, int fd) {
 
 int DescriptorOf(const SocketData* d) {
     return d->fd;
+}
+
+void SetLastError(int error) {
+    g_lastError = error;
+}
+
+const std::vector<HWND>& CancelWindows(const SocketData* d) {
+    return d->cancelWindows;
+}
+
+void SetCancelWindows(SocketData* d, std::vector<HWND> windows) {
+    d->cancelWindows = std::move(windows);
 }
 
 bool SendStalled(const SocketData* d) {

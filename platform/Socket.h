@@ -3,6 +3,8 @@
 // system call; the readable test and the count of waiting bytes include what that buffer holds.
 #pragma once
 
+#include <vector>
+
 #include "platform/Afx.h"
 
 using SOCKET = UINT_PTR;
@@ -21,6 +23,13 @@ constexpr long FIONREAD = 0x541B;
 // The one direction for shutdown: no more sending.
 constexpr int SD_SEND = 1;
 
+// What GetLastError reports of the last failed call.
+constexpr int WSAEINTR = 10004;        // a blocking call was cancelled
+constexpr int WSAEWOULDBLOCK = 10035;  // nothing could be sent without waiting
+constexpr int WSAECONNRESET = 10054;   // the connection failed
+constexpr int WSAENOTCONN = 10057;     // the socket is not open or not connected
+constexpr int WSAETIMEDOUT = 10060;    // a blocking call ran out of time
+
 // Starts the sockets layer once per process. FALSE when sockets cannot be used.
 BOOL AfxSocketInit();
 
@@ -35,12 +44,17 @@ public:
 
     // Makes a fresh stream socket in this object, in place of any it had (which is closed without a
     // notification), on any local address and port.
-    BOOL Create();
+    virtual BOOL Create();
     // Takes up to `length` waiting bytes (MSG_PEEK leaves them waiting). 0 when the peer has closed
     // and nothing is left; SOCKET_ERROR when nothing is waiting yet or the socket is not open.
     virtual int Receive(void* buffer, int length, int flags = 0);
     // Closes the socket; no notification follows. Harmless on a socket that is not open.
     virtual void Close();
+    // Hands as many bytes as the system takes now to the network, without waiting: how many, or
+    // SOCKET_ERROR (WSAEWOULDBLOCK when none fit). When not all went, OnSend follows once there is room.
+    virtual int Send(const void* data, int length, int flags = 0);
+    // The error of the last call that failed on any socket.
+    static int GetLastError();
 
     // The handle for the direct calls below; INVALID_SOCKET when not open.
     SOCKET m_hSocket = INVALID_SOCKET;
@@ -51,6 +65,8 @@ public:
     // after the window's other events.
     virtual void OnReceive(int errorCode);
     virtual void OnClose(int errorCode);
+    // Room to send again after a Send that could not hand over everything.
+    virtual void OnSend(int errorCode);
     // Asks for another OnReceive soon although this socket's buffer may be empty: a reader above it
     // still holds bytes it took from the socket.
     void RequestReceive();
@@ -63,15 +79,21 @@ private:
 };
 
 // A socket whose Connect and Send block until done. While they wait the window keeps painting, but no
-// other handler runs: clicks, keys, timer ticks and socket notifications wait until the call returns.
+// other handler runs: timer ticks and socket notifications wait until the call returns, and so do
+// clicks and keys, except that a click in one of the cancel windows, or closing one that is a
+// top-level window, cancels the call first (WSAEINTR). The held input is handled once the call returns.
 class CSocket : public CAsyncSocket {
 public:
-    // Connects to a host name or numeric address (IPv4 or IPv6). Gives up after about 20 seconds. A port
-    // outside 1 to 65535 fails at once.
+    // Connects to a host name or numeric address (IPv4 or IPv6). Gives up after about 20 seconds
+    // (WSAETIMEDOUT). A port outside 1 to 65535 fails at once.
     BOOL Connect(LPCTSTR host, UINT port);
-    // Returns `length` once every byte has been handed to the network, or SOCKET_ERROR on an error or
-    // when the peer has taken nothing for about 20 seconds.
-    int Send(const void* data, int length, int flags = 0);
+    // Returns `length` once every byte has been handed to the network, or SOCKET_ERROR on an error, on a
+    // cancel, or when about 20 seconds in all have passed (WSAETIMEDOUT), however much went meanwhile.
+    int Send(const void* data, int length, int flags = 0) override;
+    // The windows whose click or close cancels a blocking call of this socket.
+    void SetCancelWindows(std::vector<HWND> windows);
+    // Cancels the blocking call that is waiting now, if any.
+    static void CancelBlockingCall();
 };
 
 // The direct socket calls. They see the sockets of this layer, buffer included.

@@ -1,5 +1,6 @@
 // Connecting and sending. While a blocking call waits, the window keeps painting, but notifications are
-// held and user input stays queued until the call returns.
+// held and user input is kept back and handed on once the call returns; only a click in a cancel window,
+// or closing one, is looked at at once: it cancels the call.
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -8,7 +9,12 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
+#include <QMouseEvent>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -17,8 +23,11 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/impl/Layer.h"
+#include "platform/impl/QtInternals.h"
 #include "platform/impl/SocketSeams.h"
 #include "platform/impl/SocketState.h"
 
@@ -28,11 +37,120 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kSliceMs = 20;
+constexpr short kCancelled = -1;
+
+// Keeps the user's input back while a blocking call waits, so that no handler runs inside it, and hands
+// it on in order when the call is over. A press in a cancel control (an enabled child window of a
+// cancel window) or the close of a cancel window that is a top-level window cancels the call.
+class InputHold : public QObject {
+public:
+    explicit InputHold(const std::vector<HWND>& cancelWindows) : m_outer(s_current) {
+        for (HWND h : cancelWindows)
+            if (h)
+                m_cancel.emplace_back(qtl::W(h));
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->installEventFilter(this);
+        s_current = this;
+    }
+    ~InputHold() override {
+        s_current = m_outer;
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeEventFilter(this);
+        for (Held& held : m_held) {
+            if (!held.target)
+                continue;
+            if (held.event)
+                QCoreApplication::postEvent(held.target, held.event.release());
+            else
+                QMetaObject::invokeMethod(
+                    held.target,
+                    [w = held.target] {
+                        if (w)
+                            w->close();
+                    },
+                    Qt::QueuedConnection);
+        }
+    }
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+    bool Cancelled() const { return m_cancelled; }
+    static void CancelCurrent() {
+        if (s_current)
+            s_current->m_cancelled = true;
+    }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(target);
+        if (!widget)
+            return false;  // a window's input reaches its widgets, and is held there
+        bool replay = true;
+        switch (event->type()) {
+            case QEvent::Close:
+                if (!widget->isWindow() || !IsCancelWindow(widget))
+                    return false;
+                m_cancelled = true;
+                event->ignore();  // the window stays until the call is over, then closes as asked
+                m_held.push_back({widget, nullptr});
+                return true;
+            case QEvent::MouseButtonPress:
+                if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && IsCancelControl(widget))
+                    m_cancelled = true;
+                break;
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+                break;
+            case QEvent::MouseMove:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::InputMethod:
+                replay = false;  // nothing to hand on later: the next real one comes by itself
+                break;
+            default:
+                return false;
+        }
+        if (replay)
+            m_held.push_back({widget, std::unique_ptr<QEvent>(event->clone())});
+        event->accept();
+        return true;
+    }
+
+private:
+    struct Held {
+        QPointer<QWidget> target;
+        std::unique_ptr<QEvent> event;  // nullptr: a close
+    };
+
+    bool IsCancelWindow(const QWidget* w) const {
+        return std::any_of(m_cancel.begin(), m_cancel.end(),
+                           [w](const QPointer<QWidget>& c) { return c == w; });
+    }
+    // A top-level cancel window counts for its close only, not for clicks anywhere in it.
+    bool IsCancelControl(const QWidget* w) const {
+        for (; w && !w->isWindow(); w = w->parentWidget())
+            if (IsCancelWindow(w))
+                return w->isEnabled();
+        return false;
+    }
+
+    static inline InputHold* s_current = nullptr;
+    InputHold* m_outer;
+    std::vector<QPointer<QWidget>> m_cancel;
+    std::vector<Held> m_held;
+    bool m_cancelled = false;
+};
 
 // Waits until `fd` shows one of `events` or the deadline passes, letting the window repaint between
-// short polls. Returns the events seen, or 0 at the deadline.
-short WaitFor(int fd, short events, Clock::time_point deadline) {
+// short polls. Returns the events seen, 0 at the deadline, or kCancelled.
+short WaitFor(int fd, short events, Clock::time_point deadline, const InputHold& input) {
     for (;;) {
+        if (input.Cancelled())
+            return kCancelled;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         pollfd p = {fd, events, 0};
         const int n = ::poll(&p, 1, static_cast<int>(std::clamp<long long>(left, 0, kSliceMs)));
@@ -43,7 +161,7 @@ short WaitFor(int fd, short events, Clock::time_point deadline) {
         if (left <= 0)
             return 0;
         if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, kSliceMs);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, kSliceMs);
     }
 }
 
@@ -83,15 +201,18 @@ std::shared_ptr<Lookup> StartLookup(const char* host, unsigned port) {
     return lookup;
 }
 
-// One attempt on one address: a connected socket, or -1.
-int TryAddress(const addrinfo& address, Clock::time_point deadline) {
+// One attempt on one address: a connected socket, or -1 with `error` set.
+int TryAddress(const addrinfo& address, Clock::time_point deadline, const InputHold& input, int& error) {
     const int fd = ::socket(address.ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
     if (fd < 0)
         return -1;
     int result = ::connect(fd, address.ai_addr, address.ai_addrlen) == 0 ? 0 : errno;
+    error = WSAECONNRESET;
     if (result == EINPROGRESS || result == EINTR) {
-        if (WaitFor(fd, POLLOUT, deadline) == 0) {
+        const short seen = WaitFor(fd, POLLOUT, deadline, input);
+        if (seen <= 0) {
             result = ETIMEDOUT;
+            error = seen == 0 ? WSAETIMEDOUT : WSAEINTR;
         } else {
             socklen_t size = sizeof result;
             if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &result, &size) != 0)
@@ -104,34 +225,42 @@ int TryAddress(const addrinfo& address, Clock::time_point deadline) {
     return -1;
 }
 
-// Resolves `host` and connects to the first of its addresses that answers: a connected descriptor, or -1.
-int ConnectAny(const char* host, unsigned port) {
+// Resolves `host` and connects to the first of its addresses that answers: a connected descriptor, or -1
+// with `error` set.
+int ConnectAny(const char* host, unsigned port, const std::vector<HWND>& cancelWindows, int& error) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(BlockingTimeoutMs());
     HoldNotifications hold;
+    const InputHold input(cancelWindows);
+    error = WSAECONNRESET;
     const std::shared_ptr<Lookup> lookup = StartLookup(host, port);
     if (!lookup)
         return -1;
-    while (!lookup->done.load(std::memory_order_acquire))
-        if (WaitFor(lookup->wake, POLLIN, deadline) == 0)
+    while (!lookup->done.load(std::memory_order_acquire)) {
+        const short seen = WaitFor(lookup->wake, POLLIN, deadline, input);
+        if (seen <= 0) {
+            error = seen == 0 ? WSAETIMEDOUT : WSAEINTR;
             return -1;
+        }
+    }
     if (lookup->status != 0 || !lookup->result)
         return -1;
     for (const addrinfo* a = lookup->result; a && Clock::now() < deadline; a = a->ai_next) {
-        const int fd = TryAddress(*a, deadline);
-        if (fd >= 0)
+        const int fd = TryAddress(*a, deadline, input, error);
+        if (fd >= 0 || error == WSAEINTR)
             return fd;
     }
     return -1;
 }
 
-enum class Sent { kAll, kFailed, kStalled };
+enum class Sent { kAll, kFailed, kStalled, kCancelled };
 
-// Sends every byte, waiting while the peer's window is full; kStalled when the peer took nothing for the
-// whole limit. After a stall, a send that finds no room at once gives up at once.
-Sent SendAll(int fd, const char* data, int length, bool stalled) {
-    const auto limit = std::chrono::milliseconds(BlockingTimeoutMs());
-    auto deadline = Clock::now() + limit;
+// Sends every byte, waiting while the peer's window is full, for one limit in all: a peer that takes a
+// little now and then cannot stretch it. kStalled when the limit passed. After a stall, a send that finds
+// no room at once gives up at once.
+Sent SendAll(int fd, const char* data, int length, bool stalled, const std::vector<HWND>& cancelWindows) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(BlockingTimeoutMs());
     HoldNotifications hold;
+    std::unique_ptr<InputHold> input;  // made on the first wait: most sends never wait
     int sent = 0;
     while (sent < length) {
         const ssize_t n =
@@ -139,16 +268,22 @@ Sent SendAll(int fd, const char* data, int length, bool stalled) {
         if (n > 0) {
             stalled = false;
             sent += static_cast<int>(n);
-            deadline = Clock::now() + limit;  // the limit counts from the last progress
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             return Sent::kFailed;
-        // An error or hang-up shows at the next send.
-        if (stalled || WaitFor(fd, POLLOUT, deadline) == 0)
+        if (stalled)
             return Sent::kStalled;
+        if (!input)
+            input = std::make_unique<InputHold>(cancelWindows);
+        // An error or hang-up shows at the next send.
+        const short seen = WaitFor(fd, POLLOUT, deadline, *input);
+        if (seen == 0)
+            return Sent::kStalled;
+        if (seen == kCancelled)
+            return Sent::kCancelled;
     }
     return Sent::kAll;
 }
@@ -163,9 +298,12 @@ BOOL CSocket::Connect(LPCTSTR host, UINT port) {
     if (port < 1 || port > 65535 || qtl::sockets::DescriptorOf(d) < 0 || !host || !*host)
         return FALSE;
     // On failure the socket stays as Create left it.
-    const int fd = qtl::sockets::ConnectAny(host, port);
-    if (fd < 0)
+    int error = 0;
+    const int fd = qtl::sockets::ConnectAny(host, port, qtl::sockets::CancelWindows(d), error);
+    if (fd < 0) {
+        qtl::sockets::SetLastError(error);
         return FALSE;
+    }
     qtl::sockets::Adopt(d, fd);
     return TRUE;
 }
@@ -173,20 +311,34 @@ BOOL CSocket::Connect(LPCTSTR host, UINT port) {
 int CSocket::Send(const void* data, int length, int) {
     SocketData* d = Data();
     const int fd = qtl::sockets::DescriptorOf(d);
-    if (fd < 0 || length < 0 || (length > 0 && !data))
+    if (fd < 0 || length < 0 || (length > 0 && !data)) {
+        qtl::sockets::SetLastError(WSAENOTCONN);
         return SOCKET_ERROR;
-    // Once a peer has taken nothing for the whole limit, later sends on this connection fail at once
-    // while it still takes nothing: a file of many lines must not hold the window that long per line.
-    // As soon as it takes bytes again, sending is as before.
+    }
+    // Once the limit has passed, later sends on this connection fail at once while the peer still takes
+    // nothing: a file of many lines must not hold the window that long per line. As soon as it takes
+    // bytes again, sending is as before.
     const bool stalled = qtl::sockets::SendStalled(d);
-    const Sent sent = qtl::sockets::SendAll(fd, static_cast<const char*>(data), length, stalled);
+    const Sent sent = qtl::sockets::SendAll(fd, static_cast<const char*>(data), length, stalled,
+                                            qtl::sockets::CancelWindows(d));
     if (sent != Sent::kAll) {
         if (sent == Sent::kStalled)
             qtl::sockets::MarkSendStalled(d, true);
+        qtl::sockets::SetLastError(sent == Sent::kStalled     ? WSAETIMEDOUT
+                                   : sent == Sent::kCancelled ? WSAEINTR
+                                                              : WSAECONNRESET);
         return SOCKET_ERROR;
     }
     if (stalled && length > 0)
         qtl::sockets::MarkSendStalled(d, false);
     qtl::sockets::TraceSend();
     return length;
+}
+
+void CSocket::SetCancelWindows(std::vector<HWND> windows) {
+    qtl::sockets::SetCancelWindows(Data(), std::move(windows));
+}
+
+void CSocket::CancelBlockingCall() {
+    qtl::sockets::InputHold::CancelCurrent();
 }

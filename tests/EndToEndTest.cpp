@@ -76,7 +76,8 @@ TEST_F(EndToEndTest, AutoAcceptSendsTheFileAfterTheAccept) {
     EXPECT_TRUE(server.WaitForTranscript("Tester\r\nn\r\nn\r\ny\r\nwear sword\r\nsay hello\r\n"));
     ASSERT_TRUE(SpinUntil([&] { return Log().find("You say: say hello") != std::string::npos; }));
     EXPECT_EQ(Text(IDC_STATUS), "File sent");
-    EXPECT_TRUE(Enabled(IDC_ACCEPT)) << "auto accept leaves the buttons enabled";
+    EXPECT_FALSE(Enabled(IDC_ACCEPT)) << "the roll is answered: nothing is left for the buttons";
+    EXPECT_FALSE(Enabled(IDC_DISCARD));
 }
 
 namespace {
@@ -122,12 +123,13 @@ TEST_F(EndToEndTest, ServerClosingMidLineLeavesTheWindowUsable) {
     // The server hangs up a moment after its half line. Mostly the reader finds it gone in the middle
     // of the line and closes the socket (Connect waits for Disconnect); when the half line has been
     // read before the hang-up arrives, the socket reports the close instead ("Socket disconnected";
-    // Connect is offered). Either way the half line, which lacks checked stats, goes to the log unjudged,
-    // and the user can play again.
+    // Connect is offered). Either way this side closes too, the half line, which lacks checked stats,
+    // goes to the log unjudged, and the user can play again.
     ASSERT_TRUE(SpinUntil([&] { return dlg->m_pSocket->m_hSocket == INVALID_SOCKET || !dlg->m_bConnected; }));
+    EXPECT_EQ(dlg->m_pSocket->m_hSocket, INVALID_SOCKET);
     EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "1") << "the first roll only";
     EXPECT_NE(Log().find("Str: 9 Int: 9"), std::string::npos) << Log();
-    if (dlg->m_pSocket->m_hSocket == INVALID_SOCKET) {
+    if (Log().find("Socket disconnected") == std::string::npos) {
         EXPECT_FALSE(Enabled(IDC_CONNECT));
         EXPECT_TRUE(Enabled(IDC_DISCONNECT)) << "the user acts next";
         Click(IDC_DISCONNECT);

@@ -2,12 +2,18 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
 #include <ostream>
 #include <random>
 #include <thread>
 
 #include "link/RollerSock.h"
 #include "platform/Seams.h"
+#include "platform/WidgetSeam.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/Peer.h"
 #include "tests/support/SpinUntil.h"
@@ -90,56 +96,133 @@ TEST_F(FaultTest, ServerThatNeverSpeaks) {
     ReconnectTo(peer);
 }
 
-TEST_F(FaultTest, ServerThatStopsReadingDoesNotHoldTheWindow) {
-    seams::SetBlockingTimeoutMs(200);
+namespace {
+
+constexpr int kSmallBuffer = 4096;
+constexpr char kStoppedReading[] = "The server stopped reading: disconnected\r\n";
+
+// A file of `lines` numbered commands, and the same as it goes on the wire.
+std::string CommandFile(int lines, std::string* wire) {
     std::string file;
-    for (int i = 0; i < 400000; ++i)
-        file += "a line the server will never read, number " + std::to_string(i) + "\n";
-    WriteFile("flood.txt", file);
-    Open();
-    ConnectTo(peer);
-    dlg->m_strSendFile = Path("flood.txt").c_str();
-    dlg->SendTextFile();  // gives up on the first line the server does not take, then fails fast
-    EXPECT_EQ(Text(IDC_STATUS), "File sent");
+    for (int i = 0; i < lines; ++i) {
+        const std::string line = "say command number " + std::to_string(i) + " of the big file";
+        file += line + "\n";
+        *wire += line + "\r\n";
+    }
+    return file;
+}
+
+// The window's side of the connection keeps little unsent, so a server that stops reading stops it soon.
+void ShrinkSendBuffer(const CQuenlithDlg& dlg) {
+    ::setsockopt(static_cast<int>(dlg.m_pSocket->m_hSocket), SOL_SOCKET, SO_SNDBUF, &kSmallBuffer,
+                 sizeof kSmallBuffer);
+}
+
+// A server that takes in little and slowly: small buffers on both sides of its connection.
+class StalledServerTest : public FaultTest {
+protected:
+    void Start(const std::string& file) {
+        WriteFile("commands.txt", file);
+        Open();
+        ConnectTo(slow);
+        ShrinkSendBuffer(*dlg);
+        dlg->m_strSendFile = Path("commands.txt").c_str();
+    }
+    // As after the server's close, with the reason in one line of the log.
+    void ExpectClosedForStall() {
+        EXPECT_EQ(dlg->m_pSocket->m_hSocket, INVALID_SOCKET);
+        EXPECT_FALSE(dlg->m_bConnected);
+        EXPECT_EQ(Text(IDC_STATUS), "Disconnected");
+        EXPECT_TRUE(Enabled(IDC_CONNECT));
+        EXPECT_FALSE(Enabled(IDC_DISCONNECT));
+        EXPECT_EQ(Log(), std::string("Successfully connected\r\n\r\n") + kStoppedReading + "\r\n");
+    }
+    Peer slow{kSmallBuffer};
+};
+
+}  // namespace
+
+TEST_F(StalledServerTest, ServerThatStopsReadingIsDisconnectedAndNothingFollowsTheCutLine) {
+    seams::SetBlockingTimeoutMs(200);
+    std::string wire;
+    Start(CommandFile(100000, &wire));
+    dlg->SendTextFile();  // gives up at the first line the server does not take, and stops
+    ExpectClosedForStall();
+    // A roll answer or a typed line after the cut one finds the connection closed.
     EXPECT_EQ(dlg->m_pSocket->Send("n\r\n", 3), SOCKET_ERROR);
-    ReconnectTo(peer);
+    SetText(IDC_SEND_TEXT, "look");
+    Click(IDC_SEND);
+    const std::string got = slow.ReadToEnd();
+    EXPECT_TRUE(slow.SawEnd());
+    ASSERT_GT(got.size(), 0u);
+    ASSERT_LT(got.size(), wire.size());
+    EXPECT_TRUE(got == wire.substr(0, got.size())) << "the server got the file's start and nothing after it";
+    ReconnectTo(slow);
     EXPECT_EQ(dlg->m_pSocket->Send("n\r\n", 3), 3) << "a new connection sends again";
-    EXPECT_EQ(peer.Read(3), "n\r\n");
+    EXPECT_EQ(slow.Read(3), "n\r\n");
 }
 
-TEST_F(FaultTest, ServerThatReadsAgainGetsTheNextAnswer) {
-    seams::SetBlockingTimeoutMs(200);
-    std::string file;
-    for (int i = 0; i < 400000; ++i)
-        file += "a line the server reads late, number " + std::to_string(i) + "\n";
-    WriteFile("flood.txt", file);
-    Open();
-    ConnectTo(peer);
-    dlg->m_strSendFile = Path("flood.txt").c_str();
-    dlg->SendTextFile();  // stalls past the limit
-    EXPECT_EQ(dlg->m_pSocket->Send("n\r\n", 3), SOCKET_ERROR) << "still no room: fails at once";
+namespace {
 
-    // The server reads again, up to the answer that must come after the stall.
-    std::string got;
-    std::thread server([&] {
-        while (got.find("y\r\n") == std::string::npos) {
-            const std::string chunk = peer.Read(1);
-            if (chunk.empty())
-                break;  // the safety limit passed
-            got += chunk;
-        }
+enum class Cancel { kDisconnect, kCloseWindow };
+
+void PrintTo(Cancel c, std::ostream* out) {
+    *out << (c == Cancel::kDisconnect ? "disconnect_click" : "window_close");
+}
+
+class StalledSendCancelTest : public StalledServerTest, public ::testing::WithParamInterface<Cancel> {};
+
+void PressAndRelease(QWidget* w) {
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+}  // namespace
+
+// With the full limit of about 20 seconds, Disconnect or the window's close ends a stalled send at once.
+TEST_P(StalledSendCancelTest, DisconnectAndCloseStayLiveDuringAStalledSend) {
+    std::string wire;
+    Start(CommandFile(100000, &wire));
+    seams::WidgetOf(dlg->m_hWnd)->show();
+    std::chrono::steady_clock::time_point cancelledAt{};
+    bool inSend = false;
+    // The first pass of the event loop comes inside the send, once it waits.
+    QTimer::singleShot(0, [&] {
+        if (!inSend)
+            return;
+        cancelledAt = std::chrono::steady_clock::now();
+        if (GetParam() == Cancel::kDisconnect)
+            PressAndRelease(seams::WidgetOf(dlg->GetDlgItem(IDC_DISCONNECT)->m_hWnd));
+        else
+            seams::WidgetOf(dlg->m_hWnd)->close();
     });
-    // A send that finds no room fails at once and sends nothing, so the answer is tried until it goes.
-    const bool sent = SpinUntil([&] { return dlg->m_pSocket->Send("y\r\n", 3) == 3; });
-    server.join();
-    EXPECT_TRUE(sent);
-    ASSERT_GE(got.size(), 3u);
-    EXPECT_EQ(got.substr(got.size() - 3), "y\r\n");
-    EXPECT_EQ(got.rfind("a line the server reads late, number 0\r\n", 0), 0u) << "the file came first";
-    EXPECT_EQ(dlg->m_pSocket->Send("n\r\n", 3), 3) << "later sends go on as before";
-    EXPECT_EQ(peer.Read(3), "n\r\n");
-    EXPECT_TRUE(dlg->m_bConnected);
+    inSend = true;
+    dlg->SendTextFile();
+    inSend = false;
+    const auto took = std::chrono::steady_clock::now() - cancelledAt;
+    ASSERT_NE(cancelledAt, std::chrono::steady_clock::time_point{}) << "the send never waited";
+    EXPECT_LT(took, std::chrono::seconds(1));
+    ExpectClosedForStall();
+    const std::string got = slow.ReadToEnd();
+    EXPECT_TRUE(got == wire.substr(0, got.size()));
+    // The click or close is handled once the send is over: the greyed Disconnect does nothing, the
+    // window closes.
+    if (GetParam() == Cancel::kCloseWindow)
+        EXPECT_TRUE(SpinUntil([&] { return dlg->HasEnded(); }));
+    else
+        EXPECT_FALSE(dlg->HasEnded());
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, StalledSendCancelTest,
+                         ::testing::Values(Cancel::kDisconnect, Cancel::kCloseWindow), [](const auto& info) {
+                             return std::string(info.param == Cancel::kDisconnect ? "disconnect_click"
+                                                                                  : "window_close");
+                         });
 
 TEST_F(FaultTest, BadValueIsReportedOncePerValueWhileLinesArrive) {
     Open();

@@ -254,6 +254,68 @@ TEST_F(LinkTest, ServerGoneAfterDataKeepsStatusAndButtons) {
     ConnectAgain();
 }
 
+namespace {
+
+struct ServerClose {
+    const char* name;
+    bool lineReadFirst;  // the window has read the last line before the close arrives
+    bool fullClose;      // the server closes its socket, or only shuts its sending side
+};
+
+void PrintTo(const ServerClose& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const ServerClose kServerCloses[] = {
+    {"half_close_after_the_line_was_read", true, false},
+    {"half_close_behind_the_line", false, false},
+    {"full_close_after_the_line_was_read", true, true},
+    {"full_close_behind_the_line", false, true},
+};
+
+class ServerCloseTest : public LinkTest, public ::testing::WithParamInterface<ServerClose> {};
+
+}  // namespace
+
+// However the server ends the connection, this side reads what came before and closes too.
+TEST_P(ServerCloseTest, ThisSideClosesAfterReadingWhatRemains) {
+    const ServerClose& c = GetParam();
+    Connect();
+    peer.Write("Goodbye\r\n");
+    if (c.lineReadFirst) {
+        ASSERT_TRUE(SpinUntil([&] { return Log().find("Goodbye") != std::string::npos; }));
+    }
+    if (c.fullClose)
+        peer.Close();
+    else
+        peer.ShutdownWrite();
+    if (!c.lineReadFirst) {
+        ASSERT_TRUE(WaitForBytes(9, true));
+    }
+    ASSERT_TRUE(SpinUntil([&] { return dlg->m_pSocket->m_hSocket == INVALID_SOCKET; })) << Log();
+    EXPECT_FALSE(dlg->m_bConnected);
+    EXPECT_NE(Log().find("Goodbye\r\n\r\n"), std::string::npos) << Log();
+    if (!c.fullClose) {
+        EXPECT_EQ(peer.ReadToEnd(), "");
+        EXPECT_TRUE(peer.SawEnd()) << "the server sees this side's close";
+    }
+    if (c.lineReadFirst) {
+        // The close notification: Connect is offered at once.
+        EXPECT_EQ(Text(IDC_STATUS), "Disconnected");
+        EXPECT_TRUE(Enabled(IDC_CONNECT));
+        EXPECT_FALSE(Enabled(IDC_DISCONNECT));
+    } else {
+        // Found gone while reading: Connect waits for the user's Disconnect.
+        EXPECT_FALSE(Enabled(IDC_CONNECT));
+        EXPECT_TRUE(Enabled(IDC_DISCONNECT));
+        Click(IDC_DISCONNECT);
+    }
+    ConnectAgain();
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, ServerCloseTest, ::testing::ValuesIn(kServerCloses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LinkTest, SendButtonSendsTheLineAndLogsIt) {
     Connect();
     SetText(IDC_SEND_TEXT, "look");

@@ -46,6 +46,14 @@ const AppendCase kAppends[] = {
     {"only_up_to_the_first_zero_byte", {std::string("seen\0unseen", 11), "!"}, "seen!"},
     {"bytes_of_8_bits_kept_escape_sequences_taken_out", {"\x1b[1m\xe9t\xe9\x1b[0m"}, "\xe9t\xe9"},
     {"LF_LF_CR_CR", {"a\n\n\r\rb"}, "a\r\n\r\n\r\nb"},
+    {"invisible_controls_taken_out",
+     {"a\ab\bc\vd\fe\x0e"
+      "f\x7fg\x01\x1f"},
+     "abcdefg"},
+    {"tab_kept", {"a\tb\n"}, "a\tb\r\n"},
+    {"form_feed_line_of_a_server", {"\f\r\n", "Menu\r\n"}, "\r\n\r\nMenu\r\n\r\n"},
+    {"controls_inside_colour_codes", {"\x1b[31mred\a\b\x1b[0m!"}, "red!"},
+    {"escape_that_begins_no_sequence", {"a\x1b\x1b[0mb"}, "ab"},
 };
 
 class AppendTest : public DialogTest, public ::testing::WithParamInterface<AppendCase> {};

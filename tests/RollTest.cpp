@@ -120,19 +120,21 @@ TEST_F(RollTest, AnswersOnTheWire) {
     EXPECT_EQ(Text(IDC_STATUS), "Roll accepted");
     EXPECT_FALSE(Enabled(IDC_ACCEPT));
 
-    // Auto accept answers at once, sounds the gong and leaves both buttons enabled.
+    // Auto accept answers at once, sounds the gong and leaves both buttons disabled, as a click does:
+    // the roll is answered, so a click could only answer the server's next question.
     SetChecked(IDC_AUTO_ACCEPT, true);
     seams::TakeSounds();
     Apply(high);
     dlg->EvaluateRoll();
     EXPECT_EQ(peer.Read(3), "y\r\n");
     EXPECT_EQ(Text(IDC_STATUS), "Roll accepted");
-    EXPECT_TRUE(Enabled(IDC_ACCEPT));
-    EXPECT_TRUE(Enabled(IDC_DISCARD));
+    EXPECT_FALSE(Enabled(IDC_ACCEPT));
+    EXPECT_FALSE(Enabled(IDC_DISCARD));
     EXPECT_EQ(seams::TakeSounds(), std::vector<std::string>{"gong.wav|20001"});
     Click(IDC_ACCEPT);
-    EXPECT_EQ(peer.Read(3), "y\r\n") << "a later click accepts again";
+    Click(IDC_DISCARD);
 
     dlg->m_pSocket->Close();
-    EXPECT_EQ(peer.ReadToEnd(), "") << "each answer is exactly three bytes";
+    EXPECT_EQ(peer.ReadToEnd(), "")
+        << "each answer is exactly three bytes, and the greyed buttons sent nothing";
 }

@@ -1,10 +1,13 @@
 // Telnet between the server and the window: commands never reach the log or the matcher, every request
 // is answered, the server's echo hides a password, and a line cut by the network is judged whole.
+#include <sys/socket.h>
+
 #include <QApplication>
 #include <array>
 #include <chrono>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/DialogFixture.h"
@@ -134,6 +137,49 @@ TEST_P(TelnetExchangeTest, AnswersAndShowsOnlyText) {
 
 INSTANTIATE_TEST_SUITE_P(Server, TelnetExchangeTest, ::testing::ValuesIn(kExchanges),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A server that asks and asks but never reads the answers: the window goes on reading, the answers
+// wait in a bounded queue, and those that do not fit are dropped whole.
+TEST_F(TelnetTest, RepliesToAServerThatDoesNotReadThemNeverHoldTheWindow) {
+    Peer deaf(4096);
+    Open();
+    ConnectTo(deaf);
+    const int small = 4096;
+    ::setsockopt(static_cast<int>(dlg->m_pSocket->m_hSocket), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    const int requests = 200000;
+    std::string storm;
+    for (int i = 0; i < requests; ++i)
+        storm += Iac({DO, TTYPE});
+    std::thread server([&] { deaf.Write(storm + "END\n\r"); });
+    const auto start = std::chrono::steady_clock::now();
+    const bool shown = SpinUntil([&] { return Log().find("END\r\n") != std::string::npos; });
+    const auto took = std::chrono::steady_clock::now() - start;
+    server.join();
+    ASSERT_TRUE(shown);
+    EXPECT_LT(took, std::chrono::seconds(5)) << "no answer waited for room";
+    EXPECT_TRUE(dlg->m_bConnected);
+
+    // A typed line goes after the queued answers, whole.
+    std::string got;
+    std::thread reader([&] {
+        while (got.find("look\r\n") == std::string::npos) {
+            const std::string chunk = deaf.Read(1);
+            if (chunk.empty())
+                return;
+            got += chunk;
+        }
+    });
+    SetText(IDC_SEND_TEXT, "look");
+    Click(IDC_SEND);
+    reader.join();
+    ASSERT_GE(got.size(), 6u);
+    ASSERT_EQ(got.substr(got.size() - 6), "look\r\n");
+    const std::string answers = got.substr(0, got.size() - 6);
+    ASSERT_EQ(answers.size() % 3, 0u);
+    EXPECT_LT(answers.size(), storm.size()) << "the answers that did not fit were dropped";
+    for (std::size_t i = 0; i < answers.size(); i += 3)
+        ASSERT_EQ(answers.substr(i, 3), Iac({WONT, TTYPE})) << "at byte " << i;
+}
 
 TEST_F(TelnetTest, AGoAheadEndsTheLineForTheReader) {
     Connect();

@@ -45,9 +45,10 @@ void CQuenlithDlg::OnSendButton() {
     if (!m_pSocket)
         return;
     m_strSendText += "\r\n";
-    m_pSocket->Send(static_cast<const char*>(m_strSendText), m_strSendText.GetLength());
-    // While the server echoes, what is typed is a password: the log keeps only the line end.
+    // While the server echoes, what is typed is a password: the log keeps only the line end. Logged
+    // first, so that a send that ends the connection is told after the line.
     AppendOutput(m_bServerEchoes ? CString("\r\n") : m_strSendText);
+    m_pSocket->Send(static_cast<const char*>(m_strSendText), m_strSendText.GetLength());
     m_strSendText.Empty();
     UpdateData(FALSE);
 }
@@ -125,6 +126,20 @@ void CQuenlithDlg::OnSocketClosed() {
     m_strStatus = "Disconnected";
     m_bConnected = FALSE;
     m_bRollHeld = FALSE;
+    m_btnConnect.EnableWindow(TRUE);
+    m_btnDisconnect.EnableWindow(FALSE);
+    UpdateData(FALSE);
+}
+
+void CQuenlithDlg::OnServerStoppedReading() {
+    // The socket is closed already, so what the held line leads to sends nothing.
+    m_bConnected = FALSE;
+    ReleaseHeldLine();
+    const int lastLineStart = m_editOutput.LineIndex(m_editOutput.GetLineCount() - 1);
+    if (m_editOutput.LineLength(lastLineStart) > 0)
+        AppendOutput("\r\n");
+    AppendOutput("The server stopped reading: disconnected\r\n");
+    m_strStatus = "Disconnected";
     m_btnConnect.EnableWindow(TRUE);
     m_btnDisconnect.EnableWindow(FALSE);
     UpdateData(FALSE);

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "roll/ParseBuilder.h"
@@ -11,6 +13,20 @@ namespace {
 using text::TextStyle;
 // The program's own remarks in the log: dark blue on pale amber, a pair that no server colour gives.
 constexpr TextStyle kRemarkStyle{TextStyle::Rgb(0x1A, 0x23, 0x7E), TextStyle::Rgb(0xFF, 0xEC, 0xB3), false};
+
+// Control characters that neither show nor belong in copied text: C0 but for tab and the line ends,
+// and DEL. BEL is dropped silently.
+bool Invisible(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u < 0x20 && c != '\t' && c != '\r' && c != '\n') || u == 0x7F;
+}
+
+// Takes the invisible controls out of `text`; the common text without any is left untouched.
+void DropInvisible(std::string& text) {
+    const auto first = std::find_if(text.begin(), text.end(), Invisible);
+    if (first != text.end())
+        text.erase(std::remove_if(first, text.end(), Invisible), text.end());
+}
 }  // namespace
 
 void CQuenlithDlg::AppendOutput(CString text, OutputFrom from) {
@@ -63,18 +79,22 @@ void CQuenlithDlg::InsertOutput(const CString& text, OutputFrom from) {
     }
     text::Parser own;
     text::Parser& parser = from == OutputFrom::kServer ? m_ansiServer : own;
-    const char* bytes = text;
-    if (!parser.InSequence() && !text::HasEscape(bytes)) {
+    // The box takes text up to its first zero byte. Controls are taken out after the parser, which
+    // needs BEL and escape to end and begin its sequences.
+    std::string piece(static_cast<const char*>(text));
+    if (!parser.InSequence() && !text::HasEscape(piece.c_str())) {
+        DropInvisible(piece);
         m_editOutput.SetTextStyle(parser.Style());
-        m_editOutput.ReplaceSel(bytes, FALSE);
+        m_editOutput.ReplaceSel(piece.c_str(), FALSE);
         return;
     }
-    // The box takes text up to its first zero byte.
+    // The spans may point into the text fed: each is copied out of it.
+    const std::string fed = std::move(piece);
     std::vector<text::Span> spans;
-    parser.Feed(std::string_view(bytes, std::strlen(bytes)), spans);
-    std::string piece;
+    parser.Feed(fed, spans);
     for (const text::Span& span : spans) {
         piece.assign(span.text);
+        DropInvisible(piece);
         m_editOutput.SetTextStyle(span.style);
         m_editOutput.ReplaceSel(piece.c_str(), FALSE);
     }

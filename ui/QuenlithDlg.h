@@ -41,6 +41,7 @@ public:
     void ProcessIncomingLine() override;
     void OnServerDisconnected() override;
     void OnSocketClosed() override;
+    void OnServerStoppedReading() override;
     // The server starts or stops echoing what the user types (a password follows while it does).
     void OnServerEcho(bool echoes);
 

@@ -27,6 +27,11 @@ void TellStatus(CWnd& window, const std::string& note) {
     if (CWnd* status = window.GetDlgItem(IDC_STATUS))
         status->SetAccessibleNote(note.c_str());
 }
+
+// Sends an answer; false when the send could not finish and the connection was closed for it.
+bool Answer(CRollerSock& socket, const char* answer) {
+    return socket.Send(answer, kAnswerLength) != SOCKET_ERROR || !socket.SendGaveUp();
+}
 }  // namespace
 
 bool CQuenlithDlg::MatchToken(const char* templateWord, const char* lineWord, int& value, int& stat) {
@@ -66,7 +71,8 @@ void CQuenlithDlg::EvaluateRoll() {
     UpdateData(TRUE);
     m_rollStats.Add(m_nCurrent, StatsClockSeconds());
     if (!roll::JudgeRoll(*this)) {
-        m_pSocket->Send(kReject, kAnswerLength);
+        if (!Answer(*m_pSocket, kReject))
+            return;
         m_strStatus = "Rolling...";
         UpdateData(FALSE);
         if (m_nTotalRolls % kCountEvery == 0)
@@ -77,7 +83,12 @@ void CQuenlithDlg::EvaluateRoll() {
     m_btnDiscard.EnableWindow(TRUE);
     m_btnAccept.EnableWindow(TRUE);
     if (m_bAutoAccept) {
-        m_pSocket->Send(kAccept, kAnswerLength);
+        // Answered already: the buttons are for a roll still waiting for the user.
+        const bool sent = Answer(*m_pSocket, kAccept);
+        m_btnDiscard.EnableWindow(FALSE);
+        m_btnAccept.EnableWindow(FALSE);
+        if (!sent)
+            return;
         m_strStatus = "Roll accepted";
         UpdateData(FALSE);
         if (m_bSendFileOnAccept)
@@ -95,9 +106,11 @@ void CQuenlithDlg::EvaluateRoll() {
 
 void CQuenlithDlg::OnAcceptRoll() {
     m_bRollHeld = FALSE;
-    m_pSocket->Send(kAccept, kAnswerLength);
+    const bool sent = Answer(*m_pSocket, kAccept);
     m_btnDiscard.EnableWindow(FALSE);
     m_btnAccept.EnableWindow(FALSE);
+    if (!sent)
+        return;
     m_strStatus = "Roll accepted";
     UpdateData(FALSE);
     if (m_bSendFileOnAccept)

@@ -26,9 +26,15 @@ void CQuenlithDlg::LoadSettings() {
 void CQuenlithDlg::SendTextFile() {
     m_strStatus = "Sending text file";
     UpdateData(FALSE);
-    files::SendFileLines(m_strSendFile, [this](const CString& line) {
-        m_pSocket->Send(static_cast<const char*>(line), line.GetLength());
+    // A line that could not go whole ends the connection, and the sending with it.
+    bool stopped = false;
+    files::SendFileLines(m_strSendFile, [this, &stopped](const CString& line) {
+        stopped = m_pSocket->Send(static_cast<const char*>(line), line.GetLength()) == SOCKET_ERROR &&
+                  m_pSocket->SendGaveUp();
+        return !stopped;
     });
+    if (stopped)
+        return;
     m_strStatus = "File sent";
     UpdateData(FALSE);
 }

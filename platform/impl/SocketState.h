@@ -14,6 +14,10 @@ namespace qtl::sockets {
 void Adopt(SocketData* d, int fd);
 int DescriptorOf(const SocketData* d);
 bool SendStalled(const SocketData* d);
+void SetLastError(int error);
+// The windows whose click or close cancels a blocking call (kept across openings of the socket).
+const std::vector<HWND>& CancelWindows(const SocketData* d);
+void SetCancelWindows(SocketData* d, std::vector<HWND> windows);
 void MarkSendStalled(SocketData* d, bool stalled);
 
 // What the direct calls see of a socket by its handle.

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <ostream>
@@ -245,6 +246,34 @@ TEST_F(SocketTest, SendGivesUpOnAPeerThatNeverReadsAndRunsNoHandlerMeanwhile) {
     ASSERT_TRUE(SpinUntil([&] { return wnd.ticks > ticksBefore && other.receives == 1; }));
     EXPECT_EQ(other.got, "x");
     wnd.KillTimer(1);
+}
+
+TEST_F(SocketTest, ATarpitCannotStretchTheSendLimit) {
+    const Listener slow(AF_INET, 16, kSmallBuffer);
+    CSocket s;
+    Fd peer = Pair(s, slow);
+    ShrinkSendBuffer(s);
+    // Reads a little now and then: every read would start a limit counted from the last progress afresh.
+    std::atomic<bool> done{false};
+    std::thread tarpit([&] {
+        char chunk[256];
+        while (!done.load()) {
+            if (::recv(peer.get(), chunk, sizeof chunk, MSG_DONTWAIT) == 0)
+                return;
+            pollfd pace = {peer.get(), 0, 0};
+            ::poll(&pace, 1, 20);  // the tarpit's pace
+        }
+    });
+    seams::SetBlockingTimeoutMs(300);
+    const std::string lots(1 << 22, 'n');
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(s.Send(lots.data(), static_cast<int>(lots.size())), SOCKET_ERROR);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(CAsyncSocket::GetLastError(), WSAETIMEDOUT);
+    done = true;
+    tarpit.join();
+    EXPECT_GE(took, std::chrono::milliseconds(300));
+    EXPECT_LT(took, std::chrono::seconds(3)) << "one limit in all, however often the peer takes a little";
 }
 
 enum class NotOpen { NeverCreated, Closed, ClosedAfterConnect };

@@ -44,6 +44,32 @@ INSTANTIATE_TEST_SUITE_P(Reads, RedeliveryTest,
                                            RedeliveryCase{"OneAtATime", 1, 6}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A reader above the socket that asks for a call to take what it holds, and takes nothing from the
+// socket in it, still hears of the bytes that come next.
+TEST_F(SocketTest, BytesAfterARequestedCallThatReadNothingAreNotified) {
+    struct Above : CSocket {
+        int receives = 0;
+        bool readSocket = true;
+        std::string got;
+        void OnReceive(int) override {
+            ++receives;
+            char c;
+            while (readSocket && Receive(&c, 1) == 1)
+                got += c;
+        }
+    } s;
+    Fd peer = Pair(s);
+    peer.Write("a");
+    ASSERT_TRUE(SpinUntil([&] { return s.got == "a"; }));
+    s.readSocket = false;
+    s.RequestReceive();
+    ASSERT_TRUE(SpinUntil([&] { return s.receives == 2; }));
+    s.readSocket = true;
+    peer.Write("b");
+    EXPECT_TRUE(SpinUntil([&] { return s.got == "ab"; })) << "the notification for b was lost";
+    EXPECT_EQ(s.receives, 3);
+}
+
 TEST_F(SocketTest, OnReceiveComesForBytesACountPulledIntoTheBuffer) {
     Recorder s;
     Fd peer = Pair(s);

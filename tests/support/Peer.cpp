@@ -33,7 +33,7 @@ void Fail(const std::string& what, int error) {
 
 // A socket on 127.0.0.1 bound to a port of the system's choice, listening when asked: its descriptor,
 // or -1 after a reported failure.
-int Bind(bool listen, int* port) {
+int Bind(bool listen, int* port, int receiveBuffer = 0) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         Fail("no socket for the test peer", errno);
@@ -42,6 +42,9 @@ int Bind(bool listen, int* port) {
     if (listen) {
         const int one = 1;
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        // Set before listening, so the accepted connection has it from the start.
+        if (receiveBuffer > 0)
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     }
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -63,8 +66,8 @@ void SetPeerFailure(PeerFailure report) {
     g_report = report;
 }
 
-Peer::Peer() {
-    m_listener = Bind(true, &m_port);
+Peer::Peer(int receiveBuffer) {
+    m_listener = Bind(true, &m_port, receiveBuffer);
 }
 
 Peer::~Peer() {
@@ -83,6 +86,7 @@ bool Peer::Accept() {
     if (!(p.revents & POLLIN))
         return false;
     m_conn = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+    m_sawEnd = false;
     const int one = 1;
     ::setsockopt(m_conn, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     return m_conn >= 0;
@@ -119,6 +123,8 @@ std::string Peer::Read(size_t count) {
         if (::poll(&p, 1, 20) > 0) {
             char buf[4096];
             const ssize_t n = ::recv(m_conn, buf, sizeof buf, 0);
+            if (n == 0)
+                m_sawEnd = true;
             if (n <= 0)
                 break;
             out.append(buf, static_cast<size_t>(n));

@@ -12,7 +12,9 @@ void SetPeerFailure(PeerFailure report);
 
 class Peer {
 public:
-    Peer();
+    // `receiveBuffer`, when not 0, is the size of the connection's receive buffer: a small one makes a
+    // peer that does not read fill up soon.
+    explicit Peer(int receiveBuffer = 0);
     ~Peer();
     Peer(const Peer&) = delete;
     Peer& operator=(const Peer&) = delete;
@@ -24,6 +26,8 @@ public:
     bool Write(const std::string& bytes);
     // Everything the program sent until it closed its side.
     std::string ReadToEnd();
+    // Whether a read has met the end of the program's stream (rather than the safety limit).
+    bool SawEnd() const { return m_sawEnd; }
     // Waits until `count` bytes have come (or the safety limit passes) and returns what came.
     std::string Read(size_t count);
     // What the program has sent so far, without waiting for more.
@@ -42,6 +46,7 @@ private:
     int m_listener = -1;
     int m_conn = -1;
     int m_port = 0;
+    bool m_sawEnd = false;
 };
 
 // A port on 127.0.0.1 with nothing listening, kept bound for as long as this lives, so that no other
