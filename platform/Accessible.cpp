@@ -17,7 +17,7 @@
 #include "platform/impl/LogView.h"
 #include "platform/impl/ValueLabel.h"
 
-namespace qtl {
+namespace platform {
 namespace {
 
 constexpr const char* kNoteProperty = "afxNote";
@@ -228,17 +228,17 @@ void Told(QWidget* control, QAccessible::Event event) {
     g_told.push_back(std::string(kind) + "|" + text.toStdString());
 }
 
-}  // namespace qtl
+}  // namespace platform
 
 namespace seams {
 
 void RecordAccessibleEvents(bool on) {
-    qtl::g_recording = on;
-    qtl::g_told.clear();
+    platform::g_recording = on;
+    platform::g_told.clear();
 }
 
 std::vector<std::string> TakeAccessibleEvents() {
-    return std::exchange(qtl::g_told, {});
+    return std::exchange(platform::g_told, {});
 }
 
 }  // namespace seams

@@ -29,7 +29,7 @@ void DropToolkitChatter(QtMsgType type, const QMessageLogContext& context, const
 }
 
 void QuietToolkitMessages() {
-    const char* name = qtl::ProgramDebugVariable();
+    const char* name = platform::ProgramDebugVariable();
     const char* value = name ? std::getenv(name) : nullptr;
     if (value && *value && std::strcmp(value, "0") != 0)
         return;
@@ -39,8 +39,8 @@ void QuietToolkitMessages() {
 // The program's display name, for an application object made without a name of its own: it registers
 // the program in its own constructor, after this one has run.
 void TakeProgramName(CWinApp& app) {
-    if (!app.m_pszAppName && *qtl::ProgramDisplayName())
-        app.m_pszAppName = qtl::ProgramDisplayName();
+    if (!app.m_pszAppName && *platform::ProgramDisplayName())
+        app.m_pszAppName = platform::ProgramDisplayName();
 }
 }  // namespace
 
@@ -59,17 +59,17 @@ BOOL CWinApp::InitInstance() {
 }
 
 HICON CWinApp::LoadIcon(UINT id) const {
-    return qtl::IconHandle(id);
+    return platform::IconHandle(id);
 }
 
 // The window the command came from, or else the main window, may show help of its own. Otherwise the help
 // file is named after the program's file, as the program's own Help button names it.
 void CWinApp::OnHelp() {
-    for (CWnd* window : {qtl::CommandWindow(), m_pMainWnd})
+    for (CWnd* window : {platform::CommandWindow(), m_pMainWnd})
         if (window && window->OnCommandHelp())
             return;
     TakeProgramName(*this);
-    const char* name = *qtl::ProgramDesktopId() ? qtl::ProgramDesktopId() : m_pszAppName;
+    const char* name = *platform::ProgramDesktopId() ? platform::ProgramDesktopId() : m_pszAppName;
     const CString command = CString("xdg-open ") + name + ".hlp";
     STARTUPINFOA si;
     PROCESS_INFORMATION pi;
@@ -77,15 +77,15 @@ void CWinApp::OnHelp() {
                    &si, &pi);
 }
 
-qtl::CommandFromWindow::CommandFromWindow(CWnd* window) : m_previous(g_commandWindow) {
+platform::CommandFromWindow::CommandFromWindow(CWnd* window) : m_previous(g_commandWindow) {
     g_commandWindow = window;
 }
 
-qtl::CommandFromWindow::~CommandFromWindow() {
+platform::CommandFromWindow::~CommandFromWindow() {
     g_commandWindow = m_previous;
 }
 
-CWnd* qtl::CommandWindow() {
+CWnd* platform::CommandWindow() {
     return g_commandWindow;
 }
 
@@ -99,12 +99,12 @@ void AfxEnableControlContainer() {}
 int AfxWinMain(int argc, char** argv) {
     QuietToolkitMessages();
     QApplication app(argc, argv);
-    if (*qtl::ProgramDisplayName())
-        QApplication::setApplicationName(qtl::ToQ(qtl::ProgramDisplayName()));
-    if (*qtl::ProgramDesktopId())
-        QApplication::setDesktopFileName(qtl::ToQ(qtl::ProgramDesktopId()));
-    if (*qtl::ProgramVersion())
-        QApplication::setApplicationVersion(qtl::ToQ(qtl::ProgramVersion()));
+    if (*platform::ProgramDisplayName())
+        QApplication::setApplicationName(platform::ToQ(platform::ProgramDisplayName()));
+    if (*platform::ProgramDesktopId())
+        QApplication::setDesktopFileName(platform::ToQ(platform::ProgramDesktopId()));
+    if (*platform::ProgramVersion())
+        QApplication::setApplicationVersion(platform::ToQ(platform::ProgramVersion()));
     if (!g_app)
         return 1;
     TakeProgramName(*g_app);

@@ -33,6 +33,6 @@ int CString::Find(const char* sub, int start) const {
 }
 
 BOOL CString::LoadString(unsigned id) {
-    m_s = qtl::FindString(id);
+    m_s = platform::FindString(id);
     return !m_s.empty();
 }

@@ -5,7 +5,7 @@
 #include "platform/Wnd.h"
 #include "platform/impl/QtInternals.h"
 
-using qtl::W;
+using platform::W;
 
 int CButton::GetCheck() const {
     auto* b = m_hWnd ? qobject_cast<QAbstractButton*>(W(m_hWnd)) : nullptr;
@@ -61,7 +61,7 @@ int CComboBox::InsertString(int index, LPCTSTR text) {
         index = c->count();
     const QString edit = c->currentText();
     const bool wasEmpty = c->count() == 0;
-    c->insertItem(index, qtl::ToQ(text));
+    c->insertItem(index, platform::ToQ(text));
     // Adding to the list leaves the edit field as the user sees it.
     if (wasEmpty || c->currentText() != edit) {
         c->setCurrentIndex(-1);
@@ -72,7 +72,7 @@ int CComboBox::InsertString(int index, LPCTSTR text) {
 
 void CComboBox::GetLBText(int index, CString& text) const {
     QComboBox* c = Combo(m_hWnd);
-    text = c && index >= 0 && index < c->count() ? qtl::FromQ(c->itemText(index)) : CString();
+    text = c && index >= 0 && index < c->count() ? platform::FromQ(c->itemText(index)) : CString();
 }
 
 namespace {
@@ -95,7 +95,7 @@ int CComboBox::SelectString(int startAfter, LPCTSTR prefix) {
     QComboBox* c = Combo(m_hWnd);
     if (!c)
         return CB_ERR;
-    const QString p = qtl::ToQ(prefix);
+    const QString p = platform::ToQ(prefix);
     const int n = c->count();
     for (int k = 0; k < n; ++k) {
         const int i = (startAfter + 1 + k) % n;

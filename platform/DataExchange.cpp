@@ -14,12 +14,12 @@
 #include "platform/impl/ValueLabel.h"
 #include "platform/impl/WidgetText.h"
 
-using qtl::TextKind;
-using qtl::W;
+using platform::TextKind;
+using platform::W;
 
 const char* const kBadUnsignedMessage = "Please enter a whole number from 0 to 4294967295.";
 
-ExchangeMemo::ExchangeMemo(QWidget* control) : widget(control), kind(qtl::KindOf(control)) {
+ExchangeMemo::ExchangeMemo(QWidget* control) : widget(control), kind(platform::KindOf(control)) {
     auto count = [this] { ++m_ownChanges; };
     switch (kind) {
         case TextKind::kLineEdit:
@@ -95,10 +95,10 @@ const CString& TextOf(ExchangeMemo& memo) {
     if (memo.TextHolds(memo.hasText, memo.textAt))
         return memo.text;
     const unsigned at = memo.TextNow();
-    const QString shown = qtl::TextOf(memo.widget, memo.kind);
+    const QString shown = platform::TextOf(memo.widget, memo.kind);
     if (!memo.hasText || !shown.isSharedWith(memo.textSeen)) {
         memo.textSeen = shown;
-        memo.text = qtl::FromQ(shown);
+        memo.text = platform::FromQ(shown);
         memo.hasText = true;
     }
     memo.textAt = at;
@@ -116,7 +116,7 @@ bool StillShows(ExchangeMemo& memo, const CString& value) {
         return false;
     if (memo.TextWatched())
         return memo.TextHolds(memo.hasText, memo.textAt) && memo.text == value;
-    return qtl::TextOf(memo.widget, memo.kind).isSharedWith(memo.textSeen) && memo.text == value;
+    return platform::TextOf(memo.widget, memo.kind).isSharedWith(memo.textSeen) && memo.text == value;
 }
 
 }  // namespace
@@ -129,8 +129,8 @@ void CDataExchange::Fail(int id, LPCTSTR message) {
     // a box once. A pull the user starts (Close, Send, Connect) always reports.
     if (c) {
         ExchangeMemo& memo = MemoOf(c);
-        const CString text = qtl::GetWidgetText(W(c->m_hWnd));
-        if (qtl::InBackgroundDispatch() && memo.hasReported && memo.reported == text)
+        const CString text = platform::GetWidgetText(W(c->m_hWnd));
+        if (platform::InBackgroundDispatch() && memo.hasReported && memo.reported == text)
             return;
         memo.hasReported = true;
         memo.reported = text;
@@ -180,7 +180,7 @@ namespace {
     // A push into a control that counts its changes needs not read what it shows.
     QString shown;
     if (!watched || dx->m_bSaveAndValidate)
-        shown = qtl::TextOf(memo.widget, memo.kind);
+        shown = platform::TextOf(memo.widget, memo.kind);
     if (!watched && memo.hasNumber && shown.isSharedWith(memo.numberSeen) &&
         (dx->m_bSaveAndValidate || memo.number == value)) {
         value = memo.number;
@@ -188,7 +188,7 @@ namespace {
     }
     if (dx->m_bSaveAndValidate) {
         UINT v = 0;
-        if (!ReadUnsigned(qtl::FromQ(shown), v)) {
+        if (!ReadUnsigned(platform::FromQ(shown), v)) {
             memo.hasNumber = false;
             dx->Fail(id, kBadUnsignedMessage);
             return;
@@ -198,11 +198,11 @@ namespace {
     } else if (memo.kind == TextKind::kValue) {
         static_cast<ValueLabel*>(memo.widget)->SetNumber(value);
     } else {
-        qtl::SetText(memo.widget, memo.kind, QString::number(value));
+        platform::SetText(memo.widget, memo.kind, QString::number(value));
     }
     // A control that counts its changes is known by the count alone.
     if (!watched)
-        memo.numberSeen = qtl::TextOf(memo.widget, memo.kind);
+        memo.numberSeen = platform::TextOf(memo.widget, memo.kind);
     memo.hasNumber = true;
     memo.number = value;
     memo.numberAt = memo.TextNow();
@@ -233,7 +233,7 @@ void DDX_Text(CDataExchange* dx, int id, CString& value) {
     if (dx->m_bSaveAndValidate)
         value = TextOf(memo);
     else if (!StillShows(memo, value))
-        qtl::SetText(memo.widget, memo.kind, qtl::ToQ(value));
+        platform::SetText(memo.widget, memo.kind, platform::ToQ(value));
 }
 
 void DDX_Check(CDataExchange* dx, int id, int& value) {

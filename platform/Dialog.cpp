@@ -10,7 +10,7 @@
 #include "platform/impl/Layer.h"
 #include "platform/impl/QtInternals.h"
 
-using qtl::H;
+using platform::H;
 
 CDialog::CDialog(UINT templateId, CWnd* parent)
     : m_templateId(templateId), m_parent(parent), m_data(std::make_unique<DialogData>()) {}
@@ -108,7 +108,7 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         } else if (CWinApp* app = AfxGetApp()) {
             // Commands no window handles go to the application.
             if (const MessageMapEntry* e = app->GetMessageMap()->Find(WM_COMMAND, LOWORD(wParam))) {
-                const qtl::CommandFromWindow from(this);
+                const platform::CommandFromWindow from(this);
                 e->handler(app, wParam, lParam);
             }
         }

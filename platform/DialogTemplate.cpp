@@ -20,8 +20,8 @@
 #include "platform/impl/ValueLabel.h"
 #include "platform/impl/WndInternals.h"
 
-using qtl::H;
-using qtl::W;
+using platform::H;
+using platform::W;
 
 namespace {
 
@@ -30,7 +30,7 @@ namespace {
 class CustomArea : public QWidget {
 public:
     CustomArea(CDialog* owner, int id, QWidget* parent) : QWidget(parent), m_owner(owner), m_id(id) {
-        setProperty(qtl::kAreaProperty, true);
+        setProperty(platform::kAreaProperty, true);
         setFocusPolicy(Qt::TabFocus);
     }
 
@@ -58,7 +58,7 @@ private:
 };
 
 QFont FontFor(const char* face, int points) {
-    QFont f(qtl::SubstituteFace(qtl::ToQ(face)));
+    QFont f(platform::SubstituteFace(platform::ToQ(face)));
     f.setPointSize(points);
     f.setStyleStrategy(QFont::PreferAntialias);
     return f;
@@ -114,7 +114,7 @@ QString Wrap(QCheckBox& box, const QString& text, const QFont& font, int width) 
 
 QWidget* MakeControl(const DialogItem& item, QWidget* parent, const QFont& font, const Units& u,
                      CDialog* owner) {
-    const QString text = qtl::ToQ(item.text);
+    const QString text = platform::ToQ(item.text);
     QWidget* w = nullptr;
     auto clicks = [owner, id = item.id](QAbstractButton* b) {
         QObject::connect(b, &QAbstractButton::clicked, b, [owner, id] {
@@ -177,7 +177,7 @@ QWidget* MakeControl(const DialogItem& item, QWidget* parent, const QFont& font,
             // Marked before its first text: setting a text makes the toolkit ask for the label's
             // accessible interface, which is kept from then on.
             if (item.style & DialogItem::kStatus)
-                l->setProperty(qtl::kStatusProperty, true);
+                l->setProperty(platform::kStatusProperty, true);
             l->setTextFormat(Qt::PlainText);  // a static control's text is never markup
             l->setText(text);
             w = l;
@@ -186,7 +186,7 @@ QWidget* MakeControl(const DialogItem& item, QWidget* parent, const QFont& font,
         case ItemKind::Bitmap:
         case ItemKind::Icon: {
             auto* l = new QLabel(parent);
-            const QPixmap pixmap = qtl::ResourcePixmap(item.image);
+            const QPixmap pixmap = platform::ResourcePixmap(item.image);
             l->setPixmap(pixmap);
             w = l;
             break;
@@ -196,7 +196,7 @@ QWidget* MakeControl(const DialogItem& item, QWidget* parent, const QFont& font,
             break;
     }
     w->setFont(OwnFont(w, font));
-    w->setProperty(qtl::kCtrlIdProperty, item.id);
+    w->setProperty(platform::kCtrlIdProperty, item.id);
     if (item.style & DialogItem::kDisabled)
         w->setEnabled(false);
     int height = u.Y(item.cy);
@@ -236,7 +236,7 @@ UINT CtlColorKind(QWidget* w) {
 BOOL CDialog::Create() {
     if (m_data->widget)
         return TRUE;
-    const DialogTemplate* t = qtl::FindDialogTemplate(m_templateId);
+    const DialogTemplate* t = platform::FindDialogTemplate(m_templateId);
     if (!t)
         return FALSE;
     m_data->tmpl = t;
@@ -250,30 +250,30 @@ BOOL CDialog::Create() {
     if (t->style & DialogTemplate::kMinimizeBox)
         flags |= Qt::WindowMinimizeButtonHint;
     w->setWindowFlags(flags);
-    w->setWindowTitle(qtl::ToQ(t->caption));
+    w->setWindowTitle(platform::ToQ(t->caption));
     const QFont font = FontFor(t->fontFace, t->pointSize);
     w->setFont(font);
     const Units u(font);
-    qtl::InstallAccessibleFactory();
+    platform::InstallAccessibleFactory();
     std::vector<std::pair<const DialogItem*, QWidget*>> made;
     for (const DialogItem& item : t->items) {
         QWidget* c = MakeControl(item, w, font, u, this);
-        qtl::NameControl(c, item, made.empty() ? nullptr : made.back().first,
-                         made.empty() ? nullptr : made.back().second);
+        platform::NameControl(c, item, made.empty() ? nullptr : made.back().first,
+                              made.empty() ? nullptr : made.back().second);
         if (item.id != -1)
             m_data->controls.emplace(item.id, c);
         made.emplace_back(&item, c);
     }
-    qtl::LinkLabels(made);
+    platform::LinkLabels(made);
     w->setFixedSize(u.X(t->cx), u.Y(t->cy));
     m_hWnd = H(w);
-    qtl::SetOwner(w, this);
+    platform::SetOwner(w, this);
 
     for (auto* child : w->findChildren<QWidget*>())
         child->installEventFilter(w);
     OnInitDialog();
     for (auto* child : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        qtl::RefreshControlColour(child);
+        platform::RefreshControlColour(child);
     if (auto* first = w->property("afxFocus").value<void*>())
         static_cast<QWidget*>(first)->setFocus();
     return TRUE;
@@ -285,15 +285,15 @@ bool CDialog::HasSystemMenuStyle() const {
 
 void CDialog::RefreshControlColour(HWND handle) {
     QWidget* control = W(handle);
-    CWnd* wrapper = GetDlgItem(control->property(qtl::kCtrlIdProperty).toInt());
+    CWnd* wrapper = GetDlgItem(control->property(platform::kCtrlIdProperty).toInt());
     if (!wrapper || wrapper->m_hWnd != handle)
         wrapper = nullptr;
     CDC dc;
     CtlColorArgs args{&dc, wrapper, CtlColorKind(control)};
     OnWndMsg(WM_CTLCOLOR, 0, reinterpret_cast<LPARAM>(&args));
     const CFont* chosen = dc.GetSelectedFont();
-    const QFont font =
-        chosen && chosen->IsCreated() ? qtl::FontOf(*chosen) : OwnFont(control, control->window()->font());
+    const QFont font = chosen && chosen->IsCreated() ? platform::FontOf(*chosen)
+                                                     : OwnFont(control, control->window()->font());
     if (control->font() != font)
         control->setFont(font);
 }

@@ -148,7 +148,7 @@ void DialogWidget::ShowSystemMenu(const QPoint& where) {
             menu.addSeparator();
             continue;
         }
-        QAction* a = menu.addAction(qtl::ToQ(item.text));
+        QAction* a = menu.addAction(platform::ToQ(item.text));
         a->setData(item.id);
     }
     QAction* chosen = menu.exec(where);
@@ -160,7 +160,7 @@ void DialogWidget::ShowSystemMenu(const QPoint& where) {
 
 CAreaDC::CAreaDC(CWnd* area) {
     if (area && area->m_hWnd)
-        m_painter = new PainterData{new QPainter(qtl::W(area->m_hWnd))};
+        m_painter = new PainterData{new QPainter(platform::W(area->m_hWnd))};
 }
 
 CAreaDC::~CAreaDC() {
@@ -172,7 +172,7 @@ CAreaDC::~CAreaDC() {
 
 // A dialog is painted only from its paint handler.
 CPaintDC::CPaintDC(CWnd* wnd) {
-    auto* d = wnd && wnd->m_hWnd ? dynamic_cast<DialogWidget*>(qtl::W(wnd->m_hWnd)) : nullptr;
+    auto* d = wnd && wnd->m_hWnd ? dynamic_cast<DialogWidget*>(platform::W(wnd->m_hWnd)) : nullptr;
     if (d && d->Painting())
         m_painter = new PainterData{new QPainter(d)};
 }

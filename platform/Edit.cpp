@@ -8,7 +8,7 @@
 #include "platform/impl/QtInternals.h"
 #include "platform/impl/WndInternals.h"
 
-using qtl::W;
+using platform::W;
 
 namespace {
 LogView* View(HWND h) {
@@ -94,7 +94,7 @@ void CEdit::ReplaceSel(LPCTSTR text, BOOL) {
         return;
     }
     if (QLineEdit* e = Line(m_hWnd))
-        e->insert(qtl::ToQ(text));
+        e->insert(platform::ToQ(text));
 }
 
 int CEdit::GetScrollPos(int bar) const {
@@ -125,7 +125,7 @@ void CEdit::SetReadOnly(BOOL readOnly) {
     else if (LogView* v = View(m_hWnd))
         v->setProperty("afxReadOnly", static_cast<bool>(readOnly));
     if (m_hWnd)
-        qtl::RefreshControlColour(W(m_hWnd));
+        platform::RefreshControlColour(W(m_hWnd));
 }
 
 void CEdit::AddContextMenuItem(LPCTSTR text, LineTest enabled, LineAction run) {

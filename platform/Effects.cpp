@@ -53,10 +53,10 @@ ca_context* Canberra() {
         ca_context* c = nullptr;
         if (ca_context_create(&c) != CA_SUCCESS)
             return static_cast<ca_context*>(nullptr);
-        if (*qtl::ProgramDisplayName())
-            ca_context_change_props(c, CA_PROP_APPLICATION_NAME, qtl::ProgramDisplayName(), nullptr);
-        if (*qtl::ProgramDesktopId())
-            ca_context_change_props(c, CA_PROP_APPLICATION_ID, qtl::ProgramDesktopId(), nullptr);
+        if (*platform::ProgramDisplayName())
+            ca_context_change_props(c, CA_PROP_APPLICATION_NAME, platform::ProgramDisplayName(), nullptr);
+        if (*platform::ProgramDesktopId())
+            ca_context_change_props(c, CA_PROP_APPLICATION_ID, platform::ProgramDesktopId(), nullptr);
         return c;
     }();
     return context;

@@ -119,10 +119,11 @@ int CFileDialog::DoModal() {
         return IDOK;
     }
     // Unlike a message box, choosing a file holds nothing back: the roll goes on behind the dialog.
-    QWidget* parent = m_parent && m_parent->m_hWnd ? qtl::W(m_parent->m_hWnd) : QApplication::activeWindow();
+    QWidget* parent =
+        m_parent && m_parent->m_hWnd ? platform::W(m_parent->m_hWnd) : QApplication::activeWindow();
     const QString caption = m_open ? QStringLiteral("Open") : QStringLiteral("Save As");
-    const QString chosen = m_open ? QFileDialog::getOpenFileName(parent, caption, qtl::ToQ(m_fileName))
-                                  : QFileDialog::getSaveFileName(parent, caption, qtl::ToQ(m_fileName));
+    const QString chosen = m_open ? QFileDialog::getOpenFileName(parent, caption, platform::ToQ(m_fileName))
+                                  : QFileDialog::getSaveFileName(parent, caption, platform::ToQ(m_fileName));
     if (chosen.isEmpty())
         return IDCANCEL;
     m_path = CString(QFile::encodeName(chosen).constData());

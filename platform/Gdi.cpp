@@ -10,7 +10,7 @@
 #include "platform/impl/GdiInternals.h"
 #include "platform/impl/QtInternals.h"
 
-namespace qtl {
+namespace platform {
 
 QFont FontOf(const CFont& font) {
     return font.Data() ? font.Data()->font : QFont();
@@ -22,7 +22,7 @@ HBRUSH DefaultBrush() {
 }
 
 QPixmap ResourcePixmap(unsigned id) {
-    const char* path = qtl::FindImage(id, 32);
+    const char* path = platform::FindImage(id, 32);
     return path ? QPixmap(QString::fromLatin1(path)) : QPixmap();
 }
 
@@ -64,7 +64,7 @@ HICON SetWindowIcon(QWidget* window, HICON icon, BOOL big) {
     return previous;
 }
 
-}  // namespace qtl
+}  // namespace platform
 
 CFont::CFont() = default;
 CFont::~CFont() = default;
@@ -72,7 +72,7 @@ CFont::~CFont() = default;
 BOOL CFont::CreateFont(int height, int, int, int, int weight, BYTE italic, BYTE underline, BYTE strikeOut,
                        BYTE, BYTE, BYTE, BYTE, BYTE, LPCTSTR faceName) {
     auto data = std::make_unique<FontData>();
-    QFont f(qtl::SubstituteFace(qtl::ToQ(faceName)));
+    QFont f(platform::SubstituteFace(platform::ToQ(faceName)));
     f.setWeight(weight >= 600 ? QFont::Bold : QFont::Normal);
     f.setItalic(italic);
     f.setUnderline(underline);
@@ -105,8 +105,8 @@ CFont* CDC::SelectObject(CFont* font) {
 
 void CDC::DrawIcon(int x, int y, HICON icon) {
     if (m_painter && icon)
-        qtl::IconOf(icon)->paint(m_painter->painter, x, y, GetSystemMetrics(SM_CXICON),
-                                 GetSystemMetrics(SM_CYICON));
+        platform::IconOf(icon)->paint(m_painter->painter, x, y, GetSystemMetrics(SM_CXICON),
+                                      GetSystemMetrics(SM_CYICON));
 }
 
 void CDC::FillSolidRect(const CRect& rect, unsigned rgb) {

@@ -4,7 +4,7 @@
 #include "platform/WidgetSeam.h"
 #include "platform/impl/QtInternals.h"
 
-namespace qtl {
+namespace platform {
 namespace {
 constexpr const char* kOwnerProperty = "afxOwner";
 int g_holds = 0;
@@ -51,16 +51,16 @@ bool InBackgroundDispatch() {
     return g_background > 0;
 }
 
-}  // namespace qtl
+}  // namespace platform
 
 namespace seams {
 HoldNotifications::HoldNotifications() {
-    ++qtl::g_holds;
+    ++platform::g_holds;
 }
 HoldNotifications::~HoldNotifications() {
-    --qtl::g_holds;
+    --platform::g_holds;
 }
 QWidget* WidgetOf(HWND window) {
-    return qtl::W(window);
+    return platform::W(window);
 }
 }  // namespace seams

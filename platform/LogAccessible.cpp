@@ -8,7 +8,7 @@
 #include "platform/impl/Accessible.h"
 #include "platform/impl/LogView.h"
 
-namespace qtl {
+namespace platform {
 namespace {
 
 class LogAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
@@ -143,4 +143,4 @@ QAccessibleInterface* MakeLogAccessible(LogView* view) {
     return new LogAccessible(view);
 }
 
-}  // namespace qtl
+}  // namespace platform

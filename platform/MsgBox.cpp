@@ -30,10 +30,10 @@ int AfxMessageBox(LPCTSTR text, UINT type, UINT) {
         return *g_answer;
     }
     // Nothing else runs while the box waits, so a timer tick cannot stack a second box on the first.
-    qtl::HoldNotifications hold;
+    platform::HoldNotifications hold;
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(qtl::ToQ(qtl::ProgramDisplayName()));
-    box.setText(qtl::ToQ(text));
+    box.setWindowTitle(platform::ToQ(platform::ProgramDisplayName()));
+    box.setText(platform::ToQ(text));
     box.setIcon((type & MB_ICONEXCLAMATION) ? QMessageBox::Warning : QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
@@ -41,5 +41,5 @@ int AfxMessageBox(LPCTSTR text, UINT type, UINT) {
 }
 
 int AfxMessageBox(UINT stringId, UINT type, UINT helpId) {
-    return AfxMessageBox(qtl::FindString(stringId), type, helpId);
+    return AfxMessageBox(platform::FindString(stringId), type, helpId);
 }

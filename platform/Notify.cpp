@@ -50,11 +50,11 @@ public:
             if (shown == window)
                 replaces = id;
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, "Notify");
-        const QString desktopId = qtl::ToQ(qtl::ProgramDesktopId());
+        const QString desktopId = platform::ToQ(platform::ProgramDesktopId());
         QVariantMap hints;
         if (!desktopId.isEmpty())
             hints.insert("desktop-entry", desktopId);
-        call << qtl::ToQ(qtl::ProgramDisplayName()) << replaces << desktopId << summary << body
+        call << platform::ToQ(platform::ProgramDisplayName()) << replaces << desktopId << summary << body
              << QStringList{"default", "Show"} << hints << -1;
         auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
         const QPointer<QWidget> target(window);
@@ -115,7 +115,7 @@ std::vector<HWND> TakeAlerts() {
 }  // namespace seams
 
 HWND GetForegroundWindow() {
-    return qtl::H(QApplication::activeWindow());
+    return platform::H(QApplication::activeWindow());
 }
 
 BOOL FlashWindow(HWND window, BOOL) {
@@ -125,7 +125,7 @@ BOOL FlashWindow(HWND window, BOOL) {
         g_alerts.push_back(window);
         return TRUE;
     }
-    QApplication::alert(qtl::W(window));
+    QApplication::alert(platform::W(window));
     return TRUE;
 }
 
@@ -136,7 +136,8 @@ void ShowDesktopNotification(HWND window, const std::string& summary, const std:
     }
     if (!QApplication::instance())
         return;
-    Notifications::Instance().Show(qtl::W(window), qtl::ToQ(summary.c_str()), qtl::ToQ(body.c_str()));
+    Notifications::Instance().Show(platform::W(window), platform::ToQ(summary.c_str()),
+                                   platform::ToQ(body.c_str()));
 }
 
 #include "Notify.moc"

@@ -17,7 +17,7 @@ void AfxSetProgramResources(const ProgramResources& program) {
     g_program.version = OrEmpty(program.version);
 }
 
-namespace qtl {
+namespace platform {
 
 const char* ProgramDisplayName() {
     return g_program.displayName;
@@ -47,4 +47,4 @@ const char* FindImage(unsigned id, int size) {
     return g_program.findImage ? g_program.findImage(id, size) : nullptr;
 }
 
-}  // namespace qtl
+}  // namespace platform

@@ -131,8 +131,9 @@ bool Fill(SocketData* d) {
     d->systemHeld = 0;
     ssize_t n;
     do
-        n = qtl::sockets::Tracing() ? qtl::sockets::ReceiveTraced(d->fd, d->buffer.data(), d->buffer.size())
-                                    : ::recv(d->fd, d->buffer.data(), d->buffer.size(), MSG_DONTWAIT);
+        n = platform::sockets::Tracing()
+                ? platform::sockets::ReceiveTraced(d->fd, d->buffer.data(), d->buffer.size())
+                : ::recv(d->fd, d->buffer.data(), d->buffer.size(), MSG_DONTWAIT);
     while (n < 0 && errno == EINTR);
     if (n > 0) {
         // A reset aborts the connection: bytes the system still held for it are dropped, not read. With
@@ -172,13 +173,13 @@ void Dispatch(int fd, std::uint64_t serial) {
         return;
     d->postPending = false;
     Watch(d, false);
-    if (qtl::NotificationsHeld()) {
+    if (platform::NotificationsHeld()) {
         // A blocking call or modal box is running; look again once it is over.
         d->retry->start(kHeldRetryMs);
         return;
     }
     Fill(d);
-    qtl::BackgroundDispatch background;
+    platform::BackgroundDispatch background;
     if (d->Buffered() > 0 || d->receiveRequested) {
         d->receiveRequested = false;
         d->awaitingRead = false;
@@ -223,14 +224,14 @@ void DispatchWrite(int fd, std::uint64_t serial) {
     if (!d || !d->writeNotifier)
         return;
     d->writeNotifier->setEnabled(false);
-    if (qtl::NotificationsHeld()) {
+    if (platform::NotificationsHeld()) {
         QTimer::singleShot(kHeldRetryMs, d->context.get(), [fd, serial] { DispatchWrite(fd, serial); });
         return;
     }
     if (!d->sendWanted)
         return;
     d->sendWanted = false;
-    qtl::BackgroundDispatch background;
+    platform::BackgroundDispatch background;
     d->owner->OnSend(0);
 }
 
@@ -334,7 +335,7 @@ void CAsyncSocket::OnClose(int) {}
 void CAsyncSocket::OnSend(int) {}
 
 // What the blocking calls in SocketWait.cpp and the direct calls in SocketSelect.cpp see of a socket.
-namespace qtl::sockets {
+namespace platform::sockets {
 
 void Adopt(SocketData* d, int fd) {
     CloseData(d);
@@ -397,4 +398,4 @@ long WaitingBytes(SOCKET s) {
     return static_cast<long>(d->Buffered() + d->systemHeld);
 }
 
-}  // namespace qtl::sockets
+}  // namespace platform::sockets

@@ -33,7 +33,7 @@ void SetSocketTrace(SocketTrace trace) {
 }
 }  // namespace seams
 
-namespace qtl::sockets {
+namespace platform::sockets {
 
 int BlockingTimeoutMs() {
     return g_timeoutMs > 0 ? g_timeoutMs : kBlockingTimeoutMs;
@@ -78,7 +78,7 @@ void TraceSend() {
     g_trace(true, Microseconds(now));
 }
 
-}  // namespace qtl::sockets
+}  // namespace platform::sockets
 
 BOOL AfxSocketInit() {
     if (g_initFails)

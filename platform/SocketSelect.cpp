@@ -14,8 +14,8 @@ int select(int, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const time
         timeout->tv_usec != 0)
         return SOCKET_ERROR;
     const SOCKET s = readfds->fd_array[0];
-    bool ready = qtl::sockets::KnownReadable(s);
-    const int fd = qtl::sockets::ConnectedDescriptor(s);
+    bool ready = platform::sockets::KnownReadable(s);
+    const int fd = platform::sockets::ConnectedDescriptor(s);
     if (!ready && fd >= 0) {
         pollfd p = {fd, POLLIN, 0};
         int n;
@@ -35,7 +35,7 @@ int select(int, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const time
 int ioctlsocket(SOCKET s, long command, unsigned long* argument) {
     if (command != FIONREAD || !argument)
         return SOCKET_ERROR;
-    const long waiting = qtl::sockets::WaitingBytes(s);
+    const long waiting = platform::sockets::WaitingBytes(s);
     if (waiting < 0)
         return SOCKET_ERROR;
     *argument = static_cast<unsigned long>(waiting);
@@ -43,7 +43,7 @@ int ioctlsocket(SOCKET s, long command, unsigned long* argument) {
 }
 
 int shutdown(SOCKET s, int how) {
-    const int fd = qtl::sockets::OpenDescriptor(s);
+    const int fd = platform::sockets::OpenDescriptor(s);
     return fd >= 0 && how == SD_SEND && ::shutdown(fd, SHUT_WR) == 0 ? 0 : SOCKET_ERROR;
 }
 

@@ -31,7 +31,7 @@
 #include "platform/impl/SocketSeams.h"
 #include "platform/impl/SocketState.h"
 
-namespace qtl::sockets {
+namespace platform::sockets {
 
 namespace {
 
@@ -47,7 +47,7 @@ public:
     explicit InputHold(const std::vector<HWND>& cancelWindows) : m_outer(s_current) {
         for (HWND h : cancelWindows)
             if (h)
-                m_cancel.emplace_back(qtl::W(h));
+                m_cancel.emplace_back(platform::W(h));
         if (QCoreApplication* app = QCoreApplication::instance())
             app->installEventFilter(this);
         s_current = this;
@@ -289,56 +289,56 @@ Sent SendAll(int fd, const char* data, int length, bool stalled, const std::vect
 }
 
 }  // namespace
-}  // namespace qtl::sockets
+}  // namespace platform::sockets
 
-using qtl::sockets::Sent;
+using platform::sockets::Sent;
 
 BOOL CSocket::Connect(LPCTSTR host, UINT port) {
     SocketData* d = Data();
-    if (port < 1 || port > 65535 || qtl::sockets::DescriptorOf(d) < 0 || !host || !*host)
+    if (port < 1 || port > 65535 || platform::sockets::DescriptorOf(d) < 0 || !host || !*host)
         return FALSE;
     // On failure the socket stays as Create left it.
     int error = 0;
-    const int fd = qtl::sockets::ConnectAny(host, port, qtl::sockets::CancelWindows(d), error);
+    const int fd = platform::sockets::ConnectAny(host, port, platform::sockets::CancelWindows(d), error);
     if (fd < 0) {
-        qtl::sockets::SetLastError(error);
+        platform::sockets::SetLastError(error);
         return FALSE;
     }
-    qtl::sockets::Adopt(d, fd);
+    platform::sockets::Adopt(d, fd);
     return TRUE;
 }
 
 int CSocket::Send(const void* data, int length, int) {
     SocketData* d = Data();
-    const int fd = qtl::sockets::DescriptorOf(d);
+    const int fd = platform::sockets::DescriptorOf(d);
     if (fd < 0 || length < 0 || (length > 0 && !data)) {
-        qtl::sockets::SetLastError(WSAENOTCONN);
+        platform::sockets::SetLastError(WSAENOTCONN);
         return SOCKET_ERROR;
     }
     // Once the limit has passed, later sends on this connection fail at once while the peer still takes
     // nothing: a file of many lines must not hold the window that long per line. As soon as it takes
     // bytes again, sending is as before.
-    const bool stalled = qtl::sockets::SendStalled(d);
-    const Sent sent = qtl::sockets::SendAll(fd, static_cast<const char*>(data), length, stalled,
-                                            qtl::sockets::CancelWindows(d));
+    const bool stalled = platform::sockets::SendStalled(d);
+    const Sent sent = platform::sockets::SendAll(fd, static_cast<const char*>(data), length, stalled,
+                                                 platform::sockets::CancelWindows(d));
     if (sent != Sent::kAll) {
         if (sent == Sent::kStalled)
-            qtl::sockets::MarkSendStalled(d, true);
-        qtl::sockets::SetLastError(sent == Sent::kStalled     ? WSAETIMEDOUT
-                                   : sent == Sent::kCancelled ? WSAEINTR
-                                                              : WSAECONNRESET);
+            platform::sockets::MarkSendStalled(d, true);
+        platform::sockets::SetLastError(sent == Sent::kStalled     ? WSAETIMEDOUT
+                                        : sent == Sent::kCancelled ? WSAEINTR
+                                                                   : WSAECONNRESET);
         return SOCKET_ERROR;
     }
     if (stalled && length > 0)
-        qtl::sockets::MarkSendStalled(d, false);
-    qtl::sockets::TraceSend();
+        platform::sockets::MarkSendStalled(d, false);
+    platform::sockets::TraceSend();
     return length;
 }
 
 void CSocket::SetCancelWindows(std::vector<HWND> windows) {
-    qtl::sockets::SetCancelWindows(Data(), std::move(windows));
+    platform::sockets::SetCancelWindows(Data(), std::move(windows));
 }
 
 void CSocket::CancelBlockingCall() {
-    qtl::sockets::InputHold::CancelCurrent();
+    platform::sockets::InputHold::CancelCurrent();
 }

@@ -13,7 +13,7 @@
 #include "platform/impl/QtInternals.h"
 #include "platform/impl/ValueLabel.h"
 
-namespace qtl {
+namespace platform {
 
 // Every pull reads every box for every server line, so the kind comes from the exact class where it is
 // one of the toolkit's own (one virtual call); the casts, which walk the class tree, are left for the rest.
@@ -109,4 +109,4 @@ void SetWidgetText(QWidget* w, const QString& text) {
     SetText(w, KindOf(w), text);
 }
 
-}  // namespace qtl
+}  // namespace platform

@@ -16,8 +16,8 @@
 #include "platform/impl/WidgetText.h"
 #include "platform/impl/WndInternals.h"
 
-using qtl::H;
-using qtl::W;
+using platform::H;
+using platform::W;
 
 namespace {
 const MessageMap kEmptyMap;
@@ -28,7 +28,7 @@ struct WndInternals {
     static void RefreshControlColour(CWnd& window, HWND control) { window.RefreshControlColour(control); }
 };
 
-namespace qtl {
+namespace platform {
 
 void RefreshControlColour(QWidget* control) {
     QWidget* window = control->window();
@@ -36,7 +36,7 @@ void RefreshControlColour(QWidget* control) {
         WndInternals::RefreshControlColour(*owner, H(control));
 }
 
-}  // namespace qtl
+}  // namespace platform
 
 CWnd::CWnd() = default;
 CWnd::~CWnd() = default;
@@ -44,7 +44,7 @@ CWnd::~CWnd() = default;
 int CWnd::GetDlgCtrlID() const {
     if (!m_hWnd)
         return 0;
-    const QVariant id = W(m_hWnd)->property(qtl::kCtrlIdProperty);
+    const QVariant id = W(m_hWnd)->property(platform::kCtrlIdProperty);
     return id.isValid() ? id.toInt() : 0;
 }
 
@@ -53,7 +53,7 @@ HWND CWnd::FindChildHandle(int id) const {
         return nullptr;
     for (QObject* o : W(m_hWnd)->children()) {
         auto* w = qobject_cast<QWidget*>(o);
-        if (w && w->property(qtl::kCtrlIdProperty).toInt() == id)
+        if (w && w->property(platform::kCtrlIdProperty).toInt() == id)
             return H(w);
     }
     return nullptr;
@@ -94,7 +94,7 @@ BOOL CWnd::EnableWindow(BOOL enable) {
     const BOOL wasDisabled = !w->isEnabled();
     if (w->isEnabled() != static_cast<bool>(enable)) {
         w->setEnabled(enable);
-        qtl::RefreshControlColour(w);
+        platform::RefreshControlColour(w);
     }
     return wasDisabled;
 }
@@ -105,16 +105,16 @@ BOOL CWnd::IsWindowEnabled() const {
 
 void CWnd::SetWindowText(LPCTSTR text) {
     if (m_hWnd)
-        qtl::SetWidgetText(W(m_hWnd), qtl::ToQ(text));
+        platform::SetWidgetText(W(m_hWnd), platform::ToQ(text));
 }
 
 void CWnd::SetAccessibleNote(LPCTSTR note) {
     if (m_hWnd)
-        qtl::SetAccessibleNote(W(m_hWnd), qtl::ToQ(note));
+        platform::SetAccessibleNote(W(m_hWnd), platform::ToQ(note));
 }
 
 void CWnd::GetWindowText(CString& text) const {
-    text = m_hWnd ? qtl::GetWidgetText(W(m_hWnd)) : CString();
+    text = m_hWnd ? platform::GetWidgetText(W(m_hWnd)) : CString();
 }
 
 CWnd* CWnd::SetFocus() {
@@ -133,12 +133,12 @@ CWnd* CWnd::GetFocus() {
     QWidget* focus = QApplication::focusWidget();
     if (!focus)
         return nullptr;
-    CWnd* owner = qtl::OwnerOf(focus->window());
+    CWnd* owner = platform::OwnerOf(focus->window());
     if (!owner)
         return nullptr;
     // The edit field of a combo box counts as the combo box.
     for (QWidget* w = focus; w && w != focus->window(); w = w->parentWidget())
-        if (w->property(qtl::kCtrlIdProperty).isValid())
+        if (w->property(platform::kCtrlIdProperty).isValid())
             return owner->ChildWrapper(H(w));
     return nullptr;
 }
@@ -176,7 +176,7 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             b->click();  // does nothing on a disabled button
         return 0;
     }
-    if (CWnd* owner = qtl::OwnerOf(w))
+    if (CWnd* owner = platform::OwnerOf(w))
         return owner->OnWndMsg(message, wParam, lParam);
     return 0;
 }
@@ -193,10 +193,10 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) {
         QObject::connect(timer, &QTimer::timeout, w, [w, id] {
             // A tick that comes while a blocking call or a modal box runs is dropped, as the next
             // one follows soon enough.
-            if (qtl::NotificationsHeld())
+            if (platform::NotificationsHeld())
                 return;
-            qtl::BackgroundDispatch background;
-            if (CWnd* owner = qtl::OwnerOf(w))
+            platform::BackgroundDispatch background;
+            if (CWnd* owner = platform::OwnerOf(w))
                 owner->OnWndMsg(WM_TIMER, id, 0);
         });
     }
@@ -244,7 +244,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM) {
         }
     }
     if (message == WM_CTLCOLOR)
-        return reinterpret_cast<LRESULT>(qtl::DefaultBrush());
+        return reinterpret_cast<LRESULT>(platform::DefaultBrush());
     return 0;
 }
 
@@ -253,7 +253,7 @@ void CWnd::OnSysCommand(UINT id, LPARAM lParam) {
 }
 
 HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) {
-    return qtl::DefaultBrush();
+    return platform::DefaultBrush();
 }
 
 CMenu* CWnd::GetSystemMenu(BOOL revert) {
@@ -261,7 +261,7 @@ CMenu* CWnd::GetSystemMenu(BOOL revert) {
         m_sysMenu.reset();
         return nullptr;
     }
-    CWnd* owner = m_hWnd ? qtl::OwnerOf(W(m_hWnd)) : nullptr;
+    CWnd* owner = m_hWnd ? platform::OwnerOf(W(m_hWnd)) : nullptr;
     if (!owner || !owner->HasSystemMenuStyle())
         return nullptr;
     if (!m_sysMenu) {
@@ -273,13 +273,13 @@ CMenu* CWnd::GetSystemMenu(BOOL revert) {
 }
 
 HICON CWnd::SetIcon(HICON icon, BOOL big) {
-    return qtl::SetWindowIcon(W(m_hWnd), icon, big);
+    return platform::SetWindowIcon(W(m_hWnd), icon, big);
 }
 
 namespace seams {
 
 PlainWindow::PlainWindow(CWnd& owner) : m_owner(owner), m_window(H(new QWidget)) {
-    qtl::SetOwner(W(m_window), &owner);
+    platform::SetOwner(W(m_window), &owner);
     owner.m_hWnd = m_window;
 }
 

@@ -12,7 +12,7 @@ struct DialogItem;
 class LogView;
 class QWidget;
 
-namespace qtl {
+namespace platform {
 
 // Set on a status line's label, and on an area its owner paints.
 constexpr const char* kStatusProperty = "afxStatus";
@@ -44,4 +44,4 @@ void SetAccessibleNote(QWidget* control, const QString& note);
 // description it leaves; the event itself is the toolkit's to deliver.
 void Told(QWidget* control, QAccessible::Event event);
 
-}  // namespace qtl
+}  // namespace platform

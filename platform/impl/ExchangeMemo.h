@@ -18,7 +18,7 @@ struct ExchangeMemo {
     ExchangeMemo& operator=(const ExchangeMemo&) = delete;
 
     QWidget* const widget;
-    const qtl::TextKind kind;
+    const platform::TextKind kind;
 
     // A text or a check state noted at change count `at` still holds.
     bool TextHolds(bool noted, unsigned at) const { return noted && textChanges && *textChanges == at; }

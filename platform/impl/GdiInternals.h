@@ -18,7 +18,7 @@ struct PainterData {
     QPainter* painter;
 };
 
-namespace qtl {
+namespace platform {
 
 QFont FontOf(const CFont& font);
 HBRUSH DefaultBrush();
@@ -28,4 +28,4 @@ QPixmap ResourcePixmap(unsigned id);
 HICON IconHandle(unsigned id);
 HICON SetWindowIcon(QWidget* window, HICON icon, BOOL big);
 
-}  // namespace qtl
+}  // namespace platform

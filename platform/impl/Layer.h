@@ -4,7 +4,7 @@
 class CWnd;
 struct DialogTemplate;
 
-namespace qtl {
+namespace platform {
 
 // What the program registered with AfxSetProgramResources. Until it does, the names are empty and no
 // resource is found.
@@ -53,4 +53,4 @@ private:
 // The window whose command the application is handling, or nullptr.
 CWnd* CommandWindow();
 
-}  // namespace qtl
+}  // namespace platform

@@ -11,7 +11,7 @@
 
 class CWnd;
 
-namespace qtl {
+namespace platform {
 
 inline QWidget* W(HWND h) {
     return reinterpret_cast<QWidget*>(h);
@@ -39,4 +39,4 @@ constexpr const char* kCtrlIdProperty = "afxCtrlId";
 // Faces the program names, mapped to the metric-compatible faces this system has.
 QString SubstituteFace(const QString& face);
 
-}  // namespace qtl
+}  // namespace platform

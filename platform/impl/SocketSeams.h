@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace qtl::sockets {
+namespace platform::sockets {
 
 // How long a blocking Connect or Send waits before it gives up.
 int BlockingTimeoutMs();
@@ -16,4 +16,4 @@ void StartTracing(int fd);
 ssize_t ReceiveTraced(int fd, void* buffer, std::size_t size);
 void TraceSend();
 
-}  // namespace qtl::sockets
+}  // namespace platform::sockets

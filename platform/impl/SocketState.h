@@ -7,7 +7,7 @@
 
 #include "platform/Socket.h"
 
-namespace qtl::sockets {
+namespace platform::sockets {
 
 // A socket object's state, for the blocking calls.
 // Takes over a freshly connected descriptor in place of the object's socket.
@@ -30,4 +30,4 @@ bool KnownReadable(SOCKET s);
 // The bytes in the socket's buffer (filled first when empty); -1 for a handle that is not a socket.
 long WaitingBytes(SOCKET s);
 
-}  // namespace qtl::sockets
+}  // namespace platform::sockets

@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace qtl {
+namespace platform {
 
 // What a control's text is, by the control's class.
 enum class TextKind { kLineEdit, kCombo, kLog, kLabel, kValue, kButton, kTitle };
@@ -22,4 +22,4 @@ CString GetWidgetText(QWidget* w);
 // Sets the text only when it differs from what the widget shows.
 void SetWidgetText(QWidget* w, const QString& text);
 
-}  // namespace qtl
+}  // namespace platform

@@ -3,10 +3,10 @@
 
 class QWidget;
 
-namespace qtl {
+namespace platform {
 
 // Tells the control's window that the control's state has changed (enabled, read-only), so that a
 // dialog asks itself again which font the control paints with.
 void RefreshControlColour(QWidget* control);
 
-}  // namespace qtl
+}  // namespace platform
