@@ -18,6 +18,7 @@
 #include "platform/LogSeam.h"
 #include "platform/WidgetSeam.h"
 #include "tests/DialogFixture.h"
+#include "tests/text/StyledText.h"
 #include "text/LogModel.h"
 #include "text/Tokenizer.h"
 
@@ -30,25 +31,6 @@ QAbstractScrollArea& ViewOf(CEdit& box) {
     return *qobject_cast<QAbstractScrollArea*>(seams::WidgetOf(box.m_hWnd));
 }
 
-// A stretch of the log's text in one style, as the log keeps it.
-struct Piece {
-    std::string text;
-    TextStyle style;
-    bool operator==(const Piece&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Piece& p) {
-    os << '"' << p.text << "\" fg=" << std::hex << p.style.foreground << " bg=" << p.style.background
-       << std::dec << (p.style.bold ? " bold" : "");
-    return os;
-}
-
-TextStyle Fg(std::uint32_t rgb, bool bold = false) {
-    TextStyle s;
-    s.foreground = rgb;
-    s.bold = bold;
-    return s;
-}
 TextStyle FgBg(std::uint32_t fg, std::uint32_t bg) {
     TextStyle s;
     s.foreground = fg;
@@ -62,8 +44,8 @@ TextStyle Bold() {
 }
 
 // The runs of every line in order, empty lines left out.
-std::vector<Piece> PiecesOf(const text::LogModel& model) {
-    std::vector<Piece> pieces;
+std::vector<StyledText> PiecesOf(const text::LogModel& model) {
+    std::vector<StyledText> pieces;
     for (int line = 0; line < model.LineCount(); ++line) {
         const std::string& text = model.LineText(line);
         for (size_t i = 0, n = model.RunCount(line); i < n; ++i) {
@@ -89,7 +71,7 @@ struct ColourCase {
     const char* name;
     std::vector<Append> appends;
     std::string shown;
-    std::vector<Piece> pieces;
+    std::vector<StyledText> pieces;
 };
 
 std::ostream& operator<<(std::ostream& os, const ColourCase& c) {

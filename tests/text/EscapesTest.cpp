@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/text/StyledText.h"
 #include "text/PlainText.h"
 #include "text/Sgr.h"
 
@@ -15,25 +16,6 @@ namespace {
 
 using text::TextStyle;
 
-// Text in one style, as the log shows it.
-struct Shown {
-    std::string text;
-    TextStyle style;
-    bool operator==(const Shown&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Shown& s) {
-    os << '"' << s.text << "\" fg=" << std::hex << s.style.foreground << " bg=" << s.style.background
-       << std::dec << (s.style.bold ? " bold" : "");
-    return os;
-}
-
-TextStyle Fg(std::uint32_t rgb, bool bold = false) {
-    TextStyle s;
-    s.foreground = rgb;
-    s.bold = bold;
-    return s;
-}
 TextStyle Bold() {
     return Fg(TextStyle::kDefaultColour, true);
 }
@@ -41,8 +23,8 @@ TextStyle Bold() {
 struct EscapeCase {
     const char* name;
     std::string bytes;
-    std::string plain;         // what the matcher sees
-    std::vector<Shown> shown;  // what the log shows, adjacent spans of one style joined
+    std::string plain;              // what the matcher sees
+    std::vector<StyledText> shown;  // what the log shows, adjacent spans of one style joined
 };
 
 std::ostream& operator<<(std::ostream& os, const EscapeCase& c) {
@@ -50,11 +32,11 @@ std::ostream& operator<<(std::ostream& os, const EscapeCase& c) {
 }
 
 // The log's spans, adjacent ones of the same style joined (the log keeps them as one run).
-std::vector<Shown> ShownOf(const std::string& bytes) {
+std::vector<StyledText> ShownOf(const std::string& bytes) {
     text::Parser parser;
     std::vector<text::Span> spans;
     parser.Feed(bytes, spans);
-    std::vector<Shown> shown;
+    std::vector<StyledText> shown;
     for (const text::Span& span : spans) {
         if (!shown.empty() && shown.back().style == span.style)
             shown.back().text.append(span.text);
@@ -73,7 +55,7 @@ class EscapeTest : public ::testing::TestWithParam<EscapeCase> {};
 TEST_P(EscapeTest, TheMatcherSeesWhatTheLogShows) {
     const EscapeCase& c = GetParam();
     std::string joined;
-    for (const Shown& s : c.shown)
+    for (const StyledText& s : c.shown)
         joined += s.text;
     ASSERT_EQ(joined, c.plain) << "the row itself: the log's text is the matcher's";
 
