@@ -64,6 +64,7 @@ protected:
 class ValueAccessible : public ReadOnlyText {
 public:
     explicit ValueAccessible(ValueLabel* label) : ReadOnlyText(label, QAccessible::StaticText) {}
+    using ReadOnlyText::text;
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value || (t == QAccessible::Name && widget()->accessibleName().isEmpty()))
             return Whole();
@@ -79,6 +80,7 @@ protected:
 class StatusAccessible : public ReadOnlyText {
 public:
     explicit StatusAccessible(QLabel* label) : ReadOnlyText(label, QAccessible::StatusBar) {}
+    using ReadOnlyText::text;
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Name || !widget()->accessibleName().isEmpty())
             return QAccessibleWidget::text(t);
