@@ -39,6 +39,13 @@ std::string Shown(std::string text) {
     replace("\r", "CRLF");
     replace("\n", "CRLF");
     replace("CRLF", "\r\n");
+    // The log drops the controls that do not show (C0 but for tab and the line ends, and DEL); escape
+    // stays here, as it begins the sequences the log reads.
+    const auto invisible = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\x1b') || u == 0x7F;
+    };
+    text.erase(std::remove_if(text.begin(), text.end(), invisible), text.end());
     return text;
 }
 
