@@ -172,10 +172,14 @@ void Dispatch(int fd, std::uint64_t serial) {
     if (!d || d->closeNotified)
         return;
     d->postPending = false;
-    Watch(d, false);
-    if (platform::NotificationsHeld()) {
+    // The notifier stays on through an ordinary delivery: turning it off and on again costs the event
+    // loop a wake-up each time. A delivery that cannot run now, or comes inside the handler (its end
+    // looks again), turns it off.
+    if (platform::NotificationsHeld() || d->inReceiveHandler) {
+        Watch(d, false);
         // A blocking call or modal box is running; look again once it is over.
-        d->retry->start(kHeldRetryMs);
+        if (!d->inReceiveHandler)
+            d->retry->start(kHeldRetryMs);
         return;
     }
     Fill(d);
@@ -192,17 +196,19 @@ void Dispatch(int fd, std::uint64_t serial) {
         d->inReceiveHandler = false;
         if (!d->readInHandler && d->Buffered() > 0) {
             d->awaitingRead = true;  // as with the system: nothing more until the program reads
+            Watch(d, false);
             return;
         }
         // A handler asked for by RequestReceive may take its bytes from a reader above the socket and
         // none from the socket: bytes that reach the system next must still be told of.
         // The system reports only what it holds: what the handler left in the buffer comes again, after
-        // the window's other events.
-        if (d->Buffered() > 0)
+        // the window's other events, as does a request a delivery inside the handler had to set aside.
+        if (d->Buffered() > 0 || d->receiveRequested)
             Post(d);
         Watch(d, true);
     } else if (d->peerClosed) {
-        // The notifier stays off: at the end of the stream it would fire for ever.
+        // The notifier goes off: at the end of the stream it would fire for ever.
+        Watch(d, false);
         d->closeNotified = true;
         d->owner->OnClose(0);
     } else {
