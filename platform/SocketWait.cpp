@@ -1,6 +1,6 @@
 // Connecting and sending. While a blocking call waits, the window keeps painting, but notifications are
-// held and user input is kept back and handed on once the call returns; only a click in a cancel window,
-// or closing one, is looked at at once: it cancels the call.
+// held and user input is kept back and handed on once the call returns; only a click in a cancel window
+// (or Space or Enter on it), or closing one, is looked at at once: it cancels the call.
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QObject>
 #include <QPointer>
@@ -41,7 +42,8 @@ constexpr short kCancelled = -1;
 
 // Keeps the user's input back while a blocking call waits, so that no handler runs inside it, and hands
 // it on in order when the call is over. A press in a cancel control (an enabled child window of a
-// cancel window) or the close of a cancel window that is a top-level window cancels the call.
+// cancel window), by mouse or by key, or the close of a cancel window that is a top-level window cancels the
+// call.
 class InputHold : public QObject {
 public:
     explicit InputHold(const std::vector<HWND>& cancelWindows) : m_outer(s_current) {
@@ -98,9 +100,13 @@ protected:
                 if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && IsCancelControl(widget))
                     m_cancelled = true;
                 break;
+            case QEvent::KeyPress:
+                // Space or Enter on a focused cancel control presses it as a click would.
+                if (IsCancelControl(widget) && IsPressKey(static_cast<QKeyEvent*>(event)))
+                    m_cancelled = true;
+                break;
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
-            case QEvent::KeyPress:
             case QEvent::KeyRelease:
             case QEvent::Wheel:
             case QEvent::ContextMenu:
@@ -126,6 +132,10 @@ private:
         std::unique_ptr<QEvent> event;  // nullptr: a close
     };
 
+    static bool IsPressKey(const QKeyEvent* key) {
+        return !key->isAutoRepeat() &&
+               (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+    }
     bool IsCancelWindow(const QWidget* w) const {
         return std::any_of(m_cancel.begin(), m_cancel.end(),
                            [w](const QPointer<QWidget>& c) { return c == w; });

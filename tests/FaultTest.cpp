@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
@@ -164,10 +165,24 @@ TEST_F(StalledServerTest, ServerThatStopsReadingIsDisconnectedAndNothingFollowsT
 
 namespace {
 
-enum class Cancel { kDisconnect, kCloseWindow };
+enum class Cancel { kDisconnect, kDisconnectSpace, kDisconnectEnter, kCloseWindow };
+
+const char* NameOf(Cancel c) {
+    switch (c) {
+        case Cancel::kDisconnect:
+            return "disconnect_click";
+        case Cancel::kDisconnectSpace:
+            return "disconnect_space_key";
+        case Cancel::kDisconnectEnter:
+            return "disconnect_enter_key";
+        case Cancel::kCloseWindow:
+            return "window_close";
+    }
+    return "";
+}
 
 void PrintTo(Cancel c, std::ostream* out) {
-    *out << (c == Cancel::kDisconnect ? "disconnect_click" : "window_close");
+    *out << NameOf(c);
 }
 
 class StalledSendCancelTest : public StalledServerTest, public ::testing::WithParamInterface<Cancel> {};
@@ -179,6 +194,13 @@ void PressAndRelease(QWidget* w) {
     QApplication::sendEvent(w, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+void PressKey(QWidget* w, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(w, &release);
 }
 
@@ -196,10 +218,21 @@ TEST_P(StalledSendCancelTest, DisconnectAndCloseStayLiveDuringAStalledSend) {
         if (!inSend)
             return;
         cancelledAt = std::chrono::steady_clock::now();
-        if (GetParam() == Cancel::kDisconnect)
-            PressAndRelease(seams::WidgetOf(dlg->GetDlgItem(IDC_DISCONNECT)->m_hWnd));
-        else
-            seams::WidgetOf(dlg->m_hWnd)->close();
+        QWidget* disconnect = seams::WidgetOf(dlg->GetDlgItem(IDC_DISCONNECT)->m_hWnd);
+        switch (GetParam()) {
+            case Cancel::kDisconnect:
+                PressAndRelease(disconnect);
+                break;
+            case Cancel::kDisconnectSpace:
+                PressKey(disconnect, Qt::Key_Space);
+                break;
+            case Cancel::kDisconnectEnter:
+                PressKey(disconnect, Qt::Key_Return);
+                break;
+            case Cancel::kCloseWindow:
+                seams::WidgetOf(dlg->m_hWnd)->close();
+                break;
+        }
     });
     inSend = true;
     dlg->SendTextFile();
@@ -219,10 +252,9 @@ TEST_P(StalledSendCancelTest, DisconnectAndCloseStayLiveDuringAStalledSend) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, StalledSendCancelTest,
-                         ::testing::Values(Cancel::kDisconnect, Cancel::kCloseWindow), [](const auto& info) {
-                             return std::string(info.param == Cancel::kDisconnect ? "disconnect_click"
-                                                                                  : "window_close");
-                         });
+                         ::testing::Values(Cancel::kDisconnect, Cancel::kDisconnectSpace,
+                                           Cancel::kDisconnectEnter, Cancel::kCloseWindow),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
 
 TEST_F(FaultTest, BadValueIsReportedOncePerValueWhileLinesArrive) {
     Open();
