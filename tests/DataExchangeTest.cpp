@@ -227,6 +227,14 @@ TEST_P(ComboPushTest, ShowsTheTextItself) {
 INSTANTIATE_TEST_SUITE_P(Entries, ComboPushTest, ::testing::ValuesIn(kComboPushes),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The window starts on the first entry, and a push before any pull leaves it there.
+TEST_F(DialogTest, PushBeforeAnyPullKeepsTheFirstEntry) {
+    Open("127.0.0.1\n4449\nStr: %str Int: %int\nStr(%str) Int(%int)\n");
+    dlg->UpdateData(FALSE);
+    EXPECT_EQ(Text(IDC_PARSE), "Str: %str Int: %int");
+    EXPECT_EQ(dlg->m_comboParse.GetCurSel(), 0);
+}
+
 TEST_F(DialogTest, PullAfterPushChangesNothing) {
     Open();
     dlg->m_nMax[3] = 17;

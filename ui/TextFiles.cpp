@@ -21,6 +21,9 @@ void CQuenlithDlg::LoadSettings() {
         m_comboParse.InsertString(m_comboParse.GetCount(), parse);
     UpdateData(FALSE);
     m_comboParse.SetCurSel(0);
+    // What the box shows now, so that a push before the next pull shows it again.
+    if (!settings.parseStrings.empty())
+        m_strParse = settings.parseStrings.front();
 }
 
 void CQuenlithDlg::SendTextFile() {
