@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     }
     const testsupport::InFolder in(folder);
 
-    std::printf("%-20s %7s %8s %20s %10s  %s\n", "mode", "rolls", "answers", "qualifiers exp/stop", "rolls/s",
+    std::printf("%-26s %7s %8s %20s %10s  %s\n", "mode", "rolls", "answers", "qualifiers exp/stop", "rolls/s",
                 "result");
     std::fflush(stdout);
     bool allPassed = true;
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
             testsupport::PlayCheckedGame(mode.shape, mode.name, folder, rolls, modeSeed);
         const bool passed = o.faults.empty();
         allPassed = allPassed && passed;
-        std::printf("%-20s %7zu %8zu %9zu/%-10zu %10.0f  %s\n", mode.name, o.rolls, o.answers, o.expected,
+        std::printf("%-26s %7zu %8zu %9zu/%-10zu %10.0f  %s\n", mode.name, o.rolls, o.answers, o.expected,
                     o.stopped, o.rate, passed ? "PASS" : "FAIL");
         for (size_t i = 0; i < o.faults.size() && i < 10; ++i)
             std::printf("    %s\n", o.faults[i].c_str());
