@@ -35,17 +35,17 @@ const Mode kModes[] = {
     {"split-50", {{"--split", "--split-delay-ms", "50"}}},
     {"telnet-colour-split", {{"--telnet", "--colour", "256", "--split", "--split-delay-ms", "5"}}},
     // Five zero-padded stats with the question on their line, lines ending LF CR.
-    {"padded", {{"--format", "padded"}, "Str %str Int %int Wis %wis Dex %dex Con %con", 5}},
+    {"padded", {{"--format", "padded"}, "Str %str Int %int Wis %wis Dex %dex Con %con", {0, 1, 2, 3, 4, -1}}},
     // Answers in words: y and n are refused.
     {"words",
      {{"--answers", "reroll,accept"},
       "Str: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth\treroll\taccept",
-      6,
+      {0, 1, 2, 3, 4, 5},
       "reroll"}},
     {"padded-words-telnet-split",
      {{"--format", "padded", "--answers", "reroll,accept", "--telnet", "--split", "--split-delay-ms", "5"},
       "Str %str Int %int Wis %wis Dex %dex Con %con\treroll\taccept",
-      5,
+      {0, 1, 2, 3, 4, -1},
       "reroll"}},
 };
 

@@ -22,11 +22,11 @@ void PrintTo(const ShapeRow& row, std::ostream* out) {
 
 const ShapeRow kShapes[] = {
     {"zero_padded_with_the_question_on_the_line",
-     {{"--format", "padded"}, "Str %str Int %int Wis %wis Dex %dex Con %con", 5}},
+     {{"--format", "padded"}, "Str %str Int %int Wis %wis Dex %dex Con %con", {0, 1, 2, 3, 4, -1}}},
     {"answers_in_words",
      {{"--answers", "reroll,accept"},
       "Str: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth\treroll\taccept",
-      6,
+      {0, 1, 2, 3, 4, 5},
       "reroll"}},
 };
 

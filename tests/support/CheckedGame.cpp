@@ -21,9 +21,9 @@ using Values = std::array<unsigned, kStatCount>;
 
 constexpr qint64 kStallMs = 15000;  // no roll for this long: the game is stuck
 
-bool Qualifies(const Values& v, int stats) {
-    for (int i = 0; i < stats; ++i)
-        if (v[static_cast<size_t>(i)] < kCheckedMinimum)
+bool Qualifies(const Values& v, const GameShape& shape) {
+    for (size_t i = 0; i < v.size(); ++i)
+        if (shape.valueIndex[i] >= 0 && v[i] < shape.minimum)
             return false;
     return true;
 }
@@ -35,23 +35,34 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
-// The roll log: "13,9,12,15,11,10" a line, with as many values as the shape shows.
-std::vector<Values> ReadRollLog(const std::string& path, int stats, std::string& error) {
+// The roll log: "13,9,12,15,11,10" a line (the ten-stat format's potentials after a ';'), read into the
+// stats the shape's entry reads.
+std::vector<Values> ReadRollLog(const std::string& path, const GameShape& shape, std::string& error) {
     std::vector<Values> rolls;
     std::istringstream in(ReadAll(path));
     std::string line;
     while (std::getline(in, line)) {
-        Values v{};
+        std::vector<unsigned> shown;
         const char* p = line.c_str();
-        int read = 0;
-        for (; read < stats; ++read) {
+        for (;;) {
             char* end = nullptr;
-            v[static_cast<size_t>(read)] = static_cast<unsigned>(std::strtoul(p, &end, 10));
-            if (end == p || (read + 1 < stats ? *end != ',' : *end != '\0'))
+            const unsigned long value = std::strtoul(p, &end, 10);
+            if (end == p)
+                break;
+            shown.push_back(static_cast<unsigned>(value));
+            if (*end != ',')
                 break;
             p = end + 1;
         }
-        if (read != stats) {
+        Values v{};
+        bool whole = !shown.empty();
+        for (size_t i = 0; i < v.size() && whole; ++i) {
+            const int slot = shape.valueIndex[i];
+            whole = slot < static_cast<int>(shown.size());
+            if (whole && slot >= 0)
+                v[i] = shown[static_cast<size_t>(slot)];
+        }
+        if (!whole) {
             error = "roll log line " + std::to_string(rolls.size() + 1) + " is \"" + line + "\"";
             break;
         }
@@ -128,11 +139,11 @@ GameOutcome PlayCheckedGame(const GameShape& shape, const std::string& name, con
         return outcome;
     }
     for (int i = 0; i < kStatCount; ++i)
-        dlg.m_nWanted[i] = kCheckedMinimum;
+        dlg.m_nWanted[i] = shape.minimum;
     int* const use[kStatCount] = {&dlg.m_bUseStr, &dlg.m_bUseInt, &dlg.m_bUseWis,
                                   &dlg.m_bUseDex, &dlg.m_bUseCon, &dlg.m_bUseOther};
     for (int i = 0; i < kStatCount; ++i)
-        *use[i] = i < shape.stats ? 1 : 0;
+        *use[i] = shape.valueIndex[static_cast<size_t>(i)] >= 0 ? 1 : 0;
     dlg.m_bUseTotal = 0;
     dlg.m_bAutoAccept = 0;
     dlg.UpdateData(FALSE);
@@ -192,7 +203,7 @@ GameOutcome PlayCheckedGame(const GameShape& shape, const std::string& name, con
 
     // What the server sent.
     std::string logError;
-    const std::vector<Values> sent = ReadRollLog(rollLog, shape.stats, logError);
+    const std::vector<Values> sent = ReadRollLog(rollLog, shape, logError);
     if (!logError.empty())
         fault(logError);
     outcome.rolls = sent.size();
@@ -233,12 +244,15 @@ GameOutcome PlayCheckedGame(const GameShape& shape, const std::string& name, con
     // The rolls stopped on are the qualifiers, with their values.
     std::vector<unsigned> expected;
     for (size_t i = 0; i < sent.size(); ++i)
-        if (Qualifies(sent[i], shape.stats))
+        if (Qualifies(sent[i], shape))
             expected.push_back(static_cast<unsigned>(i + 1));
     outcome.expected = expected.size();
     outcome.stopped = stops.size();
+    // A stat the entry does not read keeps whatever the window last had there.
     const auto shown = [&](Values v) {
-        std::fill(v.begin() + shape.stats, v.end(), 0u);
+        for (size_t i = 0; i < v.size(); ++i)
+            if (shape.valueIndex[i] < 0)
+                v[i] = 0;
         return v;
     };
     for (size_t i = 0, j = 0; i < expected.size() || j < stops.size();) {
@@ -257,7 +271,9 @@ GameOutcome PlayCheckedGame(const GameShape& shape, const std::string& name, con
     }
 
     // Every roll counted with the values sent: the window's counts of each value against the log's.
-    for (int stat = 1; stat <= shape.stats; ++stat) {
+    for (int stat = 1; stat <= kStatCount; ++stat) {
+        if (shape.valueIndex[static_cast<size_t>(stat - 1)] < 0)
+            continue;
         std::map<unsigned, std::uint64_t> counts;
         for (const Values& v : sent)
             ++counts[v[static_cast<size_t>(stat - 1)]];

@@ -3,6 +3,7 @@
 // end-to-end tests of the server's shapes play it.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,13 @@ struct GameShape {
     std::vector<std::string> serverOptions;  // beside --once, --rolls, --seed and --roll-log
     // The parse-string entry the window rolls with, answers and all.
     std::string entry = "Str: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth";
-    // How many of the six stats a roll shows (Str onwards): the ones checked, and a roll log line's values.
-    int stats = 6;
+    // For Str, Int, Wis, Dex, Con and Other, which of a roll log line's values (counted from 0, before
+    // any ';') the entry reads into it, or -1 where it reads none: the stats read are the ones checked.
+    std::array<int, 6> valueIndex = {0, 1, 2, 3, 4, 5};
     // What the window must answer to each roll it does not stop on.
     std::string reroll = "n";
+    // Every checked stat wanted at this or more: with 3d6, about one roll in 360 qualifies on six stats.
+    unsigned minimum = 12;
 };
 
 struct GameOutcome {
@@ -29,9 +33,6 @@ struct GameOutcome {
     double rate = 0;      // rolls a second, as the server counted them
     std::vector<std::string> faults;
 };
-
-// Every stat wanted at this or more: about one roll in 360 of 3d6 qualifies with six stats.
-inline constexpr unsigned kCheckedMinimum = 12;
 
 // Plays `rolls` rolls with the server seeded `seed`, its files in `folder` (named after `name`): each
 // roll the window stops on at "Keep roll?" is discarded. The outcome's faults say what went wrong.
