@@ -1,291 +1,53 @@
 // Every roll answered once and as its whole line deserves, checked from the server's side: the real
-// window plays a long game against the demo server in each of the server's ways of sending, with
-// minimums that let a roll in a few hundred qualify and Auto accept off, so each qualifier stops at
-// "Keep roll?" and is discarded here. Afterwards the server's transcript and roll log are held against
-// what the window did: one "n" for each stat line sent, nothing else; the rolls it stopped on exactly
-// the rolls whose values meet the minimums; every roll it counted with the values the server sent.
-// Prints one line per mode and exits non-zero when a mode fails.
+// window plays a long game against the demo server in each of the server's ways of sending and shapes
+// of roll, with minimums that let a roll in a few hundred qualify and Auto accept off, so each qualifier
+// stops at "Keep roll?" and is discarded here. Afterwards the server's transcript and roll log are held
+// against what the window did: one reroll answer for each stat line sent, nothing else; the rolls it
+// stopped on exactly the rolls whose values meet the minimums; every roll it counted with the values the
+// server sent. Prints one line per mode and exits non-zero when a mode fails.
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <algorithm>
-#include <array>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/Resources.h"
 #include "res/Program.h"
-#include "tests/support/DemoServer.h"
+#include "tests/support/CheckedGame.h"
 #include "tests/support/Window.h"
-#include "ui/QuenlithDlg.h"
 
 namespace {
 
-using Values = std::array<unsigned, kStatCount>;
-
-constexpr unsigned kMinimum = 12;   // every stat, Other too: about one roll in 360 of 3d6 qualifies
-constexpr qint64 kStallMs = 15000;  // no roll for this long: the game is stuck
-
 struct Mode {
     const char* name;
-    std::vector<std::string> options;
+    testsupport::GameShape shape;
 };
 
 const Mode kModes[] = {
     {"plain", {}},
-    {"telnet", {"--telnet"}},
-    {"telnet-no-ga", {"--telnet", "--no-ga"}},
-    {"lf-cr", {"--lf-cr"}},
-    {"colour-16", {"--colour", "16"}},
-    {"colour-256", {"--colour", "256"}},
-    {"split-0", {"--split", "--split-delay-ms", "0"}},
-    {"split-50", {"--split", "--split-delay-ms", "50"}},
-    {"telnet-colour-split", {"--telnet", "--colour", "256", "--split", "--split-delay-ms", "5"}},
+    {"telnet", {{"--telnet"}}},
+    {"telnet-no-ga", {{"--telnet", "--no-ga"}}},
+    {"lf-cr", {{"--lf-cr"}}},
+    {"colour-16", {{"--colour", "16"}}},
+    {"colour-256", {{"--colour", "256"}}},
+    {"split-0", {{"--split", "--split-delay-ms", "0"}}},
+    {"split-50", {{"--split", "--split-delay-ms", "50"}}},
+    {"telnet-colour-split", {{"--telnet", "--colour", "256", "--split", "--split-delay-ms", "5"}}},
+    // Five zero-padded stats with the question on their line, lines ending LF CR.
+    {"padded", {{"--format", "padded"}, "Str %str Int %int Wis %wis Dex %dex Con %con", {0, 1, 2, 3, 4, -1}}},
+    // Answers in words: y and n are refused.
+    {"words",
+     {{"--answers", "reroll,accept"},
+      "Str: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth\treroll\taccept",
+      {0, 1, 2, 3, 4, 5},
+      "reroll"}},
+    {"padded-words-telnet-split",
+     {{"--format", "padded", "--answers", "reroll,accept", "--telnet", "--split", "--split-delay-ms", "5"},
+      "Str %str Int %int Wis %wis Dex %dex Con %con\treroll\taccept",
+      {0, 1, 2, 3, 4, -1},
+      "reroll"}},
 };
-
-bool Qualifies(const Values& v) {
-    for (const unsigned value : v)
-        if (value < kMinimum)
-            return false;
-    return true;
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The roll log: "13,9,12,15,11,10" a line.
-std::vector<Values> ReadRollLog(const std::string& path, std::string& error) {
-    std::vector<Values> rolls;
-    std::istringstream in(ReadAll(path));
-    std::string line;
-    while (std::getline(in, line)) {
-        Values v{};
-        if (std::sscanf(line.c_str(), "%u,%u,%u,%u,%u,%u", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) != 6) {
-            error = "roll log line " + std::to_string(rolls.size() + 1) + " is \"" + line + "\"";
-            break;
-        }
-        rolls.push_back(v);
-    }
-    return rolls;
-}
-
-// The client's text as the server takes it: telnet commands out, IAC IAC as 0xFF.
-std::string WithoutTelnet(const std::string& bytes) {
-    enum { Data, Iac, Option, Sub, SubIac } state = Data;
-    std::string text;
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        switch (state) {
-            case Data:
-                if (b == 0xFF)
-                    state = Iac;
-                else
-                    text += c;
-                break;
-            case Iac:
-                if (b == 0xFF)
-                    text += c;
-                state = b == 0xFF ? Data : b >= 251 ? Option : b == 250 ? Sub : Data;
-                break;
-            case Option:
-                state = Data;
-                break;
-            case Sub:
-                state = b == 0xFF ? SubIac : Sub;
-                break;
-            case SubIac:
-                state = b == 240 ? Data : Sub;
-                break;
-        }
-    }
-    return text;
-}
-
-// "Served N rolls in S seconds (R rolls per second)." -> R
-double RateOf(const std::string& summary) {
-    const size_t open = summary.find('(');
-    return open == std::string::npos ? 0 : std::atof(summary.c_str() + open + 1);
-}
-
-struct Stop {
-    unsigned roll;  // the window's count of rolls when it stopped: the roll's number
-    Values values;
-};
-
-struct Outcome {
-    size_t rolls = 0;
-    size_t answers = 0;
-    size_t expected = 0;
-    size_t stopped = 0;
-    double rate = 0;
-    std::vector<std::string> faults;
-};
-
-Outcome RunMode(const Mode& mode, const testsupport::TempFolder& folder, long long rolls, unsigned seed) {
-    Outcome outcome;
-    const auto fault = [&](const std::string& what) { outcome.faults.push_back(what); };
-    const std::string rollLog = folder.Path(std::string("rolls-") + mode.name + ".txt");
-    std::remove(rollLog.c_str());
-    std::vector<std::string> options = {
-        "--once", "--rolls", std::to_string(rolls), "--seed", std::to_string(seed), "--roll-log", rollLog};
-    options.insert(options.end(), mode.options.begin(), mode.options.end());
-    const bool telnet = std::find(options.begin(), options.end(), "--telnet") != options.end();
-    DemoServer server(options);
-    if (server.Port() == 0) {
-        fault("the demo server did not start");
-        return outcome;
-    }
-
-    CQuenlithDlg dlg;
-    if (!testsupport::OpenWindow(dlg, folder,
-                                 "127.0.0.1\n" + std::to_string(server.Port()) +
-                                     "\nStr: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth\n",
-                                 /*show=*/false)) {
-        fault("the window could not be made");
-        return outcome;
-    }
-    for (int i = 0; i < kStatCount; ++i)
-        dlg.m_nWanted[i] = kMinimum;
-    dlg.m_bUseOther = 1;
-    dlg.m_bUseTotal = 0;
-    dlg.m_bAutoAccept = 0;
-    dlg.UpdateData(FALSE);
-    dlg.OnConnectButton();
-
-    // The name, and with telnet the password, as the user types them once their prompts are in the log.
-    const auto answerPrompt = [&](const char* prompt, const char* text) {
-        CString log;
-        dlg.m_editOutput.GetWindowText(log);
-        if (log.Find(prompt) < 0)
-            return false;
-        dlg.m_strSendText = text;
-        dlg.UpdateData(FALSE);
-        dlg.OnSendButton();
-        return true;
-    };
-    bool named = false;
-    bool passworded = !telnet;
-    std::vector<Stop> stops;
-    QElapsedTimer sinceRoll;
-    sinceRoll.start();
-    unsigned lastCount = 0;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if (!named)
-            named = answerPrompt("known? ", "Checker");
-        else if (!passworded)
-            passworded = answerPrompt("password: ", "secret");
-        // A qualifier waits for the user; the Discard button is what the user has for it.
-        if (dlg.m_btnDiscard.IsWindowEnabled()) {
-            if (dlg.m_strStatus != "Keep roll?")
-                fault("Discard is offered while the status says \"" + std::string(dlg.m_strStatus.str()) +
-                      "\"");
-            Stop stop{dlg.m_nTotalRolls, {}};
-            std::copy(std::begin(dlg.m_nCurrent), std::end(dlg.m_nCurrent), stop.values.begin());
-            stops.push_back(stop);
-            dlg.OnDiscardRoll();
-        }
-        if (dlg.m_nTotalRolls != lastCount) {
-            lastCount = dlg.m_nTotalRolls;
-            sinceRoll.restart();
-        } else if (sinceRoll.elapsed() > kStallMs) {
-            fault("no roll for " + std::to_string(kStallMs / 1000) + " s after roll " +
-                  std::to_string(lastCount) + ", status \"" + std::string(dlg.m_strStatus.str()) + "\"");
-            dlg.OnDisconnectButton();
-        }
-        if (!dlg.m_bConnected || dlg.m_pSocket->m_hSocket == INVALID_SOCKET)
-            QApplication::quit();
-    });
-    check.start(2);
-    QApplication::exec();
-    check.stop();
-
-    outcome.rate = RateOf(server.ReadOutputLine(5000));
-    if (server.ExitCode() != 0)
-        fault("the demo server did not end cleanly");
-
-    // What the server sent.
-    std::string logError;
-    const std::vector<Values> sent = ReadRollLog(rollLog, logError);
-    if (!logError.empty())
-        fault(logError);
-    outcome.rolls = sent.size();
-    if (static_cast<long long>(sent.size()) != rolls)
-        fault("the server sent " + std::to_string(sent.size()) + " stat lines, not " + std::to_string(rolls));
-
-    // What it received: the name, the password with telnet, then one answer a line.
-    const std::string received = telnet ? WithoutTelnet(server.Transcript()) : server.Transcript();
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = received.find('\n', start)) != std::string::npos; start = end + 1) {
-        std::string line = received.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    if (start != received.size())
-        fault("the transcript ends in the middle of a line");
-    std::vector<std::string> logIn = {"Checker"};
-    if (telnet)
-        logIn.push_back("secret");
-    for (size_t i = 0; i < logIn.size(); ++i)
-        if (i >= lines.size() || lines[i] != logIn[i])
-            fault("line " + std::to_string(i + 1) + " of the transcript is not \"" + logIn[i] + "\"");
-    size_t others = 0;
-    for (size_t i = logIn.size(); i < lines.size(); ++i) {
-        if (lines[i] == "n")
-            ++outcome.answers;
-        else if (others++ < 3)
-            fault("answer " + std::to_string(i + 1 - logIn.size()) + " is \"" + lines[i] + "\"");
-    }
-    if (outcome.answers != sent.size())
-        fault(std::to_string(outcome.answers) + " answers for " + std::to_string(sent.size()) +
-              " stat lines");
-    if (dlg.m_nTotalRolls != sent.size())
-        fault("the window counted " + std::to_string(dlg.m_nTotalRolls) + " rolls");
-
-    // The rolls stopped on are the qualifiers, with their values.
-    std::vector<unsigned> expected;
-    for (size_t i = 0; i < sent.size(); ++i)
-        if (Qualifies(sent[i]))
-            expected.push_back(static_cast<unsigned>(i + 1));
-    outcome.expected = expected.size();
-    outcome.stopped = stops.size();
-    for (size_t i = 0, j = 0; i < expected.size() || j < stops.size();) {
-        if (j == stops.size() || (i < expected.size() && expected[i] < stops[j].roll)) {
-            fault("roll " + std::to_string(expected[i]) + " qualifies and was not stopped on");
-            ++i;
-        } else if (i == expected.size() || stops[j].roll < expected[i]) {
-            fault("roll " + std::to_string(stops[j].roll) + " was stopped on and does not qualify");
-            ++j;
-        } else {
-            if (stops[j].values != sent[expected[i] - 1])
-                fault("roll " + std::to_string(expected[i]) + " was stopped on with other values than sent");
-            ++i;
-            ++j;
-        }
-    }
-
-    // Every roll counted with the values sent: the window's counts of each value against the log's.
-    for (int stat = 1; stat <= kStatCount; ++stat) {
-        std::map<unsigned, std::uint64_t> counts;
-        for (const Values& v : sent)
-            ++counts[v[static_cast<size_t>(stat - 1)]];
-        if (roll::Histogram(counts.begin(), counts.end()) != dlg.m_rollStats.Counts(stat))
-            fault("the window's counts of stat " + std::to_string(stat) + " differ from the values sent");
-    }
-    return outcome;
-}
 
 }  // namespace
 
@@ -313,7 +75,7 @@ int main(int argc, char** argv) {
     }
     const testsupport::InFolder in(folder);
 
-    std::printf("%-20s %7s %8s %20s %10s  %s\n", "mode", "rolls", "answers", "qualifiers exp/stop", "rolls/s",
+    std::printf("%-26s %7s %8s %20s %10s  %s\n", "mode", "rolls", "answers", "qualifiers exp/stop", "rolls/s",
                 "result");
     std::fflush(stdout);
     bool allPassed = true;
@@ -322,10 +84,11 @@ int main(int argc, char** argv) {
         ++modeSeed;  // each mode its own game
         if (!only.empty() && std::find(only.begin(), only.end(), mode.name) == only.end())
             continue;
-        const Outcome o = RunMode(mode, folder, rolls, modeSeed);
+        const testsupport::GameOutcome o =
+            testsupport::PlayCheckedGame(mode.shape, mode.name, folder, rolls, modeSeed);
         const bool passed = o.faults.empty();
         allPassed = allPassed && passed;
-        std::printf("%-20s %7zu %8zu %9zu/%-10zu %10.0f  %s\n", mode.name, o.rolls, o.answers, o.expected,
+        std::printf("%-26s %7zu %8zu %9zu/%-10zu %10.0f  %s\n", mode.name, o.rolls, o.answers, o.expected,
                     o.stopped, o.rate, passed ? "PASS" : "FAIL");
         for (size_t i = 0; i < o.faults.size() && i < 10; ++i)
             std::printf("    %s\n", o.faults[i].c_str());

@@ -70,6 +70,28 @@ int CComboBox::InsertString(int index, LPCTSTR text) {
     return index;
 }
 
+int CComboBox::DeleteString(int index) {
+    QComboBox* c = Combo(m_hWnd);
+    if (!c || index < 0 || index >= c->count())
+        return CB_ERR;
+    c->removeItem(index);
+    return c->count();
+}
+
+int CComboBox::FindStringExact(int startAfter, LPCTSTR text) const {
+    QComboBox* c = Combo(m_hWnd);
+    if (!c)
+        return CB_ERR;
+    const QString t = platform::ToQ(text);
+    const int n = c->count();
+    for (int k = 0; k < n; ++k) {
+        const int i = (startAfter + 1 + k) % n;
+        if (i >= 0 && c->itemText(i) == t)
+            return i;
+    }
+    return CB_ERR;
+}
+
 void CComboBox::GetLBText(int index, CString& text) const {
     QComboBox* c = Combo(m_hWnd);
     text = c && index >= 0 && index < c->count() ? platform::FromQ(c->itemText(index)) : CString();

@@ -266,7 +266,10 @@ void DDX_CBString(CDataExchange* dx, int id, CString& value) {
     // The same text pushed into a box that has not changed since selects the same entry again.
     if (memo.TextHolds(memo.hasPushed, memo.pushedAt) && memo.pushed == value)
         return;
-    if (c->SelectString(-1, value) == CB_ERR)
+    // Only an entry that is the text itself is selected: one that merely begins with it would put a
+    // longer parse string in place of the one the player typed.
+    const int index = c->FindStringExact(-1, value);
+    if (index == CB_ERR || c->SetCurSel(index) == CB_ERR)
         c->SetWindowText(value);
     memo.hasPushed = true;
     memo.pushed = value;

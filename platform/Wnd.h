@@ -165,4 +165,8 @@ public:
     // Selects the first entry after `startAfter` (-1: from the top) that begins with `prefix`, compared
     // without regard to case. Returns its index or CB_ERR.
     int SelectString(int startAfter, LPCTSTR prefix);
+    // The first entry after `startAfter` (-1: from the top) equal to `text`, case and all, or CB_ERR.
+    int FindStringExact(int startAfter, LPCTSTR text) const;
+    // Takes entry `index` out of the list; returns the number of entries left, or CB_ERR.
+    int DeleteString(int index);
 };

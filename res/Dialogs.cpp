@@ -106,6 +106,17 @@ constexpr DialogItem kStatsItems[] = {
     {2, K::PushButton, "Close", 346, 252, 50, 14, 0, 0},
 };
 
+// The answers sent to reroll and to accept, for the entry the main window holds.
+constexpr DialogItem kAnswersItems[] = {
+    {IDC_ANSWER_REROLL, K::Edit, "", 62, 7, 80, 14, 0, 0, "Reroll answer"},
+    {IDC_ANSWER_ACCEPT, K::Edit, "", 62, 26, 80, 14, 0, 0, "Accept answer"},
+    {1, K::DefPushButton, "OK", 150, 7, 50, 14, 0, 0},
+    {2, K::PushButton, "Cancel", 150, 26, 50, 14, 0, 0},
+    {IDC_STATIC, K::Static, "Reroll answer", 7, 10, 52, 8, 0, 0},
+    {IDC_STATIC, K::Static, "Accept answer", 7, 29, 52, 8, 0, 0},
+    {IDC_STATIC, K::Static, "Each is sent as a line of its own; left empty, n and y.", 7, 47, 193, 8, 0, 0},
+};
+
 constexpr DialogTemplate kTemplates[] = {
     {IDD_ABOUTBOX, "About Quenlith", 235, 68, "MS Sans Serif", 8, kModalFrame | kCaption | kSysMenu,
      kAboutItems},
@@ -113,6 +124,7 @@ constexpr DialogTemplate kTemplates[] = {
      kModalFrame | kCaption | kSysMenu | kMinimizeBox | kAppWindow, kMainItems},
     {IDD_ROLL_STATS, "Roll statistics", 403, 272, "MS Sans Serif", 8, kCaption | kSysMenu | kMinimizeBox,
      kStatsItems},
+    {IDD_ANSWERS, "Answers", 207, 62, "MS Sans Serif", 8, kModalFrame | kCaption | kSysMenu, kAnswersItems},
 };
 
 }  // namespace
@@ -130,6 +142,8 @@ const char* FindString(unsigned id) {
             return "&About Quenlith...";
         case IDS_ROLL_STATS:
             return "Roll &statistics...";
+        case IDS_ANSWERS:
+            return "A&nswers...";
         case IDP_SOCKETS_INIT_FAILED:
             return "Windows sockets initialization failed.";
         default:

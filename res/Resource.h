@@ -7,11 +7,14 @@ constexpr unsigned IDD_QUENLITH_DIALOG = 102;
 constexpr unsigned IDP_SOCKETS_INIT_FAILED = 103;
 constexpr unsigned IDD_ROLL_STATS = 104;
 constexpr unsigned IDS_ROLL_STATS = 105;
+constexpr unsigned IDD_ANSWERS = 106;
+constexpr unsigned IDS_ANSWERS = 107;
 constexpr unsigned IDR_MAINFRAME = 128;
 constexpr unsigned IDB_LOGO = 129;
 
 constexpr unsigned IDM_ABOUTBOX = 0x0010;
 constexpr unsigned IDM_ROLL_STATS = 0x0030;
+constexpr unsigned IDM_ANSWERS = 0x0040;
 
 constexpr int IDC_STATIC = -1;
 
@@ -45,3 +48,7 @@ constexpr int IDC_STATS_CHART = 1050;  // 1050-1055: Str ... Other, 1056: the to
 constexpr int IDC_STATS_TOTAL_CHART = 1056;
 constexpr int IDC_STATS_TEXT = 1057;
 constexpr int IDC_STATS_CLEAR = 1058;
+
+// The answers window.
+constexpr int IDC_ANSWER_REROLL = 1060;
+constexpr int IDC_ANSWER_ACCEPT = 1061;

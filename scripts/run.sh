@@ -3,6 +3,8 @@
 # from a demo folder holding settings.txt, gong.wav, commands.txt and the user guide. Closing the window
 # stops the server.
 # QUENLITH_DEMO_PAUSE_MS sets the server's wait before each stat line (default 250 ms).
+# QUENLITH_DEMO_OPTIONS adds options of the server, e.g. "--format padded" or "--answers reroll,accept"
+# (the demo settings.txt has a parse string for each).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -31,6 +33,7 @@ demo="$build/demo"
 mkdir -p "$demo"
 server_log="$build/demo-server.log"
 pause_ms="${QUENLITH_DEMO_PAUSE_MS:-250}"
+demo_options="${QUENLITH_DEMO_OPTIONS:-}"
 
 server_pid=""
 app_pid=""
@@ -53,7 +56,8 @@ trap 'exit 143' TERM
 # Starts the server on port $1 and sets port from its first line, "listening on 127.0.0.1:PORT".
 # Fails when the server stops before saying where it listens (for example when the port is taken).
 start_server() {
-  exec 3< <(exec "$server_bin" --bind 127.0.0.1 --port "$1" --pause-ms "$pause_ms" --dice 4d6 2>"$server_log")
+  # shellcheck disable=SC2086 # the added options are split into words
+  exec 3< <(exec "$server_bin" --bind 127.0.0.1 --port "$1" --pause-ms "$pause_ms" --dice 4d6 $demo_options 2>"$server_log")
   server_pid=$!
   local line
   if read -r -t 30 line <&3 && [[ "$line" == "listening on "* ]]; then

@@ -190,10 +190,11 @@ void PrintTo(const ComboCase& c, std::ostream* out) {
 }
 
 const ComboCase kComboPushes[] = {
-    {"empty_selects_the_first_entry", "", "Str: %str Int: %int"},
-    {"prefix_in_other_case_completes", "str(", "Str(%str) Int(%int)"},
+    {"empty_stays_empty", "", ""},
+    {"prefix_in_other_case_stays_as_typed", "str(", "str("},
+    {"prefix_of_an_entry_stays_as_typed", "Str: %str", "Str: %str"},
     {"whole_entry_stays", "STR: %str  INT: %int", "STR: %str  INT: %int"},
-    {"first_match_in_list_order_wins", "S", "Str: %str Int: %int"},
+    {"entry_in_other_case_stays_as_typed", "str(%str) int(%int)", "str(%str) int(%int)"},
     {"no_match_keeps_the_text", "Strength %str", "Strength %str"},
     {"longer_than_every_entry", "Str: %str Int: %int Wis: %wis", "Str: %str Int: %int Wis: %wis"},
 };
@@ -202,7 +203,7 @@ class ComboPushTest : public DialogTest, public ::testing::WithParamInterface<Co
 
 }  // namespace
 
-TEST_P(ComboPushTest, CompletesAPrefixOfAnEntry) {
+TEST_P(ComboPushTest, ShowsTheTextItself) {
     const ComboCase& c = GetParam();
     Open("127.0.0.1\n4449\nStr: %str Int: %int\nStr(%str) Int(%int)\nSTR: %str  INT: %int\n");
     dlg->m_strParse = c.member;
@@ -210,10 +211,29 @@ TEST_P(ComboPushTest, CompletesAPrefixOfAnEntry) {
     EXPECT_EQ(Text(IDC_PARSE), c.shown);
     ASSERT_TRUE(dlg->UpdateData(TRUE));
     EXPECT_EQ(dlg->m_strParse, c.shown);
+    // The entry that is the text, where there is one, is the one selected.
+    int equal = CB_ERR;
+    for (int i = 0; i < dlg->m_comboParse.GetCount() && equal == CB_ERR; ++i) {
+        CString entry;
+        dlg->m_comboParse.GetLBText(i, entry);
+        if (entry == c.shown)
+            equal = i;
+    }
+    if (equal != CB_ERR) {
+        EXPECT_EQ(dlg->m_comboParse.GetCurSel(), equal);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, ComboPushTest, ::testing::ValuesIn(kComboPushes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The window starts on the first entry, and a push before any pull leaves it there.
+TEST_F(DialogTest, PushBeforeAnyPullKeepsTheFirstEntry) {
+    Open("127.0.0.1\n4449\nStr: %str Int: %int\nStr(%str) Int(%int)\n");
+    dlg->UpdateData(FALSE);
+    EXPECT_EQ(Text(IDC_PARSE), "Str: %str Int: %int");
+    EXPECT_EQ(dlg->m_comboParse.GetCurSel(), 0);
+}
 
 TEST_F(DialogTest, PullAfterPushChangesNothing) {
     Open();
@@ -309,12 +329,10 @@ const UserChange kUserChanges[] = {
      [](CQuenlithDlg& d) { return PushShows(d, IDC_SERVER, "127.0.0.1"); }},
     {"push_after_a_pick_selects_again", [](CQuenlithDlg& d) { Press(Widget(d, IDC_PARSE), Qt::Key_Down); },
      [](CQuenlithDlg& d) { return PushShows(d, IDC_PARSE, "Str: %str Int: %int"); }},
-    // What a push selects depends on the entries: a new first match is found.
-    {"entry_added_before_the_match", [](CQuenlithDlg& d) { d.m_comboParse.InsertString(0, "Sa: %str"); },
-     [](CQuenlithDlg& d) {
-         d.m_strParse = "S";  // as the first push gave it
-         return PushShows(d, IDC_PARSE, "Sa: %str");
-     }},
+    // What a push selects depends on the entries: one added that begins with the text is not taken.
+    {"entry_added_that_begins_with_the_text",
+     [](CQuenlithDlg& d) { d.m_comboParse.InsertString(0, "Str: %str Int: %int Wis: %wis"); },
+     [](CQuenlithDlg& d) { return PushShows(d, IDC_PARSE, "Str: %str Int: %int"); }},
 };
 
 class UserChangeTest : public DialogTest, public ::testing::WithParamInterface<UserChange> {};
@@ -325,7 +343,7 @@ class UserChangeTest : public DialogTest, public ::testing::WithParamInterface<U
 // control in between is still seen by the next.
 TEST_P(UserChangeTest, NextExchangeSeesIt) {
     Open("127.0.0.1\n4449\nStr: %str Int: %int\nStr(%str) Int(%int)\n");
-    dlg->m_strParse = "S";
+    dlg->m_strParse = "Str: %str Int: %int";
     dlg->UpdateData(FALSE);
     ASSERT_TRUE(dlg->UpdateData(TRUE));
     ASSERT_EQ(dlg->m_strParse, "Str: %str Int: %int");

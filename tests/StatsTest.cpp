@@ -27,6 +27,7 @@ namespace {
 const std::string kLongLine = "Strength 14 Intelligence 12 Wisdom 10 Dexterity 9 Constitution 11 Charisma 8";
 const char* const kUse = "&Use as parse string";
 const char* const kKeep = "&Keep in settings.txt";
+const char* const kAnswers = "A&nswers...";
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -93,7 +94,7 @@ TEST_F(ParseFromLogTest, UsesAStatLineAndAnswersTheNextOne) {
 
     const std::vector<std::string> items = Menu(LineOf("Strength 14"), kUse);
     EXPECT_EQ(items, (std::vector<std::string>{"&Copy (disabled)", "Select &All", kUse,
-                                               std::string(kKeep) + " (disabled)"}));
+                                               std::string(kKeep) + " (disabled)", kAnswers}));
     const std::string made = roll::BuildParseString(kLongLine);
     ASSERT_FALSE(made.empty());
     EXPECT_EQ(Text(IDC_PARSE), made);
@@ -102,7 +103,7 @@ TEST_F(ParseFromLogTest, UsesAStatLineAndAnswersTheNextOne) {
     ASSERT_TRUE(peer.Write("Strength 3 Intelligence 3 Wisdom 3 Dexterity 3 Constitution 3 Charisma 3\r\n"));
     EXPECT_EQ(peer.Read(3), "n\r\n") << "the next stat line is a roll";
     EXPECT_EQ(Text(IDC_CUR_STR), "3");
-    EXPECT_EQ(Menu(0, kKeep).back(), kKeep) << "Keep is offered after a use";
+    EXPECT_EQ(Menu(0, kKeep).at(3), kKeep) << "Keep is offered after a use";
 }
 
 TEST_F(ParseFromLogTest, GreyedOnALineWithoutStats) {
@@ -111,7 +112,7 @@ TEST_F(ParseFromLogTest, GreyedOnALineWithoutStats) {
     const std::vector<std::string> items = Menu(0, kUse);
     EXPECT_EQ(items,
               (std::vector<std::string>{"&Copy (disabled)", "Select &All", std::string(kUse) + " (disabled)",
-                                        std::string(kKeep) + " (disabled)"}));
+                                        std::string(kKeep) + " (disabled)", kAnswers}));
     EXPECT_EQ(Text(IDC_PARSE), "Str: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth") << "unchanged";
 }
 
@@ -145,7 +146,7 @@ TEST_P(KeepTest, AddsTheParseStringAsTheLastLine) {
     Menu(0, kKeep);
     const std::string kept = c.afterPrefix + roll::BuildParseString(kLongLine) + c.lineEnd;
     EXPECT_EQ(ReadAll(Path("settings.txt")), kept);
-    EXPECT_EQ(Menu(0, kKeep).back(), std::string(kKeep) + " (disabled)") << "kept once per use";
+    EXPECT_EQ(Menu(0, kKeep).at(3), std::string(kKeep) + " (disabled)") << "kept once per use";
     EXPECT_EQ(ReadAll(Path("settings.txt")), kept);
 }
 

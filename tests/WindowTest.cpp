@@ -136,8 +136,10 @@ TEST_F(DialogTest, SystemMenuEndsWithTheAboutItem) {
     CMenu* menu = dlg->GetSystemMenu(FALSE);
     ASSERT_NE(menu, nullptr);
     const auto& items = menu->Items();
-    ASSERT_GE(items.size(), 3u);
-    EXPECT_TRUE(items[items.size() - 3].flags & MF_SEPARATOR);
+    ASSERT_GE(items.size(), 4u);
+    EXPECT_TRUE(items[items.size() - 4].flags & MF_SEPARATOR);
+    EXPECT_EQ(items[items.size() - 3].id, IDM_ANSWERS);
+    EXPECT_EQ(items[items.size() - 3].text, "A&nswers...");
     EXPECT_EQ(items[items.size() - 2].id, IDM_ROLL_STATS);
     EXPECT_EQ(items[items.size() - 2].text, "Roll &statistics...");
     EXPECT_EQ(items.back().id, IDM_ABOUTBOX);

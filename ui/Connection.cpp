@@ -73,7 +73,7 @@ void CQuenlithDlg::ProcessIncomingLine() {
     // become a stat line waits a little for the rest.
     if (!whole && !line.IsEmpty()) {
         UpdateData(TRUE);
-        if (roll::MayBecomeStatLine(line.str(), m_strParse.str())) {
+        if (roll::MayBecomeStatLine(line.str(), ParseTemplate().str())) {
             m_strHeldLine = line;
             SetTimer(kHeldLineTimer, kHeldLineMs, nullptr);
             return;

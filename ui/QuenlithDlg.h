@@ -61,6 +61,16 @@ public:
     // The log's context menu: a parse string made from a line, and keeping it in settings.txt.
     void UseAsParseString(const CString& line);
     void KeepParseString();
+    // The parse string of the entry the window holds (its text before any answers): what the matcher
+    // reads. The answers sent to reroll and to accept a roll, without their line end.
+    CString ParseTemplate() const;
+    CString RerollAnswer() const;
+    CString AcceptAnswer() const;
+    // Opens the answers window for the current entry, and rewrites the entry with what it gives.
+    void EditAnswers();
+    // Rewrites the entry in the parse-string box with these answers (each made one line), in the list
+    // too, and offers it to Keep in settings.txt.
+    void SetAnswers(const CString& reroll, const CString& accept);
     // Opens the roll statistics window, or brings it to the front.
     void ShowRollStats();
 
@@ -112,6 +122,10 @@ public:
     // Where the package installs the user guide, which Help opens when no nearer copy is found.
     std::string m_strInstalledGuide;
     CString m_strMadeParse;
+    // The settings.txt entry that the entry to keep takes the place of, while the entry to keep is still
+    // m_strKeepReplacesFor (the one the answers were set on); otherwise it is added as a new line.
+    CString m_strKeepReplaces;
+    CString m_strKeepReplacesFor;
     BOOL m_bHintShown = FALSE;
     // Whether this connection has said which checked stats the parse string cannot read.
     BOOL m_bUnplacedShown = FALSE;

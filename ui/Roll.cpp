@@ -2,15 +2,13 @@
 // shows the outcome, and answers the server.
 #include <string>
 
+#include "files/Settings.h"
 #include "platform/Effects.h"
 #include "roll/Matcher.h"
 #include "ui/QuenlithDlg.h"
 #include "ui/RollStatsDlg.h"
 
 namespace {
-constexpr char kAccept[] = "y\r\n";
-constexpr char kReject[] = "n\r\n";
-constexpr int kAnswerLength = 3;
 // While rolling, a screen reader hears the count this often, rather than every roll's prompt.
 constexpr unsigned kCountEvery = 100;
 const char* const kStatNames[] = {"Str", "Int", "Wis", "Dex", "Con", "Other"};
@@ -28,9 +26,11 @@ void TellStatus(CWnd& window, const std::string& note) {
         status->SetAccessibleNote(note.c_str());
 }
 
-// Sends an answer; false when the send could not finish and the connection was closed for it.
-bool Answer(CRollerSock& socket, const char* answer) {
-    return socket.Send(answer, kAnswerLength) != SOCKET_ERROR || !socket.SendGaveUp();
+// Sends an answer and its line end; false when the send could not finish and the connection was closed
+// for it.
+bool Answer(CRollerSock& socket, const CString& answer) {
+    const std::string line = answer.str() + "\r\n";
+    return socket.Send(line.data(), static_cast<int>(line.size())) != SOCKET_ERROR || !socket.SendGaveUp();
 }
 }  // namespace
 
@@ -38,16 +38,29 @@ bool CQuenlithDlg::MatchToken(const char* templateWord, const char* lineWord, in
     return roll::MatchToken(templateWord, lineWord, value, stat);
 }
 
+CString CQuenlithDlg::ParseTemplate() const {
+    return files::SplitEntry(m_strParse).parse;
+}
+
+CString CQuenlithDlg::RerollAnswer() const {
+    return files::SplitEntry(m_strParse).reroll;
+}
+
+CString CQuenlithDlg::AcceptAnswer() const {
+    return files::SplitEntry(m_strParse).accept;
+}
+
 bool CQuenlithDlg::ParseLine(const CString& line) {
     // The parse string and values as the window shows them now.
     UpdateData(TRUE);
     m_bLineEndedShort = false;
     unsigned captured = 0;
-    if (!roll::MatchLine(line.str(), m_strParse.str(), m_nCurrent, &captured))
+    const CString parse = ParseTemplate();
+    if (!roll::MatchLine(line.str(), parse.str(), m_nCurrent, &captured))
         return false;
     // A line that ends before the value of a checked stat is no roll: judged, it would take that value
     // from the roll before.
-    if (CheckedStats() & roll::StatsInParse(m_strParse.str()) & ~captured) {
+    if (CheckedStats() & roll::StatsInParse(parse.str()) & ~captured) {
         m_bLineEndedShort = true;
         return false;
     }
@@ -56,7 +69,7 @@ bool CQuenlithDlg::ParseLine(const CString& line) {
 }
 
 void CQuenlithDlg::ReadUnplacedStatsAsZero() {
-    const unsigned unplaced = CheckedStats() & ~roll::StatsInParse(m_strParse.str());
+    const unsigned unplaced = CheckedStats() & ~roll::StatsInParse(ParseTemplate().str());
     if (!unplaced)
         return;
     // The box would hold whatever the last parse string read there.
@@ -71,7 +84,7 @@ void CQuenlithDlg::EvaluateRoll() {
     UpdateData(TRUE);
     m_rollStats.Add(m_nCurrent, StatsClockSeconds());
     if (!roll::JudgeRoll(*this)) {
-        if (!Answer(*m_pSocket, kReject))
+        if (!Answer(*m_pSocket, RerollAnswer()))
             return;
         m_strStatus = "Rolling...";
         UpdateData(FALSE);
@@ -84,7 +97,7 @@ void CQuenlithDlg::EvaluateRoll() {
     m_btnAccept.EnableWindow(TRUE);
     if (m_bAutoAccept) {
         // Answered already: the buttons are for a roll still waiting for the user.
-        const bool sent = Answer(*m_pSocket, kAccept);
+        const bool sent = Answer(*m_pSocket, AcceptAnswer());
         m_btnDiscard.EnableWindow(FALSE);
         m_btnAccept.EnableWindow(FALSE);
         if (!sent)
@@ -106,7 +119,7 @@ void CQuenlithDlg::EvaluateRoll() {
 
 void CQuenlithDlg::OnAcceptRoll() {
     m_bRollHeld = FALSE;
-    const bool sent = Answer(*m_pSocket, kAccept);
+    const bool sent = Answer(*m_pSocket, AcceptAnswer());
     m_btnDiscard.EnableWindow(FALSE);
     m_btnAccept.EnableWindow(FALSE);
     if (!sent)
@@ -119,7 +132,7 @@ void CQuenlithDlg::OnAcceptRoll() {
 
 void CQuenlithDlg::OnDiscardRoll() {
     m_bRollHeld = FALSE;
-    m_pSocket->Send(kReject, kAnswerLength);
+    Answer(*m_pSocket, RerollAnswer());
     m_btnDiscard.EnableWindow(FALSE);
     m_btnAccept.EnableWindow(FALSE);
 }

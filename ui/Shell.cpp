@@ -9,6 +9,8 @@ void CQuenlithDlg::OnSysCommand(UINT id, LPARAM lParam) {
         about.DoModal();
     } else if ((id & 0xFFF0) == IDM_ROLL_STATS) {
         ShowRollStats();
+    } else if ((id & 0xFFF0) == IDM_ANSWERS) {
+        EditAnswers();
     } else {
         CDialog::OnSysCommand(id, lParam);
     }

@@ -21,6 +21,9 @@ void CQuenlithDlg::LoadSettings() {
         m_comboParse.InsertString(m_comboParse.GetCount(), parse);
     UpdateData(FALSE);
     m_comboParse.SetCurSel(0);
+    // What the box shows now, so that a push before the next pull shows it again.
+    if (!settings.parseStrings.empty())
+        m_strParse = settings.parseStrings.front();
 }
 
 void CQuenlithDlg::SendTextFile() {
@@ -78,10 +81,13 @@ void CQuenlithDlg::KeepParseString() {
     if (CWnd* box = GetDlgItem(IDC_PORT))
         box->GetWindowText(port);
     const std::string path = (std::filesystem::path(m_strStartFolder) / "settings.txt").string();
-    if (!files::AppendParseString(path.c_str(), server, port, m_strMadeParse)) {
+    const CString replaces = m_strKeepReplacesFor == m_strMadeParse ? m_strKeepReplaces : CString();
+    if (!files::KeepEntry(path.c_str(), server, port, replaces, m_strMadeParse)) {
         AfxMessageBox("Failed to write settings.txt", MB_OK);
         return;
     }
     // Kept once: the item is offered again after the next use.
     m_strMadeParse.Empty();
+    m_strKeepReplaces.Empty();
+    m_strKeepReplacesFor.Empty();
 }

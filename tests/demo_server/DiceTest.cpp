@@ -37,6 +37,10 @@ const FormatCase kFormats[] = {
      StatFormat::Paren,
      {0, 100, 7, 999, 1, 2},
      "Str(0) Int(100) Wis(7) Dex(999) Con(1) Cha(2)"},
+    {"padded_five_zero_padded",
+     StatFormat::Padded,
+     {14, 8, 11, 3, 15, 10},
+     "Str 14 Int 08 Wis 11 Dex 03 Con 15"},
 };
 
 class FormatTest : public ::testing::TestWithParam<FormatCase> {};
@@ -65,10 +69,48 @@ TEST(DiceTest, ColoursEachNameAndValue) {
         EXPECT_FALSE(parseColour(bad).has_value()) << bad;
 }
 
+// The ten stats over five lines, three wide: a value of 100 closes the gap before it.
+TEST(DiceTest, TenStatsOverFiveLines) {
+    const TenStats roll{{32, 22, 20, 21, 67, 100, 45, 58, 23, 80}, {95, 92, 30, 50, 88, 100, 71, 60, 97, 99}};
+    EXPECT_EQ(formatTenStats(roll, Colour::None, "\r\n"),
+              "            Strength (ST): 32( 95)   Constitution   (CO): 22( 92)\r\n"
+              "            Quickness(QU): 20( 30)   Agility        (AG): 21( 50)\r\n"
+              "            Memory   (ME): 67( 88)   Self Discipline(SD):100(100)\r\n"
+              "            Reasoning(RE): 45( 71)   Intuition      (IN): 58( 60)\r\n"
+              "            Presence (PR): 23( 97)   Empathy        (EM): 80( 99)\r\n"
+              "            Each stat shows its value now and, in parentheses, the most it can grow to.\r\n");
+    const std::string coloured = formatTenStats(roll, Colour::Basic16, "\n");
+    EXPECT_EQ(coloured.substr(0, coloured.find('\n') + 1),
+              "\x1b[7z            Strength (ST):\x1b[1;37m 32\x1b[0m(\x1b[1;37m 95\x1b[0m)   "
+              "Constitution   (CO):\x1b[1;37m 22\x1b[0m(\x1b[1;37m 92\x1b[0m)\n");
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < coloured.size(); at = coloured.find('\n', at) + 1, ++lines)
+        EXPECT_EQ(coloured.compare(at, 4, "\x1b[7z"), 0) << "line " << lines;
+    EXPECT_EQ(lines, 6u);
+}
+
+TEST(DiceTest, TenStatRollsStayWithinTheirRange) {
+    Roller roller(11, DiceKind::ThreeD6);
+    bool hundred = false, twenty = false;
+    for (int i = 0; i < 2000; ++i) {
+        const TenStats roll = roller.nextTen();
+        for (int s = 0; s < kTenStatCount; ++s) {
+            ASSERT_GE(roll.values[s], 20);
+            ASSERT_LE(roll.potentials[s], 100);
+            ASSERT_LE(roll.values[s], roll.potentials[s]);
+            hundred = hundred || roll.values[s] == 100;
+            twenty = twenty || roll.values[s] == 20;
+        }
+    }
+    EXPECT_TRUE(hundred && twenty) << "both ends come up";
+}
+
 TEST(DiceTest, ParsesFormatAndDiceNames) {
     EXPECT_EQ(parseFormat("plain"), StatFormat::Plain);
     EXPECT_EQ(parseFormat("upper"), StatFormat::Upper);
     EXPECT_EQ(parseFormat("paren"), StatFormat::Paren);
+    EXPECT_EQ(parseFormat("padded"), StatFormat::Padded);
+    EXPECT_EQ(parseFormat("ten"), StatFormat::Ten);
     EXPECT_EQ(parseDice("3d6"), DiceKind::ThreeD6);
     EXPECT_EQ(parseDice("4d6"), DiceKind::FourD6DropLowest);
 }

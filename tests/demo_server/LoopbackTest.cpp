@@ -210,6 +210,26 @@ const RollLogCase kRollLogCases[] = {
 INSTANTIATE_TEST_SUITE_P(Modes, RollLogTest, ::testing::ValuesIn(kRollLogCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A client that answers as soon as the stat line has come, while the question is still on its way:
+// the answer is taken for the roll it follows.
+TEST(LoopbackTest, TakesAnAnswerBeforeTheQuestionIsWritten) {
+    DemoServer server({"--once", "--seed", "5", "--split", "--split-delay-ms", "300", "--answers",
+                       "reroll,accept", "--format", "padded", "--roll-log", "/dev/null"});
+    ASSERT_GT(server.Port(), 0);
+    Client client(server.Port());
+    client.readUntil(kNamePrompt);
+    client.send("Early\r\n");
+    client.readUntil("Str ");
+    client.send("reroll\r\n");  // the second half of the line, and the question, come 300 ms later
+    const std::string question = "or reroll to try again: ";
+    const std::string rest = client.readUntil(question) + client.readUntil(question);
+    EXPECT_EQ(rest.find("Please type"), std::string::npos) << rest;
+    client.send("accept\r\n");
+    EXPECT_NE(client.readUntil("Welcome!").find("Your character Early is created."), std::string::npos);
+    client.closeNow();
+    EXPECT_EQ(server.ExitCode(), 0);
+}
+
 // A rude client must not take the server down; the next one is served normally.
 TEST(LoopbackTest, SurvivesResetsGarbageAndHalfCloses) {
     DemoServer server({"--max-connections", "3", "--sequence", "13,9,12,15,11,10"});

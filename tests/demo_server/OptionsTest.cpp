@@ -95,6 +95,20 @@ const GoodArguments kGoodArguments[] = {
      {"--telnet", "--no-ga", "--lf-cr"},
      [](auto& o) { return o.session.telnet && !o.session.goAhead && o.session.lineEnd == "\n\r"; }},
     {"last_port_wins", {"--port", "1", "--port", "2"}, [](auto& o) { return o.port == 2; }},
+    {"padded_format_ends_lines_lf_cr",
+     {"--format", "padded"},
+     [](auto& o) { return o.session.format == StatFormat::Padded && o.session.lineEnd == "\n\r"; }},
+    {"ten_format", {"--format=ten"}, [](auto& o) { return o.session.format == StatFormat::Ten; }},
+    {"answers_in_words",
+     {"--answers", "reroll,accept"},
+     [](auto& o) { return o.session.rerollAnswer == "reroll" && o.session.acceptAnswer == "accept"; }},
+    {"answers_as_menu_numbers",
+     {"--answers=2,1"},
+     [](auto& o) { return o.session.rerollAnswer == "2" && o.session.acceptAnswer == "1"; }},
+    {"keep_and_hang_up_after",
+     {"--keep-after", "10", "--hang-up-after", "20"},
+     [](auto& o) { return o.session.keepAfter == 10 && o.session.hangUpAfter == 20; }},
+    {"keep_after_zero", {"--keep-after", "0"}, [](auto& o) { return o.session.keepAfter == 0; }},
 };
 
 class GoodArgumentsTest : public ::testing::TestWithParam<GoodArguments> {};
@@ -145,6 +159,13 @@ const BadArguments kBadArguments[] = {
     {"colour_8_apart", {"--colour", "8"}},
     {"latin1_with_a_value", {"--latin1=yes"}},
     {"short_option", {"-p", "4449"}},
+    {"answers_without_the_accept", {"--answers", "reroll"}},
+    {"answers_with_an_empty_reroll", {"--answers", ",accept"}},
+    {"answers_the_same_word_twice", {"--answers", "Go,go"}},
+    {"answers_with_a_blank", {"--answers", "re roll,accept"}},
+    {"answers_with_three_words", {"--answers", "a,b,c"}},
+    {"hang_up_after_zero", {"--hang-up-after", "0"}},
+    {"negative_keep_after", {"--keep-after", "-1"}},
 };
 
 class BadArgumentsTest : public ::testing::TestWithParam<BadArguments> {};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -125,6 +126,146 @@ TEST(SessionTest, LfCrLineEndsWithoutTelnet) {
     Driver d(config);
     d.start();
     EXPECT_EQ(d.feed("Aria\r\n"), "Str: 13 Int: 9 Wis: 12 Dex: 15 Con: 11 Cha: 10\n\r" + kKeep);
+}
+
+// The server's shapes: a dialogue, each step the client's input and what the server sends for it.
+struct ShapeCase {
+    const char* name;
+    void (*configure)(SessionConfig&);
+    std::vector<std::pair<std::string, std::string>> steps;
+    bool closed;
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::string kWords = "Type accept to keep these stats, or reroll to try again: ";
+const std::string kKept = "You have no rerolls left: these stats are yours.\r\nCustomize (Y/N)? ";
+const std::string kCreated = "Your character Aria is created. Welcome!\r\n";
+
+const ShapeCase kShapes[] = {
+    {"padded_with_the_question_on_the_line",
+     [](SessionConfig& c) {
+         c.format = StatFormat::Padded;
+         c.lineEnd = "\n\r";
+     },
+     {{"Aria\r\n", "Str 13 Int 09 Wis 12 Dex 15 Con 11   Keep? (Y/N) "},
+      {"N\r\n", "Str 18 Int 18 Wis 18 Dex 18 Con 18   Keep? (Y/N) "},
+      {"maybe\r\n", "Please answer y or n.\n\rKeep? (Y/N) "},
+      {"Y\r\n", "Your character Aria is created. Welcome!\n\r"}},
+     false},
+    {"answers_in_words_refuse_y_and_n",
+     [](SessionConfig& c) {
+         c.rerollAnswer = "reroll";
+         c.acceptAnswer = "accept";
+     },
+     {{"Aria\r\n", kFirstLine + kWords},
+      {"n\r\n", "Please type accept or reroll.\r\n" + kWords},
+      {"y\r\n", "Please type accept or reroll.\r\n" + kWords},
+      {" REROLL \r\n", kSecondLine + kWords},
+      {"accept\r\n", kCreated}},
+     false},
+    {"kept_by_the_server_after_the_rerolls",
+     [](SessionConfig& c) { c.keepAfter = 1; },
+     {{"Aria\r\n", kFirstLine + kKeep},
+      {"n\r\n", kSecondLine + kKept},
+      {"maybe\r\n", "Please answer y or n.\r\nCustomize (Y/N)? "},
+      {"n\r\n", kCreated}},
+     false},
+    {"kept_at_once", [](SessionConfig& c) { c.keepAfter = 0; }, {{"Aria\r\n", kFirstLine + kKept}}, false},
+    {"padded_kept_ends_the_stat_line",
+     [](SessionConfig& c) {
+         c.format = StatFormat::Padded;
+         c.keepAfter = 0;
+     },
+     {{"Aria\r\n",
+       "Str 13 Int 09 Wis 12 Dex 15 Con 11\r\nYou have no rerolls left: these stats are yours.\r\nCustomize "
+       "(Y/N)? "}},
+     false},
+    {"hangs_up_after_the_rerolls",
+     [](SessionConfig& c) { c.hangUpAfter = 2; },
+     {{"Aria\r\n", kFirstLine + kKeep},
+      {"n\r\n", kSecondLine + kKeep},
+      {"n\r\n", "You have rerolled too often. Farewell.\r\n"}},
+     true},
+};
+
+class ShapeTest : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ShapeTest, PlaysTheDialogue) {
+    SessionConfig config;
+    GetParam().configure(config);
+    Driver d(config);
+    d.start();
+    for (const auto& [input, expected] : GetParam().steps)
+        EXPECT_EQ(d.feed(input), expected) << "after " << input;
+    EXPECT_EQ(d.session().closed(), GetParam().closed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ShapeTest, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The roll log's line of each roll: its values as shown, and " kept" for one the server kept itself.
+TEST(SessionTest, RollLogLinesFollowTheShape) {
+    const auto logLines = [](SessionConfig config, std::vector<std::string> inputs) {
+        Driver d(config);
+        d.start();
+        for (const auto& input : inputs)
+            d.feed(input);
+        std::vector<std::string> lines;
+        for (const Output& item : d.outputs())
+            if (item.kind == Output::Kind::Stats)
+                lines.push_back(item.logLine);
+        return lines;
+    };
+    EXPECT_EQ(logLines({}, {"Aria\r\n", "n\r\n"}),
+              (std::vector<std::string>{"13,9,12,15,11,10", "18,18,18,18,18,18"}));
+    SessionConfig padded;
+    padded.format = StatFormat::Padded;
+    padded.keepAfter = 1;
+    EXPECT_EQ(logLines(padded, {"Aria\r\n", "n\r\n"}),
+              (std::vector<std::string>{"13,9,12,15,11", "18,18,18,18,18 kept"}));
+}
+
+// Ten stats over five lines, then the legend and the question on a line of its own; the first roll's
+// question has three lines of advice after it. The roll log holds the values and potentials shown.
+TEST(SessionTest, TenStatRollsOverFiveLines) {
+    SessionConfig config;
+    config.format = StatFormat::Ten;
+    Driver d(config);
+    d.start();
+    const std::string first = d.feed("Aria\r\n");
+    const std::string second = d.feed("n\r\n");
+    const std::regex shape(
+        "( {12}\\w[\\w ]{8}\\(\\w\\w\\):[ 0-9]{3}\\([ 0-9]{3}\\)   \\w[\\w ]{14}\\(\\w\\w\\):[ 0-9]{3}\\([ "
+        "0-9]{3}\\)\r\n){5}"
+        " {12}Each stat[^\r\n]*\r\nAre you happy with these attributes\\?\r\n((?:[^\r\n]+\r\n)*)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(first, m, shape)) << first;
+    EXPECT_EQ(std::count(m[2].first, m[2].second, '\n'), 3) << "advice on the first roll";
+    ASSERT_TRUE(std::regex_match(second, m, shape)) << second;
+    EXPECT_EQ(m[2].length(), 0) << "and only then";
+
+    const std::regex stat(R"(\(\w\w\): *(\d+)\( *(\d+)\))");
+    std::string values, potentials;
+    for (auto it = std::sregex_iterator(second.begin(), second.end(), stat); it != std::sregex_iterator();
+         ++it) {
+        values += (values.empty() ? "" : ",") + (*it)[1].str();
+        potentials += (potentials.empty() ? "" : ",") + (*it)[2].str();
+    }
+    ASSERT_EQ(d.outputs().back().kind, Output::Kind::Stats);
+    EXPECT_EQ(d.outputs().back().logLine, values + ";" + potentials);
+
+    SessionConfig words = config;
+    words.rerollAnswer = "reroll";
+    words.acceptAnswer = "accept";
+    Driver w(words);
+    w.start();
+    w.feed("Aria\r\n");
+    const std::string text = w.feed("reroll\r\n");
+    EXPECT_TRUE(text.ends_with("Are you happy with these attributes?\r\n" + kWords)) << text;
+    EXPECT_EQ(w.feed("y\r\n"), "Please type accept or reroll.\r\n" + kWords);
 }
 
 struct KeepAnswer {

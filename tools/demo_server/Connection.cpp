@@ -71,7 +71,8 @@ private:
                 chunk += kFloodLine;
             }
             const Stats stats = roller.next();
-            logRoll(stats);
+            // A flood's stat lines are one-line ones; the ten-stat format floods plain lines.
+            logRoll(stats, options_.session.format == StatFormat::Padded ? kStatCount - 1 : kStatCount);
             chunk += formatStats(stats, options_.session.format);
             chunk += "\r\n";
             if (const Io io = sendAll(fd_, chunk, stopFd_); io != Io::Ok) {
@@ -140,11 +141,15 @@ private:
 
     // The roll's values, before its stat line goes out, so that the log has them by the time the
     // client answers.
-    void logRoll(const Stats& stats) const {
+    void logRoll(const Stats& stats, int count) const {
         std::string line;
-        for (int i = 0; i < kStatCount; ++i) {
+        for (int i = 0; i < count; ++i) {
             line += (i > 0 ? "," : "") + std::to_string(stats[i]);
         }
+        logRoll(line);
+    }
+
+    void logRoll(std::string line) const {
         line += '\n';
         writeAll(rollLogFd_, line.data(), line.size());
     }
@@ -173,7 +178,7 @@ private:
                     pending_ += item.bytes;
                     break;
                 case Output::Kind::Stats:
-                    logRoll(item.stats);
+                    logRoll(item.logLine);
                     if (plainStats) {
                         pending_ += item.bytes;
                     } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <utility>
 
 namespace quenlith::demo {
@@ -76,6 +77,12 @@ std::optional<StatFormat> parseFormat(std::string_view name) {
     if (name == "paren") {
         return StatFormat::Paren;
     }
+    if (name == "padded") {
+        return StatFormat::Padded;
+    }
+    if (name == "ten") {
+        return StatFormat::Ten;
+    }
     return std::nullopt;
 }
 
@@ -141,6 +148,24 @@ std::string formatStats(const Stats& stats, StatFormat format, Colour colour) {
     const std::string_view reset = colour == Colour::None ? "" : "\x1b[0m";
     std::string out;
     out.reserve(colour == Colour::None ? 64 : 256);
+    if (format == StatFormat::Padded) {
+        for (int i = 0; i < kStatCount - 1; ++i) {
+            out += i > 0 ? " " : "";
+            out += nameColour();
+            out += kMixed[i];
+            out += ' ';
+            out += valueColour(stats[i]);
+            if (stats[i] >= 0 && stats[i] < 10) {
+                out += '0';
+            }
+            appendNumber(out, stats[i]);
+            out += reset;
+        }
+        return out;
+    }
+    if (format == StatFormat::Ten) {
+        format = StatFormat::Plain;
+    }
     for (int i = 0; i < kStatCount; ++i) {
         if (i > 0) {
             out += format == StatFormat::Upper ? "  " : " ";
@@ -159,6 +184,62 @@ std::string formatStats(const Stats& stats, StatFormat format, Colour colour) {
     return out;
 }
 
+std::string formatTenStats(const TenStats& roll, Colour colour, std::string_view lineEnd) {
+    // Two to a line: the left names padded to 9 characters, the right ones to 15.
+    static constexpr std::array<std::string_view, kTenStatCount> kNames = {
+        "Strength",        "Constitution", "Quickness", "Agility",  "Memory",
+        "Self Discipline", "Reasoning",    "Intuition", "Presence", "Empathy"};
+    static constexpr std::array<std::string_view, kTenStatCount> kShort = {"ST", "CO", "QU", "AG", "ME",
+                                                                           "SD", "RE", "IN", "PR", "EM"};
+    const bool coloured = colour != Colour::None;
+    const auto valueColour = [colour](int value) -> std::string_view {
+        if (colour == Colour::Basic16) {
+            return "\x1b[1;37m";
+        }
+        if (colour == Colour::Xterm256) {
+            return value < 50 ? "\x1b[38;5;196m" : value < 90 ? "\x1b[38;5;226m" : "\x1b[38;5;46m";
+        }
+        return "";
+    };
+    const auto threeWide = [](std::string& out, int value) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%3d", value);
+        out += buf;
+    };
+    std::string out;
+    out.reserve(coloured ? 1024 : 512);
+    for (int line = 0; line < kTenStatCount / 2; ++line) {
+        if (coloured) {
+            out += "\x1b[7z";
+        }
+        out += "            ";
+        for (int side = 0; side < 2; ++side) {
+            const int i = line * 2 + side;
+            if (side == 1) {
+                out += "   ";
+            }
+            out += kNames[i];
+            out.append((side == 0 ? 9 : 15) - kNames[i].size(), ' ');
+            out.append("(").append(kShort[i]).append("):");
+            out += valueColour(roll.values[i]);
+            threeWide(out, roll.values[i]);
+            out += coloured ? "\x1b[0m" : "";
+            out += '(';
+            out += valueColour(roll.potentials[i]);
+            threeWide(out, roll.potentials[i]);
+            out += coloured ? "\x1b[0m" : "";
+            out += ')';
+        }
+        out += lineEnd;
+    }
+    if (coloured) {
+        out += "\x1b[7z";
+    }
+    out += "            Each stat shows its value now and, in parentheses, the most it can grow to.";
+    out += lineEnd;
+    return out;
+}
+
 Roller::Roller(std::uint32_t seed, DiceKind dice, std::vector<Stats> sequence)
     : engine_(seed), dice_(dice), sequence_(std::move(sequence)) {}
 
@@ -171,6 +252,27 @@ Stats Roller::next() {
         value = rollStat();
     }
     return stats;
+}
+
+TenStats Roller::nextTen() {
+    TenStats roll;
+    for (int i = 0; i < kTenStatCount; ++i) {
+        roll.values[i] = rollRange(20, 100);
+        roll.potentials[i] = rollRange(roll.values[i], 100);
+    }
+    return roll;
+}
+
+int Roller::rollRange(int lo, int hi) {
+    // As rollDie: the top sliver of the 32-bit range is rejected so that every value is equally likely.
+    const auto span = static_cast<std::uint64_t>(hi - lo + 1);
+    constexpr std::uint64_t kRange = std::uint64_t{1} << 32;
+    const std::uint64_t limit = kRange - kRange % span;
+    std::uint64_t r = 0;
+    do {
+        r = static_cast<std::uint64_t>(engine_()) & 0xffffffffu;
+    } while (r >= limit);
+    return lo + static_cast<int>(r % span);
 }
 
 int Roller::rollStat() {

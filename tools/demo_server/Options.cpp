@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <limits>
 
@@ -43,8 +45,21 @@ std::string usage(std::string_view program) {
         "  --max-connections N  exit after N connections\n"
         "  --seed N             seed for the dice, 0..4294967295 (default: from the clock)\n"
         "  --dice 3d6|4d6       4d6 drops the lowest die (default 3d6)\n"
-        "  --format plain|upper|paren\n"
-        "                       stat line layout (default plain)\n"
+        "  --format plain|upper|paren|padded|ten\n"
+        "                       stat line layout (default plain): six stats on a line as\n"
+        "                       \"Str: 13 Int: 9 ...\", \"STR: 13  INT: 9 ...\" or \"Str(13) ...\";\n"
+        "                       padded, five zero-padded stats and the question on one line,\n"
+        "                       \"Str 14 Int 15 Wis 11 Dex 08 Con 15   Keep? (Y/N) \", lines\n"
+        "                       ending LF CR; ten, ten stats 20-100 with their potentials\n"
+        "                       over five lines, \"Strength (ST): 32( 95)   Constitution ...\",\n"
+        "                       a legend line and \"Are you happy with these attributes?\"\n"
+        "  --answers REROLL,ACCEPT\n"
+        "                       the answers that reroll and keep a roll (default n,y); other\n"
+        "                       words are asked for by name and y or n is refused, e.g.\n"
+        "                       --answers reroll,accept\n"
+        "  --keep-after N       after N rerolls keep the next roll without asking and ask\n"
+        "                       \"Customize (Y/N)? \"\n"
+        "  --hang-up-after N    after N rerolls say farewell and hang up\n"
         "  --chatter            send a line of ordinary text before every stat line\n"
         "  --colour [16|256]    colour the greeting, the prompts and the stat lines with ANSI\n"
         "                       codes, in 16 colours (the default) or xterm's 256\n"
@@ -63,8 +78,10 @@ std::string usage(std::string_view program) {
         "                       takes them, a stat line after every N; with --rolls, stop\n"
         "                       after that many stat lines and report the answers\n"
         "  --transcript FILE    append every byte received from clients to FILE\n"
-        "  --roll-log FILE      append the six values of every stat line sent to FILE, one\n"
-        "                       line per roll, e.g. \"13,9,12,15,11,10\"\n"
+        "  --roll-log FILE      append the values of every roll sent to FILE, one line per\n"
+        "                       roll in the order shown, e.g. \"13,9,12,15,11,10\" (padded: five;\n"
+        "                       ten: the ten values, ';', the ten potentials); \" kept\" ends\n"
+        "                       the line of a roll kept by --keep-after\n"
         "  --help               show this text\n");
     return text;
 }
@@ -209,6 +226,41 @@ ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
                 return badValue();
             }
             o.floodEvery = *n;
+        } else if (name == "--answers") {
+            if (!takeValue()) {
+                return badValue();
+            }
+            const auto comma = value->find(',');
+            const std::string_view reroll = value->substr(0, comma);
+            const std::string_view accept =
+                comma == std::string_view::npos ? std::string_view() : value->substr(comma + 1);
+            const auto word = [](std::string_view w) {
+                return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) {
+                    return static_cast<unsigned char>(c) > ' ' && c != ',' && c != 0x7F;
+                });
+            };
+            std::string lowerReroll(reroll), lowerAccept(accept);
+            for (std::string* w : {&lowerReroll, &lowerAccept}) {
+                std::transform(w->begin(), w->end(), w->begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            }
+            if (!word(reroll) || !word(accept) || lowerReroll == lowerAccept) {
+                return badValue();
+            }
+            o.session.rerollAnswer = std::string(reroll);
+            o.session.acceptAnswer = std::string(accept);
+        } else if (name == "--keep-after") {
+            const auto n = number(0, kMaxCount);
+            if (!n) {
+                return badValue();
+            }
+            o.session.keepAfter = *n;
+        } else if (name == "--hang-up-after") {
+            const auto n = number(1, kMaxCount);
+            if (!n) {
+                return badValue();
+            }
+            o.session.hangUpAfter = *n;
         } else if (name == "--transcript") {
             if (!takeValue() || value->empty()) {
                 return badValue();
@@ -224,6 +276,10 @@ ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
         }
     }
 
+    // The padded format is the shape of a server whose lines end LF CR.
+    if (o.session.format == StatFormat::Padded) {
+        o.session.lineEnd = "\n\r";
+    }
     if (once && (o.maxConnections == 0 || o.maxConnections > 1)) {
         o.maxConnections = 1;
     }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace quenlith::demo {
 
@@ -19,6 +20,17 @@ constexpr std::string_view kNamePrompt = "By what name are you known? ";
 constexpr std::string_view kKeepPrompt = "Keep these stats? (y/n) ";
 constexpr std::string_view kAnswerYesOrNo = "Please answer y or n.";
 constexpr std::string_view kPasswordPrompt = "Pick a good password: ";
+constexpr std::string_view kPaddedKeepPrompt = "Keep? (Y/N) ";
+constexpr std::string_view kTenQuestion = "Are you happy with these attributes?";
+// After the first ten-stat roll's question.
+constexpr std::string_view kTenAdvice[] = {
+    "Choose with care: your attributes stay with your character for life.",
+    "The number in parentheses is the most an attribute can ever reach.",
+    "A low value with a high potential can still grow.",
+};
+constexpr std::string_view kKeptRoll = "You have no rerolls left: these stats are yours.";
+constexpr std::string_view kCustomizePrompt = "Customize (Y/N)? ";
+constexpr std::string_view kHangUp = "You have rerolled too often. Farewell.";
 
 // Telnet: IAC DO TTYPE, IAC DO NAWS, IAC WILL SGA at the greeting; WILL ECHO and WONT ECHO around the
 // password; GA after a prompt.
@@ -65,13 +77,25 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-bool isAnswer(std::string_view answer, char letter) {
-    return answer.size() == 1 && std::tolower(static_cast<unsigned char>(answer[0])) == letter;
+bool isAnswer(std::string_view answer, std::string_view word) {
+    return answer.size() == word.size() &&
+           std::equal(answer.begin(), answer.end(), word.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+std::string logValues(const int* values, int count) {
+    std::string line;
+    for (int i = 0; i < count; ++i) {
+        line += (i > 0 ? "," : "") + std::to_string(values[i]);
+    }
+    return line;
 }
 
 void emit(std::vector<Output>& out, Output::Kind kind, std::string bytes, std::size_t splitAt = 0,
           const Stats& stats = {}) {
-    out.push_back(Output{kind, std::move(bytes), splitAt, stats});
+    out.push_back(Output{kind, std::move(bytes), splitAt, stats, {}});
 }
 
 }  // namespace
@@ -223,19 +247,43 @@ void Session::handleLine(std::string_view line, std::vector<Output>& out) {
         }
         case State::Keep: {
             const auto answer = trim(line);
-            if (isAnswer(answer, 'n')) {
+            if (isAnswer(answer, config_.rerollAnswer)) {
                 ++rollsServed_;
-                if (!finishRollIfLimit(out)) {
-                    offerRoll(out);
+                ++rerolls_;
+                if (finishRollIfLimit(out)) {
+                    return;
                 }
-            } else if (isAnswer(answer, 'y')) {
+                if (config_.hangUpAfter && rerolls_ >= *config_.hangUpAfter) {
+                    sendText(kHangUp, out);
+                    emit(out, Output::Kind::Close, {});
+                    state_ = State::Closed;
+                    return;
+                }
+                offerRoll(out);
+            } else if (isAnswer(answer, config_.acceptAnswer)) {
+                ++rollsServed_;
+                sendText("Your character " + name_ + " is created. Welcome!", out);
+                state_ = State::Echo;
+                finishRollIfLimit(out);
+            } else {
+                sendText(wordAnswers()
+                             ? "Please type " + config_.acceptAnswer + " or " + config_.rerollAnswer + "."
+                             : std::string(kAnswerYesOrNo),
+                         out);
+                askKeep(out);
+            }
+            return;
+        }
+        case State::Customize: {
+            const auto answer = trim(line);
+            if (isAnswer(answer, "y") || isAnswer(answer, "n")) {
                 ++rollsServed_;
                 sendText("Your character " + name_ + " is created. Welcome!", out);
                 state_ = State::Echo;
                 finishRollIfLimit(out);
             } else {
                 sendText(kAnswerYesOrNo, out);
-                sendPrompt(kKeepPrompt, out);
+                sendPrompt(kCustomizePrompt, out);
             }
             return;
         }
@@ -252,11 +300,24 @@ void Session::handleLine(std::string_view line, std::vector<Output>& out) {
 }
 
 void Session::offerRoll(std::vector<Output>& out) {
-    if (rollsServed_ == 0) {
+    const bool first = rollsServed_ == 0;
+    if (first) {
         firstRollAt_ = clock_();
     }
-    const Stats stats = roller_.next();
-    std::string bytes = formatStats(stats, config_.format, config_.colour);
+    const bool ten = config_.format == StatFormat::Ten;
+    Stats stats{};
+    std::string bytes;
+    std::string logLine;
+    if (ten) {
+        const TenStats roll = roller_.nextTen();
+        bytes = formatTenStats(roll, config_.colour, config_.lineEnd);
+        logLine = logValues(roll.values.data(), kTenStatCount) + ";" +
+                  logValues(roll.potentials.data(), kTenStatCount);
+    } else {
+        stats = roller_.next();
+        bytes = formatStats(stats, config_.format, config_.colour);
+        logLine = logValues(stats.data(), config_.format == StatFormat::Padded ? kStatCount - 1 : kStatCount);
+    }
     const std::size_t middle = bytes.size() / 2;
     if (config_.closeMidLine && rollsServed_ >= *config_.closeMidLine) {
         bytes.resize(middle);
@@ -265,11 +326,36 @@ void Session::offerRoll(std::vector<Output>& out) {
         state_ = State::Closed;
         return;
     }
-    bytes.append(config_.lineEnd);
-    if (config_.colour != Colour::None) {
-        bytes.append(promptColour(config_.colour)).append(kKeepPrompt).append(kReset);
+    const auto coloured = [this](std::string_view text) {
+        if (config_.colour == Colour::None) {
+            return std::string(text);
+        }
+        return std::string(promptColour(config_.colour)).append(text).append(kReset);
+    };
+    if (config_.keepAfter && rerolls_ >= *config_.keepAfter) {
+        // No rerolls left: the roll is the character's, and the next question is another one.
+        if (!ten) {
+            bytes.append(config_.lineEnd);
+        }
+        bytes.append(kKeptRoll).append(config_.lineEnd).append(coloured(kCustomizePrompt));
+        logLine += " kept";
+        state_ = State::Customize;
     } else {
-        bytes.append(kKeepPrompt);
+        if (ten) {
+            bytes.append(coloured(kTenQuestion)).append(config_.lineEnd);
+            if (first) {
+                for (const auto advice : kTenAdvice) {
+                    bytes.append(advice).append(config_.lineEnd);
+                }
+            }
+            if (wordAnswers()) {
+                bytes.append(coloured(keepQuestion()));
+            }
+        } else {
+            bytes.append(config_.format == StatFormat::Padded ? "   " : config_.lineEnd);
+            bytes.append(coloured(keepQuestion()));
+        }
+        state_ = State::Keep;
     }
     if (config_.telnet && config_.goAhead) {
         bytes.append(kGoAhead);
@@ -281,8 +367,29 @@ void Session::offerRoll(std::vector<Output>& out) {
         bytes.insert(0, chatter);
         splitAt += chatter.size();
     }
-    emit(out, Output::Kind::Stats, std::move(bytes), splitAt, stats);
-    state_ = State::Keep;
+    out.push_back(Output{Output::Kind::Stats, std::move(bytes), splitAt, stats, std::move(logLine)});
+}
+
+bool Session::wordAnswers() const {
+    return config_.rerollAnswer != "n" || config_.acceptAnswer != "y";
+}
+
+std::string Session::keepQuestion() const {
+    if (wordAnswers()) {
+        return "Type " + config_.acceptAnswer + " to keep these stats, or " + config_.rerollAnswer +
+               " to try again: ";
+    }
+    if (config_.format == StatFormat::Padded) {
+        return std::string(kPaddedKeepPrompt);
+    }
+    if (config_.format == StatFormat::Ten) {
+        return std::string(kTenQuestion) + config_.lineEnd;
+    }
+    return std::string(kKeepPrompt);
+}
+
+void Session::askKeep(std::vector<Output>& out) const {
+    sendPrompt(keepQuestion(), out);
 }
 
 bool Session::finishRollIfLimit(std::vector<Output>& out) {

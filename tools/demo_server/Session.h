@@ -26,6 +26,9 @@ struct Output {
     std::string bytes;
     std::size_t splitAt = 0;
     Stats stats{};  // Stats: the values the line shows
+    // Stats: the roll's line for the roll log: its values in the order shown, comma-separated (the ten-stat
+    // format: the ten values, ';', the ten potentials), with " kept" after a roll the server kept itself.
+    std::string logLine;
 };
 
 struct SessionConfig {
@@ -40,6 +43,14 @@ struct SessionConfig {
     bool telnet = false;
     bool goAhead = true;
     std::string lineEnd = "\r\n";  // "\n\r" as some servers end their lines
+    // The answers that reroll and keep a roll, compared without regard to case. Other than n and y, the
+    // prompt asks for them in words.
+    std::string rerollAnswer = "n";
+    std::string acceptAnswer = "y";
+    // After this many rerolls the server keeps the next roll itself and asks whether to customize it.
+    std::optional<long long> keepAfter;
+    // After this many rerolls the server hangs up.
+    std::optional<long long> hangUpAfter;
 };
 
 // Character creation dialogue for one connection, fed with raw bytes. Knows nothing about
@@ -61,13 +72,17 @@ public:
     long long rollsServed() const { return rollsServed_; }
 
 private:
-    enum class State { NotStarted, Name, Password, Keep, Echo, Closed };
+    enum class State { NotStarted, Name, Password, Keep, Customize, Echo, Closed };
 
     void feedText(std::string_view bytes, std::vector<Output>& out);
     // The client's telnet commands taken out of `bytes`.
     std::string skipTelnet(std::string_view bytes);
     void handleLine(std::string_view line, std::vector<Output>& out);
     void offerRoll(std::vector<Output>& out);
+    // The question after a roll, as the format and the answers have it.
+    void askKeep(std::vector<Output>& out) const;
+    std::string keepQuestion() const;
+    bool wordAnswers() const;
     void sendPrompt(std::string_view prompt, std::vector<Output>& out) const;
     void sendText(std::string_view line, std::vector<Output>& out) const;
     // `text` (UTF-8) in the encoding the session sends.
@@ -83,6 +98,7 @@ private:
     bool discarding_ = false;
     enum class Telnet { Data, Iac, Option, Sub, SubIac } telnet_ = Telnet::Data;
     long long rollsServed_ = 0;
+    long long rerolls_ = 0;
     Clock::time_point firstRollAt_{};
 };
 
