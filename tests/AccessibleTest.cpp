@@ -258,6 +258,9 @@ TEST_F(DialogTest, LogReadsAsTextAndItsCaretMovesByKey) {
     EXPECT_EQ(text->characterCount(), whole.size() + 6 + 1) << "read afresh after an append";
 }
 
+// What the log tells of the text it is given, recorded as for the status line.
+class LogTellsTest : public StatusTellsTest {};
+
 // The inserts told, as "position|text", each checked against the log's text where it says it went.
 std::vector<std::string> InsertsTold(QAccessibleTextInterface* text) {
     std::vector<std::string> inserts;
@@ -306,7 +309,7 @@ const InsertCase kInsertCases[] = {
      {"0|one\ntwo\nthree"}},
 };
 
-class InsertTest : public StatusTellsTest, public ::testing::WithParamInterface<InsertCase> {};
+class InsertTest : public LogTellsTest, public ::testing::WithParamInterface<InsertCase> {};
 
 TEST_P(InsertTest, EachAppendTellsWhatWentWhere) {
     Open();
@@ -333,7 +336,7 @@ TEST_P(InsertTest, EachAppendTellsWhatWentWhere) {
 INSTANTIATE_TEST_SUITE_P(Log, InsertTest, ::testing::ValuesIn(kInsertCases),
                          [](const auto& info) { return std::string(info.param.row); });
 
-TEST_F(StatusTellsTest, InsertAfterLinesDroppedFromTheTopIsToldWhereItWent) {
+TEST_F(LogTellsTest, InsertAfterLinesDroppedFromTheTopIsToldWhereItWent) {
     Open();
     std::string block;
     for (int i = 0; i < 1000; ++i)
@@ -354,7 +357,7 @@ TEST_F(StatusTellsTest, InsertAfterLinesDroppedFromTheTopIsToldWhereItWent) {
     EXPECT_EQ(told[1], std::to_string(count - 7) + "|The end");
 }
 
-TEST_F(StatusTellsTest, RepeatedPromptsAreToldOnceWhileRolling) {
+TEST_F(LogTellsTest, RepeatedPromptsAreToldOnceWhileRolling) {
     Open();
     Peer peer;
     ConnectTo(peer);
