@@ -28,7 +28,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -s "$displays" ] || { echo "atspi-check: Xvfb gave no display" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$displays")"
+DISPLAY=":$(head -n1 "$displays")"
+export DISPLAY
 
 # The session bus starts the accessibility bus and its registry when first asked; Qt joins it though no
 # desktop setting turns accessibility on.
