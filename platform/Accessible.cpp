@@ -230,6 +230,43 @@ void Told(QWidget* control, QAccessible::Event event) {
     g_told.push_back(std::string(kind) + "|" + text.toStdString());
 }
 
+void ToldInserted(int position, const QString& text) {
+    if (g_recording)
+        g_told.push_back("insert|" + std::to_string(position) + "|" + text.toStdString());
+}
+
+bool AccessibleEventsWanted() {
+    return g_recording || QAccessible::isActive();
+}
+
+bool RepeatsOnly(std::string_view text, std::unordered_set<std::string>& told) {
+    // Enough for a game's prompts and remarks; a flood of new lines starts it afresh.
+    constexpr size_t kMostTold = 1024;
+    bool repeats = true;
+    std::string key;
+    for (size_t from = 0; from <= text.size();) {
+        size_t to = text.find_first_of("\r\n", from);
+        if (to == std::string_view::npos)
+            to = text.size();
+        key.clear();
+        bool blank = true;
+        for (const char c : text.substr(from, to - from)) {
+            const bool digit = c >= '0' && c <= '9';
+            if (!digit || key.empty() || key.back() != '#')
+                key += digit ? '#' : c;
+            blank = blank && (c == ' ' || c == '\t');
+        }
+        if (!blank && !told.contains(key)) {
+            if (told.size() >= kMostTold)
+                told.clear();
+            told.insert(key);
+            repeats = false;
+        }
+        from = to + 1;
+    }
+    return repeats;
+}
+
 }  // namespace platform
 
 namespace seams {

@@ -147,6 +147,11 @@ void CEdit::AddContextMenuItem(LPCTSTR text, LineTest enabled, LineAction run) {
     v->AddMenuItem(std::move(item));
 }
 
+void CEdit::SetQuietRepeats(BOOL on) {
+    if (LogView* v = View(m_hWnd))
+        v->SetQuietRepeats(on != FALSE);
+}
+
 void CEdit::SetPasswordMode(BOOL on) {
     if (QLineEdit* e = Line(m_hWnd))
         e->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);

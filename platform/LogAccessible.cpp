@@ -1,6 +1,7 @@
-// The log as text a screen reader reads: its lines, the caret and the selection. Offsets count the
-// characters the log shows, each line break one; the text is gathered only when a reader asks, and again
-// only after the log has changed.
+// The log as text a screen reader reads: its lines, the caret and the selection, and what it is told of
+// each insert. Offsets count the characters the log shows, each line break one; the text is gathered only
+// when a reader asks, and again only after the log has changed, except that an append at the end extends
+// what was gathered.
 #include <QAccessibleWidget>
 #include <algorithm>
 #include <vector>
@@ -71,6 +72,42 @@ public:
 
     using QAccessibleWidget::text;
 
+    // Extends the gathered text by what was appended at the end from `from`, a position of the text
+    // before; when it was out of date already, it is gathered anew at the next read.
+    void Appended(long long from) {
+        const LogView* v = View();
+        const int first = v->LineAt(from);
+        if (m_gathered.edits + 1 != v->Edits() ||
+            m_gathered.lineOffsets.size() != static_cast<size_t>(first) + 1)
+            return;
+        m_gathered.edits = v->Edits();
+        for (int line = first; line < v->LineCount(); ++line) {
+            const auto column = static_cast<size_t>(line == first ? from - v->LineStart(line) : 0);
+            if (line > first) {
+                m_gathered.text += QLatin1Char('\n');
+                m_gathered.lineOffsets.push_back(static_cast<int>(m_gathered.text.size()));
+            }
+            v->Model().ForEachChar(line, column, static_cast<size_t>(v->LineLength(line)),
+                                   [&](size_t, const text::Char& c, const text::Style&) {
+                                       m_gathered.text += QString::fromUcs4(&c.code, 1);
+                                   });
+        }
+    }
+
+    // The offset of a position of the log (bytes, line breaks CR LF).
+    int OffsetOf(long long pos) const {
+        const Gathered& g = Snapshot();
+        const LogView* v = View();
+        const int line = v->LineAt(pos);
+        const auto column =
+            static_cast<size_t>(std::clamp<long long>(pos - v->LineStart(line), 0, v->LineLength(line)));
+        int offset = g.lineOffsets[static_cast<size_t>(line)];
+        v->Model().ForEachChar(line, 0, column, [&](size_t, const text::Char& c, const text::Style&) {
+            offset += c.code > 0xFFFF ? 2 : 1;
+        });
+        return offset;
+    }
+
 private:
     struct Gathered {
         unsigned edits = ~0u;
@@ -97,20 +134,6 @@ private:
                                    });
         }
         return m_gathered;
-    }
-
-    // The offset of a position of the log (bytes, line breaks CR LF).
-    int OffsetOf(long long pos) const {
-        const Gathered& g = Snapshot();
-        const LogView* v = View();
-        const int line = v->LineAt(pos);
-        const auto column =
-            static_cast<size_t>(std::clamp<long long>(pos - v->LineStart(line), 0, v->LineLength(line)));
-        int offset = g.lineOffsets[static_cast<size_t>(line)];
-        v->Model().ForEachChar(line, 0, column, [&](size_t, const text::Char& c, const text::Style&) {
-            offset += c.code > 0xFFFF ? 2 : 1;
-        });
-        return offset;
     }
 
     // The position of the character boundary at or before `offset`.
@@ -144,3 +167,33 @@ QAccessibleInterface* MakeLogAccessible(LogView* view) {
 }
 
 }  // namespace platform
+
+void LogView::SetQuietRepeats(bool on) {
+    m_quietRepeats = on;
+    if (!on)
+        m_told.clear();
+}
+
+void LogView::TellInserted(std::string_view text, long long start, long long removed,
+                           long long lengthBefore) {
+    auto* read = dynamic_cast<platform::LogAccessible*>(QAccessible::queryAccessibleInterface(this));
+    if (!read)
+        return;
+    // Lines dropped from the top to keep the capacity move the insert up by their length.
+    const long long dropped =
+        std::max(0LL, lengthBefore - removed + static_cast<long long>(text.size()) - Length());
+    if (removed == 0 && dropped == 0 && start == lengthBefore)
+        read->Appended(start);
+    // What is told before the log goes quiet counts too: the game's text just before the first roll.
+    if (platform::RepeatsOnly(text, m_told) && m_quietRepeats)
+        return;
+    long long caret = 0, end = 0;
+    Selection(caret, end);
+    const int position = read->OffsetOf(std::max(0LL, start - dropped));
+    const QString inserted = read->text(position, read->OffsetOf(end));
+    if (inserted.isEmpty())
+        return;
+    QAccessibleTextInsertEvent event(this, position, inserted);
+    QAccessible::updateAccessibility(&event);
+    platform::ToldInserted(position, inserted);
+}

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/impl/Accessible.h"
+
 namespace {
 // A terminal's screen: the colours game servers choose are made for it.
 constexpr QRgb kScreen = 0x000000;
@@ -54,9 +56,17 @@ void LogView::SetSelection(long long start, long long end) {
 }
 
 void LogView::ReplaceSelection(std::string_view text) {
+    // Where the text went is worked out only while assistive technology listens.
+    const bool tell = platform::AccessibleEventsWanted();
+    long long start = 0, end = 0;
+    const long long before = tell ? Length() : 0;
+    if (tell)
+        Selection(start, end);
     m_model.ReplaceSelection(text, m_insertStyle);
     ++m_edits;
     Changed();
+    if (tell)
+        TellInserted(text, start, end - start, before);
 }
 
 void LogView::SetText(const std::string& text) {

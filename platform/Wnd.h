@@ -150,6 +150,9 @@ public:
     using LineTest = std::function<bool(const CString& line, int index)>;
     using LineAction = std::function<void(const CString& line, int index)>;
     void AddContextMenuItem(LPCTSTR text, LineTest enabled, LineAction run);
+    // A multi-line box tells assistive technology of the text it is given. While quiet, it does not tell
+    // text that only repeats, numbers aside, what it told since quiet was last turned off.
+    void SetQuietRepeats(BOOL on = TRUE);
     // A single-line box that masks what is typed (a password), or shows it again.
     void SetPasswordMode(BOOL on = TRUE);
     BOOL GetPasswordMode() const;

@@ -2,7 +2,8 @@
 # Checks the C++ sources' formatting, builds Quenlith with its tests and runs every test, headless: once
 # in a normal build with warnings as errors, then again built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, where any finding fails the run. The first build also builds the
-# benchmarks (never run here). Then the fuzz targets are built with clang and run briefly over their
+# benchmarks (never run here), and its program is checked as a screen reader sees it
+# (scripts/atspi-check.sh). Then the fuzz targets are built with clang and run briefly over their
 # seeds (scripts/fuzz-smoke.sh), and the run ends with the Debian package's checks
 # (scripts/check-package.sh).
 set -euo pipefail
@@ -20,6 +21,8 @@ build="$root/build/test"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENLITH_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target all bench
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# The window as a screen reader sees it, over the desktop's accessibility bus, in an X server of its own.
+bash "$root/scripts/atspi-check.sh" "$build"
 
 if [ "${QUENLITH_SKIP_SANITIZERS:-0}" != 1 ]; then
   sanitized="$root/build/sanitize"

@@ -1,11 +1,12 @@
-// The main window as a screen reader meets it: each control's name and role, the order Tab takes, and
-// what the status line tells while the program rolls.
+// The main window as a screen reader meets it: each control's name and role, the order Tab takes, what the
+// status line tells while the program rolls, and what the log tells of the text it is given.
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QWidget>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Seams.h"
@@ -255,6 +256,136 @@ TEST_F(DialogTest, LogReadsAsTextAndItsCaretMovesByKey) {
 
     dlg->AppendOutput("Tester\n");
     EXPECT_EQ(text->characterCount(), whole.size() + 6 + 1) << "read afresh after an append";
+}
+
+// What the log tells of the text it is given, recorded as for the status line.
+class LogTellsTest : public StatusTellsTest {};
+
+// The inserts told, as "position|text", each checked against the log's text where it says it went.
+std::vector<std::string> InsertsTold(QAccessibleTextInterface* text) {
+    std::vector<std::string> inserts;
+    for (const std::string& event : seams::TakeAccessibleEvents()) {
+        if (!event.starts_with("insert|"))
+            continue;
+        const size_t bar = event.find('|', 7);
+        const int position = std::stoi(event.substr(7, bar - 7));
+        const QString told = QString::fromStdString(event.substr(bar + 1));
+        EXPECT_EQ(text->text(position, position + static_cast<int>(told.size())), told)
+            << "the log holds what it told at " << position;
+        inserts.push_back(event.substr(7));
+    }
+    return inserts;
+}
+
+struct InsertCase {
+    const char* row;
+    const char* before;  // in the log already
+    std::vector<std::pair<const char*, CQuenlithDlg::OutputFrom>> appends;
+    std::vector<std::string> told;
+};
+
+void PrintTo(const InsertCase& c, std::ostream* out) {
+    *out << c.row;
+}
+
+using From = CQuenlithDlg::OutputFrom;
+const InsertCase kInsertCases[] = {
+    {"first_text_at_the_start", "", {{"Welcome\nName? ", From::kServer}}, {"0|Welcome\nName? "}},
+    {"offsets_count_characters_not_bytes",
+     "Caf\xC3\xA9 \xF0\x9F\x8E\xB2\n",
+     {{"Name? ", From::kServer}},
+     {"8|Name? "}},
+    {"each_append_on_its_own",
+     "",
+     {{"By what name are you known? ", From::kServer}, {"Tester\n", From::kProgram}},
+     {"0|By what name are you known? ", "28|Tester\n"}},
+    {"colour_codes_left_out_each_run_told",
+     "Hi\n",
+     {{"\x1b[1;33mKeep?\x1b[0m (y/n) ", From::kServer}},
+     {"3|Keep?", "8| (y/n) "}},
+    {"line_ends_as_the_interface_has_them",
+     "",
+     {{"one\ntwo\n\rthree", From::kServer}},
+     {"0|one\ntwo\nthree"}},
+};
+
+class InsertTest : public LogTellsTest, public ::testing::WithParamInterface<InsertCase> {};
+
+TEST_P(InsertTest, EachAppendTellsWhatWentWhere) {
+    Open();
+    dlg->AppendOutput(GetParam().before);
+    QAccessibleInterface* read =
+        QAccessible::queryAccessibleInterface(seams::WidgetOf(dlg->m_editOutput.m_hWnd));
+    ASSERT_NE(read, nullptr);
+    QAccessibleTextInterface* text = read->textInterface();
+    ASSERT_NE(text, nullptr);
+    const QString whole = text->text(0, text->characterCount());  // read before: later appends extend it
+    seams::RecordAccessibleEvents(true);
+    for (const auto& [append, from] : GetParam().appends)
+        dlg->AppendOutput(append, from);
+    EXPECT_EQ(InsertsTold(text), GetParam().told);
+
+    // What was read, extended by each append, is the text read afresh after an append told to no one.
+    const QString extended = text->text(0, text->characterCount());
+    EXPECT_TRUE(extended.startsWith(whole));
+    seams::RecordAccessibleEvents(false);
+    dlg->AppendOutput("x");
+    EXPECT_EQ(text->text(0, text->characterCount()), extended + "x");
+}
+
+INSTANTIATE_TEST_SUITE_P(Log, InsertTest, ::testing::ValuesIn(kInsertCases),
+                         [](const auto& info) { return std::string(info.param.row); });
+
+TEST_F(LogTellsTest, InsertAfterLinesDroppedFromTheTopIsToldWhereItWent) {
+    Open();
+    std::string block;
+    for (int i = 0; i < 1000; ++i)
+        block += std::string(99, 'a') + "\n";  // 100 characters to a reader
+    for (int i = 0; i < 9; ++i)
+        dlg->AppendOutput(block.c_str());
+    seams::RecordAccessibleEvents(true);
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(seams::WidgetOf(dlg->m_editOutput.m_hWnd))->textInterface();
+    const int before = text->characterCount();
+    dlg->AppendOutput((block + block).c_str());  // past the log's capacity of a million: lines go
+    dlg->AppendOutput("The end");
+    const int count = text->characterCount();
+    ASSERT_LT(count, before) << "lines were dropped from the top";
+    const auto told = InsertsTold(text);
+    ASSERT_EQ(told.size(), 2U);
+    EXPECT_TRUE(told[0].starts_with(std::to_string(count - 7 - 200000) + "|aaa")) << told[0].substr(0, 20);
+    EXPECT_EQ(told[1], std::to_string(count - 7) + "|The end");
+}
+
+TEST_F(LogTellsTest, RepeatedPromptsAreToldOnceWhileRolling) {
+    Open();
+    Peer peer;
+    ConnectTo(peer);
+    seams::RecordAccessibleEvents(true);
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(seams::WidgetOf(dlg->m_editOutput.m_hWnd))->textInterface();
+    const int first = text->characterCount();
+    const std::string stats = "Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\r\n";
+    for (int i = 1; i <= 5; ++i) {
+        ASSERT_TRUE(peer.Write("The dice clatter, throw " + std::to_string(i) + ".\r\n" + stats +
+                               "Keep these stats? (y/n) "));
+        ASSERT_EQ(peer.Read(3), "n\r\n");
+    }
+    ASSERT_TRUE(peer.Write("\r\nCustomize (Y/N)? "));
+    ASSERT_TRUE(SpinUntil([&] { return Log().ends_with("Customize (Y/N)? "); }));
+    // Once a roll qualifies the rolling is over, and the prompt is told again.
+    ASSERT_TRUE(peer.Write("Str: 18 Int: 17 Wis: 16 Dex: 15 Con: 14 Cha: 9\r\nKeep these stats? (y/n) "));
+    ASSERT_TRUE(SpinUntil([&] { return Text(IDC_STATUS) == "Keep roll?" && Log().ends_with("(y/n) "); }));
+
+    // Each roll logs 28 characters of chatter (a CR LF is two line ends) and the prompt's 24; the line
+    // ends before the question are blank, told by nothing.
+    const std::vector<std::string> expected = {
+        std::to_string(first) + "|The dice clatter, throw 1.\n\n",
+        std::to_string(first + 28) + "|Keep these stats? (y/n) ",
+        std::to_string(first + 5 * 52 + 2) + "|Customize (Y/N)? ",
+        std::to_string(first + 5 * 52 + 2 + 17) + "|Keep these stats? (y/n) ",
+    };
+    EXPECT_EQ(InsertsTold(text), expected);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ void CQuenlithDlg::OnConnectButton() {
     m_pSocket->Create();
     m_bHintShown = FALSE;
     m_bUnplacedShown = FALSE;
+    m_editOutput.SetQuietRepeats(FALSE);
     m_strStatus = "Connecting please hold...";
     UpdateData(FALSE);
     m_btnConnect.EnableWindow(FALSE);

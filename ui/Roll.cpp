@@ -9,7 +9,8 @@
 #include "ui/RollStatsDlg.h"
 
 namespace {
-// While rolling, a screen reader hears the count this often, rather than every roll's prompt.
+// While rolling, a screen reader hears the count this often, rather than every roll's prompt: the log
+// does not tell again a prompt it has told since the last roll that qualified.
 constexpr unsigned kCountEvery = 100;
 const char* const kStatNames[] = {"Str", "Int", "Wis", "Dex", "Con", "Other"};
 
@@ -88,11 +89,13 @@ void CQuenlithDlg::EvaluateRoll() {
             return;
         m_strStatus = "Rolling...";
         UpdateData(FALSE);
+        m_editOutput.SetQuietRepeats(TRUE);
         if (m_nTotalRolls % kCountEvery == 0)
             TellStatus(*this, std::to_string(m_nTotalRolls) + " rolls");
         return;
     }
 
+    m_editOutput.SetQuietRepeats(FALSE);
     m_btnDiscard.EnableWindow(TRUE);
     m_btnAccept.EnableWindow(TRUE);
     if (m_bAutoAccept) {

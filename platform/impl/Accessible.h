@@ -5,6 +5,9 @@
 
 #include <QAccessible>
 #include <QString>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -43,5 +46,14 @@ void SetAccessibleNote(QWidget* control, const QString& note);
 // Records `event` of `control` for a test that asks (seams::RecordAccessibleEvents), with the name or
 // description it leaves; the event itself is the toolkit's to deliver.
 void Told(QWidget* control, QAccessible::Event event);
+// Records an insert of `text` at `position` the same way.
+void ToldInserted(int position, const QString& text);
+
+// Whether assistive technology listens, or a test records what it would be told.
+bool AccessibleEventsWanted();
+
+// Whether every piece of `text` between line ends is blank or, numbers aside, one of `told`; the pieces
+// that are not join `told`.
+bool RepeatsOnly(std::string_view text, std::unordered_set<std::string>& told);
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "text/LogModel.h"
@@ -43,6 +44,9 @@ public:
     void ReplaceSelection(std::string_view text);
     // Scrolls the caret into view (on the next pass of the event loop, with the scroll bars).
     void ShowCaret();
+    // While on, an insert that only repeats, numbers aside, what assistive technology was told of the
+    // log since it was last turned off is not told: a game's prompts asked again and again. Off forgets.
+    void SetQuietRepeats(bool on);
 
     // An item the owner adds to the context menu, for the line the menu is opened on.
     struct MenuItem {
@@ -91,6 +95,9 @@ private:
     // Moves the caret for an arrow, Home or End key (with Shift, the selection's end); false for any
     // other key. What the server is sent does not change.
     bool MoveCaret(const QKeyEvent& key);
+    // Tells assistive technology of `text` just put at `start` in place of `removed` characters, the log
+    // having been `lengthBefore` long.
+    void TellInserted(std::string_view text, long long start, long long removed, long long lengthBefore);
 
     std::vector<MenuItem> m_menuItems;
     text::LogModel m_model;
@@ -103,4 +110,6 @@ private:
     bool m_stale = false;         // the scroll bars do not yet reflect the text
     bool m_caretPending = false;  // the caret is to be scrolled into view with them
     unsigned m_edits = 0;
+    bool m_quietRepeats = false;
+    std::unordered_set<std::string> m_told;  // the pieces told since quiet was turned off, numbers aside
 };
