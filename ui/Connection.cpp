@@ -1,5 +1,4 @@
 // Connecting, disconnecting, routing what the server sends, and sending what the user types.
-#include "roll/Matcher.h"
 #include "ui/QuenlithDlg.h"
 
 void CQuenlithDlg::OnConnectButton() {
@@ -10,6 +9,7 @@ void CQuenlithDlg::OnConnectButton() {
     }
     // What was left of the last connection is shown, and the new one starts with no telnet state.
     ReleaseHeldLine();
+    m_recentLines.clear();
     m_pTelnet->Reset();
     m_pSocket->Create();
     m_bHintShown = FALSE;
@@ -48,6 +48,7 @@ void CQuenlithDlg::OnSendButton() {
     // While the server echoes, what is typed is a password: the log keeps only the line end. Logged
     // first, so that a send that ends the connection is told after the line.
     AppendOutput(m_bServerEchoes ? CString("\r\n") : m_strSendText);
+    m_recentLines.clear();  // the server has its answer
     m_pSocket->Send(static_cast<const char*>(m_strSendText), m_strSendText.GetLength());
     m_strSendText.Empty();
     UpdateData(FALSE);
@@ -73,7 +74,7 @@ void CQuenlithDlg::ProcessIncomingLine() {
     // become a stat line waits a little for the rest.
     if (!whole && !line.IsEmpty()) {
         UpdateData(TRUE);
-        if (roll::MayBecomeStatLine(line.str(), m_strParse.str())) {
+        if (MayBecomeRollLine(line)) {
             m_strHeldLine = line;
             SetTimer(kHeldLineTimer, kHeldLineMs, nullptr);
             return;
@@ -85,9 +86,11 @@ void CQuenlithDlg::ProcessIncomingLine() {
 void CQuenlithDlg::RouteLine(const CString& line) {
     if (ParseLine(line)) {
         ReadUnplacedStatsAsZero();
+        m_recentLines.clear();  // answered now
         EvaluateRoll();
-    } else {
+    } else if (!m_bLineHeld) {
         AppendOutput(line, OutputFrom::kServer);
+        RememberLine(line);
         // The parse string does match a line that ended short; the hint would say it does not.
         if (!m_bLineEndedShort)
             HintUnmatchedStatLine(line);
@@ -96,6 +99,7 @@ void CQuenlithDlg::RouteLine(const CString& line) {
 
 void CQuenlithDlg::ReleaseHeldLine() {
     KillTimer(kHeldLineTimer);
+    ReleaseHeldRoll();
     if (m_strHeldLine.IsEmpty())
         return;
     const CString line = m_strHeldLine;

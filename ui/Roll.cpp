@@ -42,6 +42,11 @@ bool CQuenlithDlg::ParseLine(const CString& line) {
     // The parse string and values as the window shows them now.
     UpdateData(TRUE);
     m_bLineEndedShort = false;
+    m_bLineHeld = false;
+    if (roll::SpansLines(m_strParse.str()))
+        return ParseRollLine(line);
+    if (!m_heldRollLines.empty())
+        ReleaseHeldRoll();  // held under a parse string over several lines
     unsigned captured = 0;
     if (!roll::MatchLine(line.str(), m_strParse.str(), m_nCurrent, &captured))
         return false;

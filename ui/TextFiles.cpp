@@ -50,8 +50,8 @@ void CQuenlithDlg::OnSendFileCheck() {
         OnSelectFile();
 }
 
-void CQuenlithDlg::UseAsParseString(const CString& line) {
-    const std::string made = roll::BuildParseString(static_cast<const char*>(line));
+void CQuenlithDlg::UseAsParseString(const CString& lines) {
+    const std::string made = roll::BuildParseString(lines.str());
     if (made.empty())
         return;
     m_strMadeParse = made.c_str();
@@ -67,6 +67,8 @@ void CQuenlithDlg::UseAsParseString(const CString& line) {
     // The roll cycle pulls the box's text with the next line.
     m_comboParse.SetCurSel(index);
     m_strParse = m_strMadeParse;
+    // The player need not answer by hand the roll the server waits on.
+    JudgeRecentRoll();
 }
 
 void CQuenlithDlg::KeepParseString() {
