@@ -352,9 +352,10 @@ RollLines::Fit RollLines::Offer(std::string_view line, std::string_view parse) {
         return Fit::kNone;
     if (m_matched >= lines.size())
         Reset();
-    // A blank line amid a roll is held with it: servers and networks put empty lines in.
+    // A blank line amid a roll is held with it: servers and networks put empty lines in. A few: a stream
+    // of them is no roll, and would hold the log back for ever.
     if (IsBlank(line))
-        return m_matched > 0 ? Fit::kPart : Fit::kNone;
+        return m_matched > 0 && ++m_blankLines <= kBlankLinesHeld ? Fit::kPart : Fit::kNone;
     unsigned values[kStatCount];
     std::copy(m_values, m_values + kStatCount, values);
     unsigned got = 0;
@@ -394,6 +395,7 @@ bool RollLines::MayContinue(std::string_view part, std::string_view parse) const
 
 void RollLines::Reset() {
     m_matched = 0;
+    m_blankLines = 0;
     m_captured = 0;
     std::fill(m_values, m_values + kStatCount, 0u);
 }

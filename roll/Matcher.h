@@ -53,7 +53,8 @@ class RollLines {
 public:
     enum class Fit {
         kNone,  // the line does not match the next template line; nothing changed
-        kPart,  // it matched a template line before the last (or is blank amid the roll): more to come
+        kPart,  // it matched a template line before the last (or is one of a few blank lines amid the
+                // roll): more to come
         kWhole  // it matched the last template line: Values() and Captured() hold the roll
     };
     // Offers the next whole line of the server's text.
@@ -68,8 +69,12 @@ public:
     const unsigned (&Values() const)[kStatCount] { return m_values; }
     unsigned Captured() const { return m_captured; }
 
+    // Blank lines held amid one roll, at most.
+    static constexpr int kBlankLinesHeld = 8;
+
 private:
     size_t m_matched = 0;
+    int m_blankLines = 0;
     unsigned m_values[kStatCount] = {};
     unsigned m_captured = 0;
 };
