@@ -198,6 +198,21 @@ TEST_F(ParseFromLogTest, ARollAnsweredByHandIsNotJudgedAgain) {
     EXPECT_EQ(dlg->m_nTotalRolls, 0u);
 }
 
+// A right-click on a selected line is for every line the selection touches; a selection that ends at the
+// start of a line leaves that line out.
+TEST_F(ParseFromLogTest, MouseMenuOnASelectionIsForItsLines) {
+    Open();
+    dlg->AppendOutput("Str: 13 Int: 9\n\rWis: 12 Dex: 15 Con: 11\n\rStr 3 Int 4 Wis 5\n\r");
+    CEdit& log = dlg->m_editOutput;
+    log.SetSel(3, log.LineIndex(2));
+    seams::ChooseContextMenuItem(kUse);
+    auto* view = qobject_cast<QAbstractScrollArea*>(seams::WidgetOf(log.m_hWnd))->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 6), view->mapToGlobal(QPoint(10, 6)));
+    QApplication::sendEvent(view, &event);
+    EXPECT_EQ(seams::TakeContextMenuItems().at(2), kUse);
+    EXPECT_EQ(Text(IDC_PARSE), "Str: %str Int: %int\\nWis: %wis Dex: %dex Con: %con");
+}
+
 // Keep in settings.txt, by what the folder held.
 struct KeepCase {
     const char* name;
