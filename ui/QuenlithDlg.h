@@ -30,7 +30,8 @@ public:
 
     enum { IDD = IDD_QUENLITH_DIALOG };
 
-    // Roll engine.
+    // Roll engine. With a parse string over several lines, ParseLine holds each line of a roll
+    // (m_bLineHeld) and is true when the last one completes it.
     bool ParseLine(const CString& line);
     static bool MatchToken(const char* templateWord, const char* lineWord, int& value, int& stat);
     void EvaluateRoll();

@@ -84,6 +84,25 @@ TEST_P(BuildParseStringTest, MakesPlaceholdersWhereTheStatsStand) {
 INSTANTIATE_TEST_SUITE_P(Lines, BuildParseStringTest, ::testing::ValuesIn(kBuilds),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Words that a wide value glues together match the parse string made from either shape.
+TEST(BuildParseString, NarrowAndWideValuesMatchEachOthersTemplate) {
+    const std::string narrow =
+        "  Strength (ST): 32( 95)   Constitution   (CO): 22( 92)\r\n  Quickness(QU): 20( 30)\r\n";
+    const std::string wide =
+        "  Strength (ST):100(100)   Constitution   (CO):100( 92)\r\n  Quickness(QU):100( 30)\r\n";
+    for (const std::string& from : {narrow, wide}) {
+        const std::string parse = BuildParseString(from);
+        for (const std::string& text : {narrow, wide}) {
+            unsigned current[kStatCount] = {};
+            unsigned captured = 0;
+            ASSERT_TRUE(MatchLines(text, parse, current, &captured)) << parse << "\n" << text;
+            EXPECT_EQ(captured, StatBit(kStatStr) | StatBit(kStatCon) | StatBit(kStatOther));
+            EXPECT_EQ(current[0], text == wide ? 100u : 32u);
+            EXPECT_EQ(current[5], text == wide ? 100u : 20u);
+        }
+    }
+}
+
 TEST(CountStatNumbers, CountsNamesWithNumbers) {
     EXPECT_EQ(CountStatNumbers("Str: 13 Int: 9 Wis: 12"), 3);
     EXPECT_EQ(CountStatNumbers("You have 3 exits and 12 gold."), 0);
