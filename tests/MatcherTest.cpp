@@ -349,6 +349,21 @@ TEST_P(RollOverLinesTest, IsJudgedOnceWhole) {
 INSTANTIATE_TEST_SUITE_P(Rolls, RollOverLinesTest, ::testing::ValuesIn(kRollsOverLines),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The question, with no line end after it, as the roll's last line: when the hold ends it completes the
+// roll, which is judged then.
+TEST_F(FedByPeer, AQuestionWithNoLineEndCompletesTheRollWhenTheHoldEnds) {
+    Open();
+    ConnectTo(peer);
+    SetChecked(IDC_AUTO_ACCEPT, true);
+    SetText(IDC_PARSE, (std::string(kFiveLineParse) + "\\nAre you happy with these attributes?").c_str());
+    Feed(Joined(kRoll) + "Are you happy with these attributes?");
+    EXPECT_EQ(peer.TakeWaiting(), "") << "the question may go on";
+    dlg->OnTimer(CQuenlithDlg::kHeldLineTimer);
+    EXPECT_EQ(peer.Read(3), "y\r\n");
+    EXPECT_EQ(dlg->m_nTotalRolls, 1u);
+    EXPECT_EQ(Log().find("Strength"), std::string::npos) << Log();
+}
+
 // A parse string with no placeholder for a checked stat reads it as 0, and the log says so once.
 TEST_F(DialogTest, AParseStringWithoutACheckedStatSaysSoOnce) {
     Peer peer;

@@ -99,12 +99,13 @@ void CQuenlithDlg::RouteLine(const CString& line) {
 
 void CQuenlithDlg::ReleaseHeldLine() {
     KillTimer(kHeldLineTimer);
+    if (!m_strHeldLine.IsEmpty()) {
+        const CString line = m_strHeldLine;
+        m_strHeldLine.Empty();
+        // It may be the last line of a held roll: a question with no line end after it.
+        RouteLine(line);
+    }
     ReleaseHeldRoll();
-    if (m_strHeldLine.IsEmpty())
-        return;
-    const CString line = m_strHeldLine;
-    m_strHeldLine.Empty();
-    RouteLine(line);
 }
 
 void CQuenlithDlg::OnServerEcho(bool echoes) {

@@ -165,7 +165,7 @@ private:
     // A checked stat that the parse string has no placeholder for reads 0, so that no roll qualifies
     // on a value its line does not hold; the log says so once.
     void ReadUnplacedStatsAsZero();
-    // Routes the held line, if any, after the held lines of a roll.
+    // Routes the held line, if any, then shows the held lines of a roll that it did not complete.
     void ReleaseHeldLine();
     // ParseLine with a parse string over several lines: holds the line while the roll it belongs to is
     // not complete, and is true once its last line has come.
