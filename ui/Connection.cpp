@@ -9,7 +9,7 @@ void CQuenlithDlg::OnConnectButton() {
     }
     // What was left of the last connection is shown, and the new one starts with no telnet state.
     ReleaseHeldLine();
-    m_recentLines.clear();
+    m_recentLines.Clear();
     m_pTelnet->Reset();
     m_pSocket->Create();
     m_bHintShown = FALSE;
@@ -48,7 +48,7 @@ void CQuenlithDlg::OnSendButton() {
     // While the server echoes, what is typed is a password: the log keeps only the line end. Logged
     // first, so that a send that ends the connection is told after the line.
     AppendOutput(m_bServerEchoes ? CString("\r\n") : m_strSendText);
-    m_recentLines.clear();  // the server has its answer
+    m_recentLines.Clear();  // the server has its answer
     m_pSocket->Send(static_cast<const char*>(m_strSendText), m_strSendText.GetLength());
     m_strSendText.Empty();
     UpdateData(FALSE);
@@ -86,7 +86,7 @@ void CQuenlithDlg::ProcessIncomingLine() {
 void CQuenlithDlg::RouteLine(const CString& line) {
     if (ParseLine(line)) {
         ReadUnplacedStatsAsZero();
-        m_recentLines.clear();  // answered now
+        m_recentLines.Clear();  // answered now
         EvaluateRoll();
     } else if (!m_bLineHeld) {
         AppendOutput(line, OutputFrom::kServer);

@@ -3,7 +3,6 @@
 // the window brings the user's entries in (pull) and shows the values (push) where the roll cycle asks.
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "roll/RollForm.h"
 #include "roll/RollStats.h"
 #include "text/Sgr.h"
+#include "ui/RecentLines.h"
 
 class CRollStatsDlg;
 
@@ -140,10 +140,8 @@ public:
     std::vector<CString> m_heldRollLines;
     std::string m_strHeldRollParse;
     bool m_bLineHeld = false;
-    // What the server sent since the program last sent anything, as shown in the log, a line each (the
-    // latest kRecentLines): the roll the server may be waiting on.
-    std::deque<CString> m_recentLines;
-    static constexpr size_t kRecentLines = 32;
+    // What the server sent since the program last sent anything, as shown in the log.
+    CRecentLines m_recentLines;
 
     // The timer that lets a held line go when the rest of it does not come.
     static constexpr UINT_PTR kHeldLineTimer = 2;

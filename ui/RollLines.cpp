@@ -9,16 +9,6 @@
 #include "roll/Matcher.h"
 #include "ui/QuenlithDlg.h"
 
-namespace {
-bool EndsLine(const CString& line) {
-    const int n = line.GetLength();
-    return n > 0 && (line[n - 1] == '\r' || line[n - 1] == '\n');
-}
-
-// A line that never ends (a server that sends no line ends) is remembered in pieces of this size.
-constexpr int kRecentLineLength = 4096;
-}  // namespace
-
 bool CQuenlithDlg::ParseRollLine(const CString& line) {
     const std::string& parse = m_strParse.str();
     if (m_rollLines.Matched() > 0 && parse != m_strHeldRollParse)
@@ -77,28 +67,20 @@ bool CQuenlithDlg::MayBecomeRollLine(const CString& part) {
 }
 
 void CQuenlithDlg::RememberLine(const CString& line) {
-    // A line shown in pieces is remembered whole.
-    if (!m_recentLines.empty() && !EndsLine(m_recentLines.back()) &&
-        m_recentLines.back().GetLength() < kRecentLineLength) {
-        m_recentLines.back() += line;
-        return;
-    }
-    m_recentLines.push_back(line);
-    if (m_recentLines.size() > kRecentLines)
-        m_recentLines.pop_front();
+    m_recentLines.Add(line);
 }
 
 void CQuenlithDlg::JudgeRecentRoll() {
     // A roll that waits for the player's answer is answered first.
-    if (!m_bConnected || m_bRollHeld || m_recentLines.empty())
+    if (!m_bConnected || m_bRollHeld || m_recentLines.Size() == 0)
         return;
     UpdateData(TRUE);
     const std::string& parse = m_strParse.str();
     // The latest roll: the server waits on that one.
-    for (size_t start = m_recentLines.size(); start-- > 0;) {
+    for (size_t start = m_recentLines.Size(); start-- > 0;) {
         std::string text;
-        for (size_t i = start; i < m_recentLines.size(); ++i)
-            text += m_recentLines[i].str() + (EndsLine(m_recentLines[i]) ? "" : "\r\n");
+        for (size_t i = start; i < m_recentLines.Size(); ++i)
+            text += m_recentLines[i].str() + (CRecentLines::Ends(m_recentLines[i]) ? "" : "\r\n");
         unsigned values[kStatCount];
         std::copy(m_nCurrent, m_nCurrent + kStatCount, values);
         unsigned captured = 0;
@@ -107,7 +89,7 @@ void CQuenlithDlg::JudgeRecentRoll() {
         if (CheckedStats() & roll::StatsInParse(parse) & ~captured)
             return;
         std::copy(values, values + kStatCount, m_nCurrent);
-        m_recentLines.clear();
+        m_recentLines.Clear();
         UpdateData(FALSE);
         ReadUnplacedStatsAsZero();
         EvaluateRoll();
