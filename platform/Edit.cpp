@@ -132,18 +132,37 @@ void CEdit::AddContextMenuItem(LPCTSTR text, LineTest enabled, LineAction run) {
     LogView* v = View(m_hWnd);
     if (!v)
         return;
-    auto lineText = [v](int line) {
+    // The lines the menu is for: the selected ones when it is opened on one of them, else its own line.
+    // A selection that ends at the start of a line leaves that line out.
+    auto menuLines = [v](int& line) {
+        long long a = 0, b = 0;
+        v->Selection(a, b);
+        int last = line;
+        if (a != b) {
+            const int first = v->LineAt(a);
+            const int end = v->LineAt(b);
+            if (line >= first && line <= end) {
+                line = first;
+                last = end > first && v->LineStart(end) == b ? end - 1 : end;
+            }
+        }
         const std::string all = v->Text();
-        return CString(
-            all.substr(static_cast<size_t>(v->LineStart(line)), static_cast<size_t>(v->LineLength(line)))
-                .c_str());
+        const auto from = static_cast<size_t>(v->LineStart(line));
+        const auto to = static_cast<size_t>(v->LineStart(last) + v->LineLength(last));
+        return CString(all.substr(from, to - from).c_str());
     };
     LogView::MenuItem item;
     item.text = text ? text : "";
     if (enabled)
-        item.enabled = [lineText, enabled](int line) { return enabled(lineText(line), line); };
+        item.enabled = [menuLines, enabled](int line) {
+            const CString lines = menuLines(line);
+            return enabled(lines, line);
+        };
     if (run)
-        item.run = [lineText, run](int line) { run(lineText(line), line); };
+        item.run = [menuLines, run](int line) {
+            const CString lines = menuLines(line);
+            run(lines, line);
+        };
     v->AddMenuItem(std::move(item));
 }
 

@@ -144,9 +144,11 @@ public:
     int GetScrollLimit(int bar) const;
     void SetReadOnly(BOOL readOnly = TRUE);
 
-    // Adds an item to a multi-line box's context menu, after its own items. The menu is for one line:
-    // the one under the mouse, or the caret's when it is opened from the keyboard. `enabled` says whether
-    // the item can be chosen for that line and `run` acts on it; both get the line's text and number.
+    // Adds an item to a multi-line box's context menu, after its own items. The menu is for the line
+    // under the mouse, or the caret's when it is opened from the keyboard; when that line is one of the
+    // selected lines, it is for every line the selection touches. `enabled` says whether the item can be
+    // chosen for them and `run` acts on them; both get their text (lines joined by CR LF) and the number
+    // of the first.
     using LineTest = std::function<bool(const CString& line, int index)>;
     using LineAction = std::function<void(const CString& line, int index)>;
     void AddContextMenuItem(LPCTSTR text, LineTest enabled, LineAction run);

@@ -295,7 +295,9 @@ bool MatchLine(std::string_view line, std::string_view parse, unsigned (&current
     return true;
 }
 
-unsigned StatsInParse(std::string_view parse) {
+namespace {
+
+unsigned StatsInLine(std::string_view parse) {
     const MatchText parseText(parse);
     const std::string_view text(parseText.Begin(), static_cast<size_t>(parseText.End() - parseText.Begin()));
     unsigned stats = 0;
@@ -305,6 +307,123 @@ unsigned StatsInParse(std::string_view parse) {
             stats |= StatBit(stat);
     }
     return stats;
+}
+
+constexpr std::string_view kLineBreak = "\\n";
+
+// A line of blanks only, once escape sequences are out.
+bool IsBlank(std::string_view line) {
+    const MatchText text(line);
+    return std::all_of(text.Begin(), text.End(), IsSpace);
+}
+
+}  // namespace
+
+unsigned StatsInParse(std::string_view parse) {
+    if (!SpansLines(parse))
+        return StatsInLine(parse);
+    // Each line on its own: the whole may be longer than one line's buffer.
+    unsigned stats = 0;
+    for (std::string_view line : TemplateLines(parse))
+        stats |= StatsInLine(line);
+    return stats;
+}
+
+bool SpansLines(std::string_view parse) {
+    return parse.find(kLineBreak) != std::string_view::npos;
+}
+
+std::vector<std::string_view> TemplateLines(std::string_view parse) {
+    std::vector<std::string_view> lines;
+    for (;;) {
+        const size_t end = parse.find(kLineBreak);
+        const std::string_view line = parse.substr(0, end);
+        if (!IsBlank(line))
+            lines.push_back(line);
+        if (end == std::string_view::npos)
+            return lines;
+        parse.remove_prefix(end + kLineBreak.size());
+    }
+}
+
+RollLines::Fit RollLines::Offer(std::string_view line, std::string_view parse) {
+    const std::vector<std::string_view> lines = TemplateLines(parse);
+    if (lines.empty())
+        return Fit::kNone;
+    if (m_matched >= lines.size())
+        Reset();
+    // A blank line amid a roll is held with it: servers and networks put empty lines in. A few: a stream
+    // of them is no roll, and would hold the log back for ever.
+    if (IsBlank(line))
+        return m_matched > 0 && ++m_blankLines <= kBlankLinesHeld ? Fit::kPart : Fit::kNone;
+    unsigned values[kStatCount];
+    std::copy(m_values, m_values + kStatCount, values);
+    unsigned got = 0;
+    if (!MatchLine(line, lines[m_matched], values, &got))
+        return Fit::kNone;
+    std::copy(values, values + kStatCount, m_values);
+    m_captured |= got;
+    ++m_matched;
+    return m_matched == lines.size() ? Fit::kWhole : Fit::kPart;
+}
+
+namespace {
+
+// MayBecomeStatLine, and else the same with the blanks that pad a number left out, so that a part cut
+// in "(ST):100(" may still become a line of "(ST): %str(".
+bool MayBecomeLine(std::string_view part, std::string_view templateLine) {
+    if (MayBecomeStatLine(part, templateLine))
+        return true;
+    const MatchText partText(part), templateText(templateLine);
+    char partUnpadded[kMatchBufferSize];
+    char templateUnpadded[kMatchBufferSize];
+    const size_t partLength = Unpad(partText.Begin(), partText.End(), partUnpadded, false);
+    const size_t templateLength = Unpad(templateText.Begin(), templateText.End(), templateUnpadded, true);
+    return MayBecomeStatLine({partUnpadded, partLength}, {templateUnpadded, templateLength});
+}
+
+}  // namespace
+
+bool RollLines::MayContinue(std::string_view part, std::string_view parse) const {
+    const std::vector<std::string_view> lines = TemplateLines(parse);
+    if (lines.empty())
+        return false;
+    if (m_matched > 0 && m_matched < lines.size() && MayBecomeLine(part, lines[m_matched]))
+        return true;
+    return MayBecomeLine(part, lines.front());
+}
+
+void RollLines::Reset() {
+    m_matched = 0;
+    m_blankLines = 0;
+    m_captured = 0;
+    std::fill(m_values, m_values + kStatCount, 0u);
+}
+
+bool MatchLines(std::string_view text, std::string_view parse, unsigned (&current)[kStatCount],
+                unsigned* captured) {
+    RollLines roll;
+    while (!text.empty()) {
+        const size_t end = text.find_first_of("\r\n");
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (roll.Matched() == 0 && IsBlank(line))
+            continue;
+        switch (roll.Offer(line, parse)) {
+            case RollLines::Fit::kNone:
+                return false;
+            case RollLines::Fit::kPart:
+                continue;
+            case RollLines::Fit::kWhole:
+                for (int i = 0; i < kStatCount; ++i)
+                    if (roll.Captured() & StatBit(i + 1))
+                        current[i] = roll.Values()[i];
+                if (captured)
+                    *captured = roll.Captured();
+                return true;
+        }
+    }
+    return false;
 }
 
 namespace {

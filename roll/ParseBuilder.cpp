@@ -1,6 +1,7 @@
 #include "roll/ParseBuilder.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "roll/RollForm.h"
@@ -37,10 +38,23 @@ std::vector<std::string> Words(std::string_view text) {
     return words;
 }
 
+// The lines of a text that hold a word, each as its words.
+std::vector<std::vector<std::string>> Lines(std::string_view text) {
+    std::vector<std::vector<std::string>> lines;
+    while (!text.empty()) {
+        const size_t end = text.find_first_of("\r\n");
+        std::vector<std::string> words = Words(text.substr(0, end));
+        if (!words.empty())
+            lines.push_back(std::move(words));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return lines;
+}
+
 constexpr int kUnknownName = -1;
 
 // The stat a name stands for, or kUnknownName.
-int StatOfName(const std::string& name) {
+int StatOfName(std::string_view name) {
     static const struct {
         const char* name;
         int stat;
@@ -58,70 +72,130 @@ int StatOfName(const std::string& name) {
     return kUnknownName;
 }
 
-// A word read as [letters][punctuation][digits][rest]: where the name and the number stand.
-struct Shape {
-    std::string name;   // the leading letters, maybe empty
-    size_t digits = 0;  // where the number starts, or npos
-    size_t digitsEnd = 0;
-};
-
-Shape ShapeOf(const std::string& word) {
-    Shape s;
-    size_t i = 0;
-    while (i < word.size() && IsLetter(word[i]))
-        ++i;
-    s.name = word.substr(0, i);
-    while (i < word.size() && !IsLetter(word[i]) && !IsDigit(word[i]))
-        ++i;
-    s.digits = i < word.size() && IsDigit(word[i]) ? i : std::string::npos;
-    if (s.digits != std::string::npos) {
-        s.digitsEnd = s.digits;
-        while (s.digitsEnd < word.size() && IsDigit(word[s.digitsEnd]))
-            ++s.digitsEnd;
-    }
-    return s;
+// The stat of a name and, when the name is unknown, of the short form in parentheses after it
+// ("Might (STR)"). kNone when there is no name at all.
+int StatOfNames(std::string_view name, std::string_view shortForm) {
+    if (name.empty() && shortForm.empty())
+        return kStatNone;
+    const int stat = StatOfName(name);
+    if (stat != kUnknownName || shortForm.empty())
+        return stat;
+    return StatOfName(shortForm);
 }
 
-// A word that is only a name, with punctuation after it ("Str:", "Charisma").
-bool IsNameWord(const std::string& word) {
-    const Shape s = ShapeOf(word);
-    return s.name.size() >= 2 && s.digits == std::string::npos &&
-           word.find_first_of("0123456789") == std::string::npos &&
-           word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ:=.") ==
-               std::string::npos;
+// A word that is only a name, perhaps with its short form in parentheses and punctuation ("Str:",
+// "Charisma", "(ST):", "Quickness(QU):"): its first run of letters and the run inside parentheses.
+bool ReadNameWord(const std::string& word, std::string& name, std::string& shortForm) {
+    if (word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ:=.()") !=
+        std::string::npos)
+        return false;
+    name.clear();
+    shortForm.clear();
+    bool inParentheses = false;
+    for (size_t i = 0; i < word.size();) {
+        if (!IsLetter(word[i])) {
+            inParentheses = word[i] == '(' || (inParentheses && word[i] != ')');
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        while (i < word.size() && IsLetter(word[i]))
+            ++i;
+        std::string& run = inParentheses ? shortForm : name;
+        if (run.empty())
+            run = word.substr(start, i - start);
+    }
+    return name.size() >= 2 || shortForm.size() >= 2;
+}
+
+// A number in a word: where its digits stand, and the stat of the name that goes with it (kStatNone
+// when none does, kUnknownName for a name the program does not know).
+struct Number {
+    size_t line = 0;
+    size_t word = 0;
+    size_t begin = 0;
+    size_t end = 0;
+    int named = kStatNone;
+    int stat = kStatNone;  // the placeholder it gets; kStatNone steps over it
+};
+
+// The stat of the name before the number at `begin` in `words[w]`: the text before it in the same word
+// when that is a name ("Str:13", "STR13", "Quickness(QU):20("), else the word before when it is a name
+// only ("Str: 13", "Quickness(QU): 20("); a short form alone takes its name from the word before that
+// ("Strength (ST): 32(", "Strength (ST):100("). A number after other digits in its word has no name.
+int NameOf(const std::vector<std::string>& words, size_t w, size_t begin) {
+    const std::string& word = words[w];
+    std::string name, shortForm;
+    const std::string before = word.substr(0, begin);
+    size_t named = w + 1;  // the word the name was read from
+    if (!before.empty() && ReadNameWord(before, name, shortForm)) {
+        named = w;
+    } else if (before.find_first_of("0123456789") != std::string::npos) {
+        return kStatNone;
+    } else if (std::any_of(before.begin(), before.end(), IsLetter)) {
+        // Letters right before the number, after text that is no name ("Lvl-Str:13").
+        size_t i = before.size();
+        while (i > 0 && !IsLetter(before[i - 1]))
+            --i;
+        size_t start = i;
+        while (start > 0 && IsLetter(before[start - 1]))
+            --start;
+        return i - start >= 2 ? StatOfNames(before.substr(start, i - start), "") : kStatNone;
+    } else if (w > 0 && ReadNameWord(words[w - 1], name, shortForm)) {
+        named = w - 1;
+    } else {
+        return kStatNone;
+    }
+    if (name.empty() && named > 0) {
+        std::string previous, itsShortForm;
+        if (ReadNameWord(words[named - 1], previous, itsShortForm) && itsShortForm.empty())
+            name = previous;
+    }
+    return StatOfNames(name, shortForm);
 }
 
 const char* const kPlaceholders[kStatCount] = {"%str", "%int", "%wis", "%dex", "%con", "%oth"};
+constexpr const char* kStepOver = "%num";
 
-// Finds the stat numbers of a line: for each word, the stat whose placeholder takes its number, or 0.
-// The known names go first; a name the program does not know becomes Other only when no known name
-// takes it and three of the five named stats are there.
-std::vector<int> StatsOf(const std::vector<std::string>& words) {
-    std::vector<int> named(words.size(), kStatNone);  // the stat of each number's name, or kUnknownName
-    for (size_t i = 0; i < words.size(); ++i) {
-        const Shape s = ShapeOf(words[i]);
-        if (s.digits == std::string::npos)
-            continue;
-        if (s.name.size() >= 2)
-            named[i] = StatOfName(s.name);  // "Str:13", "STR13", "Str(13)"
-        else if (s.name.empty() && i > 0 && IsNameWord(words[i - 1]))
-            named[i] = StatOfName(ShapeOf(words[i - 1]).name);  // "Str: 13"
-    }
-    std::vector<int> stats(words.size(), kStatNone);
+// Finds the numbers of a text and the placeholder each gets. The known names go first, each stat once;
+// a name the program does not know becomes Other only when no known name takes it and the text is
+// plainly a roll: three of the five named stats on one line, or two over several.
+std::vector<Number> NumbersOf(const std::vector<std::vector<std::string>>& lines) {
+    std::vector<Number> numbers;
+    for (size_t l = 0; l < lines.size(); ++l)
+        for (size_t w = 0; w < lines[l].size(); ++w) {
+            const std::string& word = lines[l][w];
+            for (size_t i = 0; i < word.size();) {
+                if (!IsDigit(word[i])) {
+                    ++i;
+                    continue;
+                }
+                Number n;
+                n.line = l;
+                n.word = w;
+                n.begin = i;
+                while (i < word.size() && IsDigit(word[i]))
+                    ++i;
+                n.end = i;
+                n.named = NameOf(lines[l], w, n.begin);
+                numbers.push_back(n);
+            }
+        }
     bool used[kStatCount + 1] = {};
-    for (size_t i = 0; i < words.size(); ++i)
-        if (named[i] > kStatNone && !used[named[i]]) {
-            used[named[i]] = true;  // a second Str is kept as it stands
-            stats[i] = named[i];
+    for (Number& n : numbers)
+        if (n.named > kStatNone && !used[n.named]) {
+            used[n.named] = true;
+            n.stat = n.named;
         }
-    // Only in a line that is plainly a stat line: elsewhere "It is 12 o'clock" would count.
     const int known = static_cast<int>(std::count(used + 1, used + kStatOther, true));
-    for (size_t i = 0; i < words.size() && !used[kStatOther] && known >= 3; ++i)
-        if (named[i] == kUnknownName) {
-            used[kStatOther] = true;
-            stats[i] = kStatOther;
-        }
-    return stats;
+    if (!used[kStatOther] && known >= (lines.size() > 1 ? 2 : 3)) {
+        for (Number& n : numbers)
+            if (n.named == kUnknownName) {
+                n.stat = kStatOther;
+                break;
+            }
+    }
+    return numbers;
 }
 
 }  // namespace
@@ -130,28 +204,35 @@ int CountStatNumbers(std::string_view line) {
     const std::vector<std::string> words =
         Words(text::HasEscape(line) ? text::PlainText(line) : std::string(line));
     int count = 0;
-    for (int stat : StatsOf(words))
-        count += stat != kStatNone;
+    for (const Number& n : NumbersOf({words}))
+        count += n.stat != kStatNone;
     return count;
 }
 
-std::string BuildParseString(std::string_view line) {
-    const std::vector<std::string> words = Words(text::PlainText(line));
-    const std::vector<int> stats = StatsOf(words);
+std::string BuildParseString(std::string_view text) {
+    const std::vector<std::vector<std::string>> lines = Lines(text::PlainText(text));
+    const std::vector<Number> numbers = NumbersOf(lines);
+    if (std::none_of(numbers.begin(), numbers.end(), [](const Number& n) { return n.stat != kStatNone; }))
+        return std::string();
     std::string parse;
-    bool any = false;
-    for (size_t i = 0; i < words.size(); ++i) {
-        std::string word = words[i];
-        if (stats[i] != kStatNone) {
-            const Shape s = ShapeOf(word);
-            word = word.substr(0, s.digits) + kPlaceholders[stats[i] - 1] + word.substr(s.digitsEnd);
-            any = true;
+    auto next = numbers.begin();
+    for (size_t l = 0; l < lines.size(); ++l) {
+        if (l > 0)
+            parse += "\\n";
+        for (size_t w = 0; w < lines[l].size(); ++w) {
+            if (w > 0)
+                parse += ' ';
+            const std::string& word = lines[l][w];
+            size_t at = 0;
+            for (; next != numbers.end() && next->line == l && next->word == w; ++next) {
+                parse.append(word, at, next->begin - at);
+                parse += next->stat != kStatNone ? kPlaceholders[next->stat - 1] : kStepOver;
+                at = next->end;
+            }
+            parse.append(word, at, std::string::npos);
         }
-        if (!parse.empty())
-            parse += ' ';
-        parse += word;
     }
-    return any ? parse : std::string();
+    return parse;
 }
 
 }  // namespace roll

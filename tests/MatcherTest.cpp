@@ -1,12 +1,14 @@
 // Recognising stat lines through the window: whole lines against the parse string in the combo box.
 #include <sys/ioctl.h>
 
+#include <array>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/LogSeam.h"
 #include "tests/DialogFixture.h"
+#include "tests/FiveLineRoll.h"
 #include "tests/support/Connection.h"
 #include "tests/support/Peer.h"
 #include "tests/support/SpinUntil.h"
@@ -222,7 +224,7 @@ const ShortCase kShortLines[] = {
     {"stats_past_511_characters", {"Str: 18" + std::string(600, ' ') + kLow}, "", "Str: 18", false},
 };
 
-class ShortLineTest : public DialogTest, public ::testing::WithParamInterface<ShortCase> {
+class FedByPeer : public DialogTest {
 protected:
     // Sends a piece and waits until the window has read all of it.
     void Feed(const std::string& piece) {
@@ -236,6 +238,8 @@ protected:
     }
     Peer peer;
 };
+
+class ShortLineTest : public FedByPeer, public ::testing::WithParamInterface<ShortCase> {};
 
 TEST_P(ShortLineTest, IsNotJudged) {
     const ShortCase& c = GetParam();
@@ -260,6 +264,105 @@ TEST_P(ShortLineTest, IsNotJudged) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, ShortLineTest, ::testing::ValuesIn(kShortLines),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A roll over several lines, through the window: judged once, when its last line has come, and
+// answered once; its lines stay out of the log. When the rest does not come or does not match, the lines
+// held go to the log in their order and nothing is answered.
+const std::vector<std::string>& kRoll = kFiveLineRoll;
+const std::string& kQuestion = kFiveLineQuestion;
+
+struct RollOverLinesCase {
+    const char* name;
+    std::vector<std::string> pieces;  // each arrives on its own; kReleaseHeld runs the hold's timer
+    std::string answers;
+    unsigned rolls;
+    std::string shown;  // the log's text from the connection on, but for the last line
+};
+
+void PrintTo(const RollOverLinesCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const RollOverLinesCase kRollsOverLines[] = {
+    {"line_by_line", {kRoll[0], kRoll[1], kRoll[2], kRoll[3], kRoll[4], kQuestion}, "y\r\n", 1, kQuestion},
+    {"in_one_packet", {Joined(kRoll) + kQuestion}, "y\r\n", 1, kQuestion},
+    {"cut_mid_line_while_lines_are_held",
+     {kRoll[0], kRoll[1], kRoll[2].substr(0, 28), kRoll[2].substr(28) + kRoll[3] + kRoll[4]},
+     "y\r\n",
+     1,
+     ""},
+    {"the_hold_ends_before_the_rest",
+     {kRoll[0], kRoll[1], kRoll[2], kReleaseHeld, kRoll[3], kRoll[4]},
+     "",
+     0,
+     Joined(kRoll)},
+    {"the_hold_ends_on_a_cut_line",
+     {kRoll[0], kRoll[1], kRoll[2].substr(0, 28), kReleaseHeld, kRoll[2].substr(28)},
+     "",
+     0,
+     kRoll[0] + kRoll[1] + kRoll[2]},
+    {"an_unrelated_line_in_the_middle",
+     {kRoll[0], kRoll[1], "You hear a bell.\r\n", kRoll[2], kRoll[3], kRoll[4]},
+     "",
+     0,
+     kRoll[0] + kRoll[1] + "You hear a bell.\r\n" + kRoll[2] + kRoll[3] + kRoll[4]},
+    {"a_broken_roll_then_a_whole_one", {kRoll[0], kRoll[1], Joined(kRoll)}, "y\r\n", 1, kRoll[0] + kRoll[1]},
+    {"the_last_line_lacks_a_checked_value",
+     {kRoll[0], kRoll[1], kRoll[2], kRoll[3], "           Intuition (IN):\r\n"},
+     "",
+     0,
+     kRoll[0] + kRoll[1] + kRoll[2] + kRoll[3] + "           Intuition (IN):\r\n"},
+};
+
+class RollOverLinesTest : public FedByPeer, public ::testing::WithParamInterface<RollOverLinesCase> {};
+
+TEST_P(RollOverLinesTest, IsJudgedOnceWhole) {
+    const RollOverLinesCase& c = GetParam();
+    Open();
+    ConnectTo(peer);
+    SetChecked(IDC_AUTO_ACCEPT, true);
+    SetText(IDC_PARSE, kFiveLineParse);
+    const size_t from = Log().size();
+    for (const std::string& piece : c.pieces) {
+        if (piece == kReleaseHeld)
+            dlg->OnTimer(CQuenlithDlg::kHeldLineTimer);
+        else
+            Feed(piece);
+    }
+    ASSERT_TRUE(peer.Write("END\n\r"));
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("END\r\n") != std::string::npos; })) << Log();
+    EXPECT_EQ(peer.TakeWaiting(), c.answers);
+    EXPECT_EQ(dlg->m_nTotalRolls, c.rolls);
+    // The log takes CR LF for two line ends.
+    std::string shown = c.shown;
+    for (size_t at = shown.find("\r\n"); at != std::string::npos; at = shown.find("\r\n", at + 4))
+        shown.replace(at, 2, "\r\n\r\n");
+    EXPECT_EQ(Log().substr(from), shown + "END\r\n");
+    if (c.rolls > 0) {
+        const std::array<unsigned, 6> values = {dlg->m_nCurrent[0], dlg->m_nCurrent[1], dlg->m_nCurrent[2],
+                                                dlg->m_nCurrent[3], dlg->m_nCurrent[4], dlg->m_nCurrent[5]};
+        EXPECT_EQ(values, (std::array<unsigned, 6>{32, 77, 54, 33, 22, 20}));
+        EXPECT_EQ(Text(IDC_CUR_STR + 5), "20");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rolls, RollOverLinesTest, ::testing::ValuesIn(kRollsOverLines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The question, with no line end after it, as the roll's last line: when the hold ends it completes the
+// roll, which is judged then.
+TEST_F(FedByPeer, AQuestionWithNoLineEndCompletesTheRollWhenTheHoldEnds) {
+    Open();
+    ConnectTo(peer);
+    SetChecked(IDC_AUTO_ACCEPT, true);
+    SetText(IDC_PARSE, (std::string(kFiveLineParse) + "\\nAre you happy with these attributes?").c_str());
+    Feed(Joined(kRoll) + "Are you happy with these attributes?");
+    EXPECT_EQ(peer.TakeWaiting(), "") << "the question may go on";
+    dlg->OnTimer(CQuenlithDlg::kHeldLineTimer);
+    EXPECT_EQ(peer.Read(3), "y\r\n");
+    EXPECT_EQ(dlg->m_nTotalRolls, 1u);
+    EXPECT_EQ(Log().find("Strength"), std::string::npos) << Log();
+}
 
 // A parse string with no placeholder for a checked stat reads it as 0, and the log says so once.
 TEST_F(DialogTest, AParseStringWithoutACheckedStatSaysSoOnce) {

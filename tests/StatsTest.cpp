@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QWidget>
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "platform/WidgetSeam.h"
 #include "roll/ParseBuilder.h"
 #include "tests/DialogFixture.h"
+#include "tests/FiveLineRoll.h"
 #include "tests/support/Connection.h"
 #include "tests/support/DemoServer.h"
 #include "tests/support/Peer.h"
@@ -99,6 +101,8 @@ TEST_F(ParseFromLogTest, UsesAStatLineAndAnswersTheNextOne) {
     ASSERT_FALSE(made.empty());
     EXPECT_EQ(Text(IDC_PARSE), made);
     EXPECT_EQ(dlg->m_comboParse.GetCount(), 3) << "added to the list for this session";
+    EXPECT_EQ(peer.Read(3), "n\r\n") << "the roll the server waits on is judged at once";
+    EXPECT_EQ(Text(IDC_CUR_STR), "14");
 
     ASSERT_TRUE(peer.Write("Strength 3 Intelligence 3 Wisdom 3 Dexterity 3 Constitution 3 Charisma 3\r\n"));
     EXPECT_EQ(peer.Read(3), "n\r\n") << "the next stat line is a roll";
@@ -126,6 +130,88 @@ TEST_F(ParseFromLogTest, MouseMenuIsForTheLineUnderIt) {
     QApplication::sendEvent(view, &event);
     EXPECT_EQ(seams::TakeContextMenuItems().at(2), kUse);
     EXPECT_EQ(Text(IDC_PARSE), roll::BuildParseString(kLongLine));
+}
+
+// The roll's lines selected from the keyboard make a parse string over those lines; the roll the server
+// waits on is judged with it at once, and the next one as it comes, its lines kept out of the log.
+TEST_F(ParseFromLogTest, UsesTheSelectedLinesOfARollAndJudgesItAtOnce) {
+    Open();
+    Peer peer;
+    ConnectTo(peer);
+    ASSERT_TRUE(
+        peer.Write(Joined(kFiveLineRoll) + "  (Value(Potential))\r\nAre you happy with these attributes? "));
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("attributes? ") != std::string::npos; })) << Log();
+    EXPECT_EQ(peer.TakeWaiting(), "") << "no parse string matched it";
+
+    CEdit& log = dlg->m_editOutput;
+    const int first = LineOf("            Strength");
+    ASSERT_GE(first, 0) << Log();
+    log.SetSel(log.LineIndex(first), log.LineIndex(first));
+    QWidget* view = seams::WidgetOf(log.m_hWnd);
+    // The log shows CR LF as two line ends: ten lines down is the legend.
+    for (int i = 0; i < 10; ++i) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+        QApplication::sendEvent(view, &down);
+    }
+    int start = 0, end = 0;
+    log.GetSel(start, end);
+    ASSERT_EQ(log.LineFromChar(end), first + 10) << "the selection ends at the start of the legend";
+    seams::ChooseContextMenuItem(kUse);
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(view, &event);
+    EXPECT_EQ(seams::TakeContextMenuItems().at(2), kUse);
+
+    const std::string made = Text(IDC_PARSE);
+    EXPECT_EQ(made, roll::BuildParseString(Joined(kFiveLineRoll)));
+    EXPECT_EQ(std::count(made.begin(), made.end(), '\\'), 4) << made;
+    EXPECT_EQ(peer.Read(3), "n\r\n") << "the roll waiting is answered at once";
+    EXPECT_EQ(dlg->m_nTotalRolls, 1u);
+    EXPECT_EQ(Text(IDC_CUR_STR), "32");
+    EXPECT_EQ(Text(IDC_CUR_STR + 4), "22");
+
+    ASSERT_TRUE(peer.Write(Joined(kFiveLineRoll) + kFiveLineQuestion));
+    EXPECT_EQ(peer.Read(3), "n\r\n") << "and so is the next";
+    EXPECT_EQ(dlg->m_nTotalRolls, 2u);
+    ASSERT_TRUE(SpinUntil([&] { return Count(Log(), "attributes?") == 2; })) << Log();
+    EXPECT_EQ(Count(Log(), "Strength (ST)"), 1u) << "the judged roll's lines stay out of the log";
+    EXPECT_EQ(peer.TakeWaiting(), "");
+}
+
+TEST_F(ParseFromLogTest, ARollAnsweredByHandIsNotJudgedAgain) {
+    Open();
+    Peer peer;
+    ConnectTo(peer);
+    ASSERT_TRUE(peer.Write(Joined(kFiveLineRoll)));
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("Presence") != std::string::npos; })) << Log();
+    SetText(IDC_SEND_TEXT, "n");
+    Click(IDC_SEND);
+    ASSERT_EQ(peer.Read(3), "n\r\n");
+    CEdit& log = dlg->m_editOutput;
+    const int first = LineOf("            Strength");
+    log.SetSel(log.LineIndex(first), log.LineIndex(first + 8) + log.LineLength(log.LineIndex(first + 8)));
+    seams::ChooseContextMenuItem(kUse);
+    QWidget* view = seams::WidgetOf(log.m_hWnd);
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(view, &event);
+    EXPECT_EQ(Text(IDC_PARSE), roll::BuildParseString(Joined(kFiveLineRoll)));
+    SpinUntil([] { return true; });
+    EXPECT_EQ(peer.TakeWaiting(), "") << "the server has had its answer";
+    EXPECT_EQ(dlg->m_nTotalRolls, 0u);
+}
+
+// A right-click on a selected line is for every line the selection touches; a selection that ends at the
+// start of a line leaves that line out.
+TEST_F(ParseFromLogTest, MouseMenuOnASelectionIsForItsLines) {
+    Open();
+    dlg->AppendOutput("Str: 13 Int: 9\n\rWis: 12 Dex: 15 Con: 11\n\rStr 3 Int 4 Wis 5\n\r");
+    CEdit& log = dlg->m_editOutput;
+    log.SetSel(3, log.LineIndex(2));
+    seams::ChooseContextMenuItem(kUse);
+    auto* view = qobject_cast<QAbstractScrollArea*>(seams::WidgetOf(log.m_hWnd))->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 6), view->mapToGlobal(QPoint(10, 6)));
+    QApplication::sendEvent(view, &event);
+    EXPECT_EQ(seams::TakeContextMenuItems().at(2), kUse);
+    EXPECT_EQ(Text(IDC_PARSE), "Str: %str Int: %int\\nWis: %wis Dex: %dex Con: %con");
 }
 
 // Keep in settings.txt, by what the folder held.
@@ -261,6 +347,32 @@ TEST_F(DialogTest, RollStatisticsFromTheWindowMenu) {
     EXPECT_FALSE(dlg->m_pStatsDlg->IsWindowVisible());
     dlg->OnWndMsg(WM_SYSCOMMAND, IDM_ROLL_STATS, 0);
     EXPECT_TRUE(dlg->m_pStatsDlg->IsWindowVisible()) << "opens again";
+}
+
+// The statistics follow the judged roll, once for all its lines.
+TEST_F(DialogTest, RollStatisticsFollowARollOverFiveLines) {
+    Open();
+    Peer peer;
+    ConnectTo(peer);
+    SetText(IDC_PARSE, kFiveLineParse);
+    SetText(IDC_WANT_STR, "50");
+    ASSERT_TRUE(peer.Write(Joined({kFiveLineRoll.begin(), kFiveLineRoll.end() - 1})));
+    ASSERT_TRUE(SpinUntil([&] { return dlg->m_heldRollLines.size() == 4; })) << Log();
+    EXPECT_EQ(dlg->m_rollStats.Rolls(), 0u) << "four lines of five are no roll yet";
+    ASSERT_TRUE(peer.Write(kFiveLineRoll.back() + kFiveLineQuestion));
+    EXPECT_EQ(peer.Read(3), "n\r\n") << Log();
+    EXPECT_EQ(dlg->m_rollStats.Rolls(), 1u);
+    const unsigned expected[kStatCount] = {32, 77, 54, 33, 22, 20};
+    for (int stat = 1; stat <= kStatCount; ++stat) {
+        const roll::Histogram& counts = dlg->m_rollStats.Counts(stat);
+        ASSERT_EQ(counts.size(), 1u) << "stat " << stat;
+        EXPECT_EQ(counts.begin()->first, expected[stat - 1]) << "stat " << stat;
+    }
+    dlg->OnWndMsg(WM_SYSCOMMAND, IDM_ROLL_STATS, 0);
+    ASSERT_TRUE(dlg->m_pStatsDlg);
+    CString text;
+    dlg->m_pStatsDlg->GetDlgItem(IDC_STATS_TEXT)->GetWindowText(text);
+    EXPECT_NE(std::string(text).find("Rolls seen: 1"), std::string::npos) << static_cast<const char*>(text);
 }
 
 TEST_F(DialogTest, RollStatisticsDuringADemoRun) {

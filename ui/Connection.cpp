@@ -1,5 +1,4 @@
 // Connecting, disconnecting, routing what the server sends, and sending what the user types.
-#include "roll/Matcher.h"
 #include "ui/QuenlithDlg.h"
 
 void CQuenlithDlg::OnConnectButton() {
@@ -10,6 +9,7 @@ void CQuenlithDlg::OnConnectButton() {
     }
     // What was left of the last connection is shown, and the new one starts with no telnet state.
     ReleaseHeldLine();
+    m_recentLines.Clear();
     m_pTelnet->Reset();
     m_pSocket->Create();
     m_bHintShown = FALSE;
@@ -49,6 +49,7 @@ void CQuenlithDlg::OnSendButton() {
     // While the server echoes, what is typed is a password: the log keeps only the line end. Logged
     // first, so that a send that ends the connection is told after the line.
     AppendOutput(m_bServerEchoes ? CString("\r\n") : m_strSendText);
+    m_recentLines.Clear();  // the server has its answer
     m_pSocket->Send(static_cast<const char*>(m_strSendText), m_strSendText.GetLength());
     m_strSendText.Empty();
     UpdateData(FALSE);
@@ -74,7 +75,7 @@ void CQuenlithDlg::ProcessIncomingLine() {
     // become a stat line waits a little for the rest.
     if (!whole && !line.IsEmpty()) {
         UpdateData(TRUE);
-        if (roll::MayBecomeStatLine(line.str(), ParseTemplate().str())) {
+        if (MayBecomeRollLine(line)) {
             m_strHeldLine = line;
             SetTimer(kHeldLineTimer, kHeldLineMs, nullptr);
             return;
@@ -86,9 +87,11 @@ void CQuenlithDlg::ProcessIncomingLine() {
 void CQuenlithDlg::RouteLine(const CString& line) {
     if (ParseLine(line)) {
         ReadUnplacedStatsAsZero();
+        m_recentLines.Clear();  // answered now
         EvaluateRoll();
-    } else {
+    } else if (!m_bLineHeld) {
         AppendOutput(line, OutputFrom::kServer);
+        RememberLine(line);
         // The parse string does match a line that ended short; the hint would say it does not.
         if (!m_bLineEndedShort)
             HintUnmatchedStatLine(line);
@@ -97,11 +100,13 @@ void CQuenlithDlg::RouteLine(const CString& line) {
 
 void CQuenlithDlg::ReleaseHeldLine() {
     KillTimer(kHeldLineTimer);
-    if (m_strHeldLine.IsEmpty())
-        return;
-    const CString line = m_strHeldLine;
-    m_strHeldLine.Empty();
-    RouteLine(line);
+    if (!m_strHeldLine.IsEmpty()) {
+        const CString line = m_strHeldLine;
+        m_strHeldLine.Empty();
+        // It may be the last line of a held roll: a question with no line end after it.
+        RouteLine(line);
+    }
+    ReleaseHeldRoll();
 }
 
 void CQuenlithDlg::OnServerEcho(bool echoes) {

@@ -5,15 +5,18 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link/RollerSock.h"
 #include "link/TelnetStage.h"
 #include "platform/Dialog.h"
 #include "platform/Gdi.h"
 #include "res/Resource.h"
+#include "roll/Matcher.h"
 #include "roll/RollForm.h"
 #include "roll/RollStats.h"
 #include "text/Sgr.h"
+#include "ui/RecentLines.h"
 
 class CRollStatsDlg;
 
@@ -27,7 +30,8 @@ public:
 
     enum { IDD = IDD_QUENLITH_DIALOG };
 
-    // Roll engine.
+    // Roll engine. With a parse string over several lines, ParseLine holds each line of a roll
+    // (m_bLineHeld) and is true when the last one completes it.
     bool ParseLine(const CString& line);
     static bool MatchToken(const char* templateWord, const char* lineWord, int& value, int& stat);
     void EvaluateRoll();
@@ -58,8 +62,10 @@ public:
     // Says, once per connection, which checked stats the parse string has no placeholder for.
     void RemarkUnplacedStats(unsigned stats);
 
-    // The log's context menu: a parse string made from a line, and keeping it in settings.txt.
-    void UseAsParseString(const CString& line);
+    // The log's context menu: a parse string made from a line or the selected lines (ended by CR LF),
+    // and keeping it in settings.txt. When the server waits on a roll that the new parse string
+    // matches, that roll is judged at once.
+    void UseAsParseString(const CString& lines);
     void KeepParseString();
     // The parse string of the entry the window holds (its text before any answers): what the matcher
     // reads. The answers sent to reroll and to accept a roll, without their line end.
@@ -142,6 +148,14 @@ public:
     CString m_strHeldLine;
     // The last line ParseLine saw matched the parse string but ended before a checked stat's value.
     bool m_bLineEndedShort = false;
+    // With a parse string over several lines: the lines of the roll so far, held out of the log until
+    // its last line comes, the parse string they matched, and whether ParseLine held the last line.
+    roll::RollLines m_rollLines;
+    std::vector<CString> m_heldRollLines;
+    std::string m_strHeldRollParse;
+    bool m_bLineHeld = false;
+    // What the server sent since the program last sent anything, as shown in the log.
+    CRecentLines m_recentLines;
 
     // The timer that lets a held line go when the rest of it does not come.
     static constexpr UINT_PTR kHeldLineTimer = 2;
@@ -163,8 +177,19 @@ private:
     // A checked stat that the parse string has no placeholder for reads 0, so that no roll qualifies
     // on a value its line does not hold; the log says so once.
     void ReadUnplacedStatsAsZero();
-    // Routes the held line, if any.
+    // Routes the held line, if any, then shows the held lines of a roll that it did not complete.
     void ReleaseHeldLine();
+    // ParseLine with a parse string over several lines: holds the line while the roll it belongs to is
+    // not complete, and is true once its last line has come.
+    bool ParseRollLine(const CString& line, const CString& parseTemplate);
+    // Shows the held lines of a roll over several lines in their order, and forgets them.
+    void ReleaseHeldRoll();
+    // Whether the first part of a line could become a stat line, or the next line of a held roll.
+    bool MayBecomeRollLine(const CString& part);
+    // Keeps a line shown in the log among the recent lines, or forgets them all once the program sends.
+    void RememberLine(const CString& line);
+    // Judges the roll the server waits on, if the recent lines end with one the parse string matches.
+    void JudgeRecentRoll();
 };
 
 // The host the window offers before settings.txt names one.

@@ -55,8 +55,13 @@ bool CQuenlithDlg::ParseLine(const CString& line) {
     // The parse string and values as the window shows them now.
     UpdateData(TRUE);
     m_bLineEndedShort = false;
-    unsigned captured = 0;
+    m_bLineHeld = false;
     const CString parse = ParseTemplate();
+    if (roll::SpansLines(parse.str()))
+        return ParseRollLine(line, parse);
+    if (!m_heldRollLines.empty())
+        ReleaseHeldRoll();  // held under a parse string over several lines
+    unsigned captured = 0;
     if (!roll::MatchLine(line.str(), parse.str(), m_nCurrent, &captured))
         return false;
     // A line that ends before the value of a checked stat is no roll: judged, it would take that value

@@ -53,11 +53,15 @@ void CQuenlithDlg::OnSendFileCheck() {
         OnSelectFile();
 }
 
-void CQuenlithDlg::UseAsParseString(const CString& line) {
-    const std::string made = roll::BuildParseString(static_cast<const char*>(line));
+void CQuenlithDlg::UseAsParseString(const CString& lines) {
+    const std::string made = roll::BuildParseString(lines.str());
     if (made.empty())
         return;
-    m_strMadeParse = made.c_str();
+    // The answers the server wants stay with the new template.
+    UpdateData(TRUE);
+    files::ParseEntry entry = files::SplitEntry(m_strParse);
+    entry.parse = made.c_str();
+    m_strMadeParse = files::JoinEntry(entry);
     int index = -1;
     for (int i = 0; i < m_comboParse.GetCount() && index < 0; ++i) {
         CString entry;
@@ -70,6 +74,8 @@ void CQuenlithDlg::UseAsParseString(const CString& line) {
     // The roll cycle pulls the box's text with the next line.
     m_comboParse.SetCurSel(index);
     m_strParse = m_strMadeParse;
+    // The player need not answer by hand the roll the server waits on.
+    JudgeRecentRoll();
 }
 
 void CQuenlithDlg::KeepParseString() {
