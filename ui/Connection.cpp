@@ -88,7 +88,10 @@ void CQuenlithDlg::RouteLine(const CString& line) {
         ReadUnplacedStatsAsZero();
         EvaluateRoll();
     } else {
+        // The server's text is spoken wherever the focus is.
+        m_editOutput.SetAnnounceInserts(TRUE);
         AppendOutput(line, OutputFrom::kServer);
+        m_editOutput.SetAnnounceInserts(FALSE);
         // The parse string does match a line that ended short; the hint would say it does not.
         if (!m_bLineEndedShort)
             HintUnmatchedStatLine(line);
