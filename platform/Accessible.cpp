@@ -120,7 +120,7 @@ QAccessibleInterface* MakeAccessible(const QString& className, QObject* object) 
         return new StatusAccessible(static_cast<QLabel*>(w));
     if (w->property(kAreaProperty).toBool())
         return new AreaAccessible(w);
-    return nullptr;
+    return MakeAnnouncerAccessible(w);
 }
 
 bool NamedByLabel(ItemKind kind) {
@@ -233,6 +233,11 @@ void Told(QWidget* control, QAccessible::Event event) {
 void ToldInserted(int position, const QString& text) {
     if (g_recording)
         g_told.push_back("insert|" + std::to_string(position) + "|" + text.toStdString());
+}
+
+void ToldAnnounced(const QString& text) {
+    if (g_recording)
+        g_told.push_back("announce|" + text.toStdString());
 }
 
 bool AccessibleEventsWanted() {

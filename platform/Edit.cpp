@@ -171,6 +171,11 @@ void CEdit::SetQuietRepeats(BOOL on) {
         v->SetQuietRepeats(on != FALSE);
 }
 
+void CEdit::SetAnnounceInserts(BOOL on) {
+    if (LogView* v = View(m_hWnd))
+        v->SetAnnounceInserts(on != FALSE);
+}
+
 void CEdit::SetPasswordMode(BOOL on) {
     if (QLineEdit* e = Line(m_hWnd))
         e->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);

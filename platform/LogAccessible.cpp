@@ -196,4 +196,6 @@ void LogView::TellInserted(std::string_view text, long long start, long long rem
     QAccessibleTextInsertEvent event(this, position, inserted);
     QAccessible::updateAccessibility(&event);
     platform::ToldInserted(position, inserted);
+    if (m_announceInserts && !hasFocus())
+        platform::Announce(this, inserted);
 }

@@ -114,7 +114,8 @@ namespace seams {
 // What assistive technology is told, for tests: the toolkit hands events to a screen reader only while
 // one listens, so while recording, each name or description change the layer tells of a status line or
 // a control is kept as "name|<the name it leaves>" or "description|<the description>", and each insert
-// into a log it tells as "insert|<position>|<the text>", as the log's text interface counts and reads them.
+// into a log it tells as "insert|<position>|<the text>", as the log's text interface counts and reads them,
+// and each announcement (CWnd::Announce) as "announce|<the text>".
 void RecordAccessibleEvents(bool on);
 std::vector<std::string> TakeAccessibleEvents();
 

@@ -113,6 +113,11 @@ void CWnd::SetAccessibleNote(LPCTSTR note) {
         platform::SetAccessibleNote(W(m_hWnd), platform::ToQ(note));
 }
 
+void CWnd::Announce(LPCTSTR text) {
+    if (m_hWnd)
+        platform::Announce(W(m_hWnd), platform::ToQ(text));
+}
+
 void CWnd::GetWindowText(CString& text) const {
     text = m_hWnd ? platform::GetWidgetText(W(m_hWnd)) : CString();
 }

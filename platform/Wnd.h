@@ -41,6 +41,8 @@ public:
     // Tells assistive technology `note` now, with the window: a status line's reader hears its text and
     // then the note (why it says what it says), until its text changes; empty takes the note away.
     void SetAccessibleNote(LPCTSTR note);
+    // Has a screen reader speak `text` now, whatever control has the focus; nothing on screen changes.
+    void Announce(LPCTSTR text);
     CWnd* SetFocus();
     static CWnd* GetFocus();
     BOOL IsIconic() const;
@@ -155,6 +157,9 @@ public:
     // A multi-line box tells assistive technology of the text it is given. While quiet, it does not tell
     // text that only repeats, numbers aside, what it told since quiet was last turned off.
     void SetQuietRepeats(BOOL on = TRUE);
+    // While on, what a multi-line box tells is also announced (CWnd::Announce) when the box does not have
+    // the focus; with the focus, the reader speaks the box's own telling.
+    void SetAnnounceInserts(BOOL on = TRUE);
     // A single-line box that masks what is typed (a password), or shows it again.
     void SetPasswordMode(BOOL on = TRUE);
     BOOL GetPasswordMode() const;

@@ -4,7 +4,9 @@
 Starts the demo game server on 127.0.0.1 with scripted rolls and the program against it, then checks over
 the accessibility bus: every box, button and check box is named for what it is (the six wanted boxes told
 apart), the log gives the server's text through the Text interface, a new server line comes with a
-text-inserted event holding it, and a qualifying roll is announced on the status line. Every wait is for
+text-inserted event holding it, and a qualifying roll is announced on the status line and, while the
+focus is in the send box, by a notification that comes into view with it as its name (a screen reader
+speaks only the focused control's changes, but a notification wherever the focus is). Every wait is for
 an event or a condition, with a bound; any failure exits non-zero with what was missing.
 """
 import argparse
@@ -110,6 +112,8 @@ def main():
 
     # What the events told: (the source's name, its role, the text or new name) of each.
     inserted, renamed = [], []
+    # Notifications that came into view: (their name, whether the send box had the focus then).
+    shown = []
 
     def keep(events):
         # A name change carries no text of its own here: the source's new name is read.
@@ -120,6 +124,14 @@ def main():
 
     pyatspi.Registry.registerEventListener(keep(inserted), "object:text-changed:insert")
     pyatspi.Registry.registerEventListener(keep(renamed), "object:property-change:accessible-name")
+    send_box = None
+
+    def keep_shown(e):
+        if e.detail1 and role(e.source) == "notification":
+            focused = send_box is not None and send_box.getState().contains(pyatspi.STATE_FOCUSED)
+            shown.append((e.source.name, focused))
+
+    pyatspi.Registry.registerEventListener(keep_shown, "object:state-changed:showing")
 
     def told(events, text, source=None, source_role=None):
         return any(text in said for name, r, said in events
@@ -177,16 +189,24 @@ def main():
         if NAME_PROMPT not in last:
             raise Failure(f"the log's last line reads {last!r}, not the server's {NAME_PROMPT!r}")
 
-        # A name sent starts the rolls: the short ones are answered, the last one qualifies.
+        # A name sent starts the rolls: the short ones are answered, the last one qualifies. The focus
+        # stays in the send box, where a player types.
         send_box = by_name["Text to send"]
+        send_box.queryComponent().grabFocus()
+        pump_until(lambda: send_box.getState().contains(pyatspi.STATE_FOCUSED), "the focus in the send box")
         send_box.queryEditableText().setTextContents("Tester")
         by_name["Send"].queryAction().doAction(0)
         pump_until(lambda: told(inserted, KEEP_PROMPT, source="Log"),
                    f"a text-inserted event on the log holding {KEEP_PROMPT!r}")
         pump_until(lambda: told(renamed, QUALIFIES, source_role="status bar"),
                    f"the status line announcing {QUALIFIES!r}")
+        pump_until(lambda: any(QUALIFIES in name and focused for name, focused in shown),
+                   f"a notification showing {QUALIFIES!r} while the send box has the focus")
+        if not any(KEEP_PROMPT in name for name, _ in shown):
+            raise Failure(f"the server's {KEEP_PROMPT!r} was not announced; notifications: {shown}")
         print(f"atspi-check: {len(controls)} controls named; the log read and announced "
-              f"{len(inserted)} insertions; the qualifying roll announced")
+              f"{len(inserted)} insertions; {len(shown)} notifications shown, the qualifying roll's among "
+              f"them with the focus in the send box")
         return 0
     except Failure as failure:
         print(f"atspi-check: FAILED: {failure}", file=sys.stderr)

@@ -2,6 +2,7 @@
 // status line tells while the program rolls, and what the log tells of the text it is given.
 #include <QAccessible>
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QWidget>
@@ -192,15 +193,37 @@ TEST_F(StatusTellsTest, CountEveryHundredRollsAndWhyTheGongSounds) {
     const std::vector<std::string> expected = {
         "name|Rolling...",
         "name|Rolling... 100 rolls",
+        "announce|100 rolls",
         "name|Rolling... 200 rolls",
+        "announce|200 rolls",
         "name|Keep roll?",
         "name|Keep roll? Roll qualifies: Str 18, Int 17, Wis 16, Dex 15, Con 14, Other 9, Total 80",
+        "announce|Roll qualifies: Str 18, Int 17, Wis 16, Dex 15, Con 14, Other 9, Total 80. Keep roll?",
     };
     EXPECT_EQ(seams::TakeAccessibleEvents(), expected);
 
     Click(IDC_ACCEPT);
-    EXPECT_EQ(seams::TakeAccessibleEvents(), std::vector<std::string>{"name|Roll accepted"})
+    EXPECT_EQ(seams::TakeAccessibleEvents(),
+              (std::vector<std::string>{"name|Roll accepted", "announce|Roll accepted"}))
         << "the note goes with the text it came with";
+}
+
+TEST_F(StatusTellsTest, AutoAcceptAnnouncesTheRollAndThatItWasTaken) {
+    Open();
+    SetChecked(IDC_AUTO_ACCEPT, true);
+    Peer peer;
+    ConnectTo(peer);
+    seams::RecordAccessibleEvents(true);
+    ASSERT_TRUE(peer.Write("Str: 18 Int: 17 Wis: 16 Dex: 15 Con: 14 Cha: 9\r\n"));
+    EXPECT_EQ(peer.Read(3), "y\r\n");
+    std::vector<std::string> announced;
+    for (const std::string& event : seams::TakeAccessibleEvents())
+        if (event.starts_with("announce|"))
+            announced.push_back(event.substr(9));
+    EXPECT_EQ(
+        announced,
+        std::vector<std::string>{
+            "Roll qualifies: Str 18, Int 17, Wis 16, Dex 15, Con 14, Other 9, Total 80. Roll accepted"});
 }
 
 void PressOn(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -261,10 +284,14 @@ TEST_F(DialogTest, LogReadsAsTextAndItsCaretMovesByKey) {
 // What the log tells of the text it is given, recorded as for the status line.
 class LogTellsTest : public StatusTellsTest {};
 
-// The inserts told, as "position|text", each checked against the log's text where it says it went.
-std::vector<std::string> InsertsTold(QAccessibleTextInterface* text) {
+// The inserts told, as "position|text", each checked against the log's text where it says it went; the
+// texts announced go to `announced`.
+std::vector<std::string> InsertsTold(QAccessibleTextInterface* text,
+                                     std::vector<std::string>* announced = nullptr) {
     std::vector<std::string> inserts;
     for (const std::string& event : seams::TakeAccessibleEvents()) {
+        if (announced && event.starts_with("announce|"))
+            announced->push_back(event.substr(9));
         if (!event.starts_with("insert|"))
             continue;
         const size_t bar = event.find('|', 7);
@@ -361,6 +388,7 @@ TEST_F(LogTellsTest, RepeatedPromptsAreToldOnceWhileRolling) {
     Open();
     Peer peer;
     ConnectTo(peer);
+    dlg->GetDlgItem(IDC_SEND_TEXT)->SetFocus();
     seams::RecordAccessibleEvents(true);
     QAccessibleTextInterface* text =
         QAccessible::queryAccessibleInterface(seams::WidgetOf(dlg->m_editOutput.m_hWnd))->textInterface();
@@ -385,7 +413,128 @@ TEST_F(LogTellsTest, RepeatedPromptsAreToldOnceWhileRolling) {
         std::to_string(first + 5 * 52 + 2) + "|Customize (Y/N)? ",
         std::to_string(first + 5 * 52 + 2 + 17) + "|Keep these stats? (y/n) ",
     };
-    EXPECT_EQ(InsertsTold(text), expected);
+    std::vector<std::string> announced;
+    EXPECT_EQ(InsertsTold(text, &announced), expected);
+    // With the focus in the send box, each is announced too, and nothing else is.
+    const std::vector<std::string> spoken = {
+        "The dice clatter, throw 1.\n\n",
+        "Keep these stats? (y/n) ",
+        "Customize (Y/N)? ",
+        "Roll qualifies: Str 18, Int 17, Wis 16, Dex 15, Con 14, Other 9, Total 80. Keep roll?",
+        "Keep these stats? (y/n) ",
+    };
+    EXPECT_EQ(announced, spoken);
+}
+
+struct AnnounceCase {
+    const char* row;
+    int focus;  // the control with the focus
+    std::vector<std::string> announced;
+};
+
+void PrintTo(const AnnounceCase& c, std::ostream* out) {
+    *out << c.row;
+}
+
+const AnnounceCase kAnnounceCases[] = {
+    {"send_box_has_the_focus", IDC_SEND_TEXT, {"You stand in a hall.\n\n", "By what name are you known? "}},
+    {"a_button_has_the_focus", IDC_SEND, {"You stand in a hall.\n\n", "By what name are you known? "}},
+    {"log_has_the_focus_and_speaks_its_own_inserts", IDC_OUTPUT, {}},
+};
+
+class AnnounceTest : public LogTellsTest, public ::testing::WithParamInterface<AnnounceCase> {};
+
+TEST_P(AnnounceTest, ServerTextIsAnnouncedUnlessTheLogHasTheFocus) {
+    Open();
+    Peer peer;
+    ConnectTo(peer);
+    SetText(IDC_SEND_TEXT, "Tester");
+    dlg->GetDlgItem(GetParam().focus)->SetFocus();
+    seams::RecordAccessibleEvents(true);
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(seams::WidgetOf(dlg->m_editOutput.m_hWnd))->textInterface();
+    const int first = text->characterCount();
+    ASSERT_TRUE(peer.Write("You stand in a hall.\r\nBy what name are you known? "));
+    ASSERT_TRUE(SpinUntil([&] { return Log().ends_with("known? "); }));
+    // What the user sends is logged and told, but it is the user's own: not announced.
+    Click(IDC_SEND);
+    EXPECT_EQ(peer.Read(8), "Tester\r\n");
+
+    std::vector<std::string> announced;
+    const std::vector<std::string> inserts = {
+        std::to_string(first) + "|You stand in a hall.\n\n",
+        std::to_string(first + 22) + "|By what name are you known? ",
+        std::to_string(first + 22 + 28) + "|Tester\n\n",
+    };
+    EXPECT_EQ(InsertsTold(text, &announced), inserts);
+    EXPECT_EQ(announced, GetParam().announced);
+}
+
+INSTANTIATE_TEST_SUITE_P(Log, AnnounceTest, ::testing::ValuesIn(kAnnounceCases),
+                         [](const auto& info) { return std::string(info.param.row); });
+
+// The window's notifications, as a screen reader finds them.
+std::vector<QAccessibleInterface*> Notifications(CWnd& window) {
+    std::vector<QAccessibleInterface*> found;
+    QAccessibleInterface* read = Read(window);
+    for (int i = 0; read && i < read->childCount(); ++i)
+        if (QAccessibleInterface* child = read->child(i); child && child->role() == QAccessible::Notification)
+            found.push_back(child);
+    return found;
+}
+
+TEST_F(StatusTellsTest, AnnouncementShowsANotificationAndNothingOnScreen) {
+    Open();
+    QWidget* window = seams::WidgetOf(dlg->m_hWnd);
+    const QImage before = window->grab().toImage();
+    const auto children = window->findChildren<QWidget*>();
+    QList<QRect> places;
+    for (QWidget* child : children)
+        places.push_back(child->geometry());
+    seams::RecordAccessibleEvents(true);
+
+    dlg->Announce("Roll qualifies: Str 18");
+    auto notifications = Notifications(*dlg);
+    ASSERT_FALSE(notifications.empty());
+    auto showing = [&] {
+        std::vector<std::string> names;
+        for (QAccessibleInterface* n : notifications)
+            if (!n->state().invisible)
+                names.push_back(n->text(QAccessible::Name).toStdString());
+        return names;
+    };
+    EXPECT_EQ(showing(), std::vector<std::string>{"Roll qualifies: Str 18"});
+    for (QAccessibleInterface* n : notifications) {
+        EXPECT_TRUE(n->rect().isEmpty()) << "takes no room";
+        EXPECT_FALSE(n->state().focusable);
+    }
+
+    // The next one shows in another notification, so that the name a reader fetches late is still its own.
+    dlg->Announce("Roll accepted");
+    EXPECT_EQ(showing(), std::vector<std::string>{"Roll accepted"});
+    int named = 0;
+    for (QAccessibleInterface* n : notifications)
+        named += n->text(QAccessible::Name) == "Roll qualifies: Str 18";
+    EXPECT_EQ(named, 1) << "the first keeps its name";
+    dlg->Announce("  \n");
+    EXPECT_EQ(showing(), std::vector<std::string>{"Roll accepted"}) << "blank text says nothing";
+    EXPECT_EQ(seams::TakeAccessibleEvents(),
+              (std::vector<std::string>{"announce|Roll qualifies: Str 18", "announce|Roll accepted"}));
+
+    EXPECT_EQ(window->grab().toImage(), before) << "nothing on screen changes";
+    for (qsizetype i = 0; i < children.size(); ++i)
+        EXPECT_EQ(children[i]->geometry(), places[i]) << "nothing moves";
+}
+
+TEST_F(DialogTest, AnnouncementWithNoReaderMakesNothing) {
+    if (QAccessible::isActive())
+        GTEST_SKIP() << "assistive technology listens here";
+    Open();
+    QWidget* window = seams::WidgetOf(dlg->m_hWnd);
+    const auto before = window->findChildren<QWidget*>().size();
+    dlg->Announce("Roll qualifies: Str 18");
+    EXPECT_EQ(window->findChildren<QWidget*>().size(), before);
+    EXPECT_TRUE(Notifications(*dlg).empty());
 }
 
 }  // namespace

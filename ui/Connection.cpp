@@ -90,8 +90,7 @@ void CQuenlithDlg::RouteLine(const CString& line) {
         m_recentLines.Clear();  // answered now
         EvaluateRoll();
     } else if (!m_bLineHeld) {
-        AppendOutput(line, OutputFrom::kServer);
-        RememberLine(line);
+        ShowServerLine(line);
         // The parse string does match a line that ended short; the hint would say it does not.
         if (!m_bLineEndedShort)
             HintUnmatchedStatLine(line);

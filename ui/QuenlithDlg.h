@@ -184,6 +184,8 @@ private:
     bool ParseRollLine(const CString& line, const CString& parseTemplate);
     // Shows the held lines of a roll over several lines in their order, and forgets them.
     void ReleaseHeldRoll();
+    // Shows a line of the server's in the log, announced, and keeps it among the recent lines.
+    void ShowServerLine(const CString& line);
     // Whether the first part of a line could become a stat line, or the next line of a held roll.
     bool MayBecomeRollLine(const CString& part);
     // Keeps a line shown in the log among the recent lines, or forgets them all once the program sends.

@@ -22,9 +22,12 @@ std::string QualifyingNote(const roll::RollForm& form) {
     return note + ", Total " + std::to_string(form.m_nCurrentTotal);
 }
 
-void TellStatus(CWnd& window, const std::string& note) {
-    if (CWnd* status = window.GetDlgItem(IDC_STATUS))
-        status->SetAccessibleNote(note.c_str());
+// Tells `note` with the status line, and announces it, with what the status says after it, wherever the
+// focus is: the player may be typing in the send box.
+void TellStatus(CWnd& window, const std::string& note, const CString& status) {
+    if (CWnd* line = window.GetDlgItem(IDC_STATUS))
+        line->SetAccessibleNote(note.c_str());
+    window.Announce(status.IsEmpty() ? note.c_str() : (note + ". " + status.str()).c_str());
 }
 
 // Sends an answer and its line end; false when the send could not finish and the connection was closed
@@ -96,7 +99,7 @@ void CQuenlithDlg::EvaluateRoll() {
         UpdateData(FALSE);
         m_editOutput.SetQuietRepeats(TRUE);
         if (m_nTotalRolls % kCountEvery == 0)
-            TellStatus(*this, std::to_string(m_nTotalRolls) + " rolls");
+            TellStatus(*this, std::to_string(m_nTotalRolls) + " rolls", CString());
         return;
     }
 
@@ -121,7 +124,7 @@ void CQuenlithDlg::EvaluateRoll() {
     }
     PlaySoundA("gong.wav", nullptr, SND_FILENAME | SND_ASYNC);
     UpdateData(FALSE);
-    TellStatus(*this, QualifyingNote(*this));
+    TellStatus(*this, QualifyingNote(*this), m_strStatus);
     TellAbsentPlayer(m_bAutoAccept != 0);
 }
 
@@ -134,6 +137,7 @@ void CQuenlithDlg::OnAcceptRoll() {
         return;
     m_strStatus = "Roll accepted";
     UpdateData(FALSE);
+    Announce(m_strStatus);
     if (m_bSendFileOnAccept)
         SendTextFile();
 }

@@ -54,10 +54,16 @@ void CQuenlithDlg::ReleaseHeldRoll() {
         KillTimer(kHeldLineTimer);
     // Showing may run no handler that holds lines again, but the list is taken first all the same.
     const std::vector<CString> lines = std::exchange(m_heldRollLines, {});
-    for (const CString& held : lines) {
-        AppendOutput(held, OutputFrom::kServer);
-        RememberLine(held);
-    }
+    for (const CString& held : lines)
+        ShowServerLine(held);
+}
+
+void CQuenlithDlg::ShowServerLine(const CString& line) {
+    // The server's text is spoken wherever the focus is.
+    m_editOutput.SetAnnounceInserts(TRUE);
+    AppendOutput(line, OutputFrom::kServer);
+    m_editOutput.SetAnnounceInserts(FALSE);
+    RememberLine(line);
 }
 
 bool CQuenlithDlg::MayBecomeRollLine(const CString& part) {

@@ -48,6 +48,14 @@ void SetAccessibleNote(QWidget* control, const QString& note);
 void Told(QWidget* control, QAccessible::Event event);
 // Records an insert of `text` at `position` the same way.
 void ToldInserted(int position, const QString& text);
+// Records an announcement of `text` the same way.
+void ToldAnnounced(const QString& text);
+
+// Has a screen reader speak `text` now, whatever has the focus: `from`'s window shows it in a
+// notification that nothing on screen shows. Nothing is done while no assistive technology listens.
+void Announce(QWidget* from, const QString& text);
+// The interface of a window's announcer, or nullptr for any other widget.
+QAccessibleInterface* MakeAnnouncerAccessible(QWidget* w);
 
 // Whether assistive technology listens, or a test records what it would be told.
 bool AccessibleEventsWanted();

@@ -47,6 +47,8 @@ public:
     // While on, an insert that only repeats, numbers aside, what assistive technology was told of the
     // log since it was last turned off is not told: a game's prompts asked again and again. Off forgets.
     void SetQuietRepeats(bool on);
+    // While on, what is told of an insert is also announced in the window when the log lacks the focus.
+    void SetAnnounceInserts(bool on) { m_announceInserts = on; }
 
     // An item the owner adds to the context menu, for the line the menu is opened on.
     struct MenuItem {
@@ -111,5 +113,6 @@ private:
     bool m_caretPending = false;  // the caret is to be scrolled into view with them
     unsigned m_edits = 0;
     bool m_quietRepeats = false;
+    bool m_announceInserts = false;
     std::unordered_set<std::string> m_told;  // the pieces told since quiet was turned off, numbers aside
 };
