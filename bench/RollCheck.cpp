@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Resources.h"
@@ -23,6 +24,19 @@ struct Mode {
     const char* name;
     testsupport::GameShape shape;
 };
+
+// Ten stats over five lines, read with the parse string Use as parse string makes from such a roll:
+// Strength, Constitution and Quickness as Str, Con and Other, values 20 to 100.
+testsupport::GameShape TenStats(std::vector<std::string> serverOptions) {
+    testsupport::GameShape shape;
+    const bool colour =
+        std::find(serverOptions.begin(), serverOptions.end(), "--colour") != serverOptions.end();
+    shape.serverOptions = std::move(serverOptions);
+    shape.entry = testsupport::TenStatTemplate(colour, 7);
+    shape.valueIndex = {0, -1, -1, -1, 1, 2};
+    shape.minimum = 87;
+    return shape;
+}
 
 const Mode kModes[] = {
     {"plain", {}},
@@ -47,6 +61,10 @@ const Mode kModes[] = {
       "Str %str Int %int Wis %wis Dex %dex Con %con\treroll\taccept",
       {0, 1, 2, 3, 4, -1},
       "reroll"}},
+    {"ten", TenStats({"--format", "ten"})},
+    {"ten-colour-256", TenStats({"--format", "ten", "--colour", "256"})},
+    {"ten-colour-telnet-split",
+     TenStats({"--format", "ten", "--colour", "256", "--telnet", "--split", "--split-delay-ms", "5"})},
 };
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <map>
 #include <sstream>
 
+#include "Dice.h"
+#include "roll/ParseBuilder.h"
 #include "tests/support/DemoServer.h"
 
 namespace testsupport {
@@ -281,6 +283,18 @@ GameOutcome PlayCheckedGame(const GameShape& shape, const std::string& name, con
             fault("the window's counts of stat " + std::to_string(stat) + " differ from the values sent");
     }
     return outcome;
+}
+
+std::string TenStatTemplate(bool colour, unsigned seed) {
+    using namespace quenlith::demo;
+    Roller roller(seed, DiceKind::ThreeD6);
+    std::string shown = formatTenStats(roller.nextTen(), colour ? Colour::Xterm256 : Colour::None, "\r\n");
+    // The stat lines the player selects; the legend after them is no part of the roll.
+    size_t kept = 0;
+    for (int line = 0; line < kTenStatCount / 2; ++line)
+        kept = shown.find('\n', kept) + 1;
+    shown.resize(kept);
+    return roll::BuildParseString(shown);
 }
 
 }  // namespace testsupport

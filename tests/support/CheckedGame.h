@@ -39,4 +39,8 @@ struct GameOutcome {
 GameOutcome PlayCheckedGame(const GameShape& shape, const std::string& name, const TempFolder& folder,
                             long long rolls, unsigned seed);
 
+// The parse string Use as parse string makes from the five stat lines of a roll the demo server shows in
+// its ten-stat format (with 256 colours when `colour`), drawn with `seed`.
+std::string TenStatTemplate(bool colour, unsigned seed);
+
 }  // namespace testsupport
