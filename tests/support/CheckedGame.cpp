@@ -119,7 +119,7 @@ struct Stop {
 }  // namespace
 
 GameOutcome PlayCheckedGame(const GameShape& shape, const std::string& name, const TempFolder& folder,
-                            long long rolls, unsigned seed) {
+                            long long rolls, unsigned seed, const Player& player) {
     GameOutcome outcome;
     const auto fault = [&](const std::string& what) { outcome.faults.push_back(what); };
     const std::string rollLog = folder.Path("rolls-" + name + ".txt");
@@ -164,6 +164,8 @@ GameOutcome PlayCheckedGame(const GameShape& shape, const std::string& name, con
     };
     bool named = false;
     bool passworded = !telnet;
+    bool played = !player;
+    bool playing = false;
     std::vector<Stop> stops;
     QElapsedTimer sinceRoll;
     sinceRoll.start();
@@ -174,6 +176,14 @@ GameOutcome PlayCheckedGame(const GameShape& shape, const std::string& name, con
             named = answerPrompt("known? ", "Checker");
         else if (!passworded)
             passworded = answerPrompt("password: ", "secret");
+        else if (!played) {
+            // The player may open a window of its own that runs the events meanwhile.
+            if (playing)
+                return;
+            playing = true;
+            played = player(dlg);
+            playing = false;
+        }
         // A qualifier waits for the user; the Discard button is what the user has for it.
         if (dlg.m_btnDiscard.IsWindowEnabled()) {
             if (dlg.m_strStatus != "Keep roll?")

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,14 @@ struct GameOutcome {
     std::vector<std::string> faults;
 };
 
+// What the player does in the connected window before it rolls by itself, the window starting from the
+// shape's entry: called as the game goes until it returns true.
+using Player = std::function<bool(CQuenlithDlg&)>;
+
 // Plays `rolls` rolls with the server seeded `seed`, its files in `folder` (named after `name`): each
 // roll the window stops on at "Keep roll?" is discarded. The outcome's faults say what went wrong.
 GameOutcome PlayCheckedGame(const GameShape& shape, const std::string& name, const TempFolder& folder,
-                            long long rolls, unsigned seed);
+                            long long rolls, unsigned seed, const Player& player = {});
 
 // The parse string Use as parse string makes from the five stat lines of a roll the demo server shows in
 // its ten-stat format (with 256 colours when `colour`), drawn with `seed`.
