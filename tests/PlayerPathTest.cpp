@@ -19,6 +19,8 @@
 #include "platform/Seams.h"
 #include "platform/WidgetSeam.h"
 #include "tests/support/CheckedGame.h"
+#include "tests/support/DemoServer.h"
+#include "tests/support/SpinUntil.h"
 #include "tests/support/Window.h"
 
 namespace {
@@ -174,4 +176,81 @@ TEST_P(PlayerPathTest, UsesTheRollFromTheLogAndRollsOnWithEveryAnswerRight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PlayerPathTest, ::testing::ValuesIn(kPaths),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The server ends the rolling by itself after a number of rerolls.
+struct EndRow {
+    const char* name;
+    std::vector<std::string> serverOptions;
+    std::string entry;
+    std::string shown;  // what the log shows at the end
+    bool hangsUp;
+};
+
+void PrintTo(const EndRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const EndRow kEnds[] = {
+    {"hangs_up",
+     {"--hang-up-after", "20"},
+     "Str: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth",
+     "Farewell.",
+     true},
+};
+
+class ServerEndsRollingTest : public ::testing::TestWithParam<EndRow> {};
+
+}  // namespace
+
+TEST_P(ServerEndsRollingTest, TheWindowStopsWithoutAWrongAnswer) {
+    const EndRow& row = GetParam();
+    const testsupport::TempFolder folder("quenlith-ends-");
+    ASSERT_TRUE(folder.Made());
+    const testsupport::InFolder in(folder);
+    testsupport::AnswerEveryEffect();
+    std::vector<std::string> options = {"--once", "--seed", "5"};
+    options.insert(options.end(), row.serverOptions.begin(), row.serverOptions.end());
+    DemoServer server(options);
+    ASSERT_NE(server.Port(), 0);
+    CQuenlithDlg dlg;
+    ASSERT_TRUE(testsupport::OpenWindow(
+        dlg, folder, "127.0.0.1\n" + std::to_string(server.Port()) + "\n" + row.entry + "\n",
+        /*show=*/false));
+    for (unsigned& wanted : dlg.m_nWanted)
+        wanted = 18;  // no roll of these qualifies
+    dlg.m_bUseTotal = 0;
+    dlg.m_bAutoAccept = 0;
+    dlg.UpdateData(FALSE);
+    dlg.OnConnectButton();
+    ASSERT_TRUE(SpinUntil([&] { return LogOf(dlg).find("known? ") != std::string::npos; })) << LogOf(dlg);
+    dlg.m_strSendText = "Checker";
+    dlg.UpdateData(FALSE);
+    dlg.OnSendButton();
+    ASSERT_TRUE(SpinUntil([&] { return LogOf(dlg).find(row.shown) != std::string::npos; })) << LogOf(dlg);
+
+    std::string answers = "Checker\r\n";
+    for (int i = 0; i < 20; ++i)
+        answers += "n\r\n";
+    if (row.hangsUp) {
+        ASSERT_TRUE(SpinUntil([&] { return !dlg.m_bConnected; }));
+        // As the close comes: "Server disconnected", or from the socket "Socket disconnected".
+        EXPECT_NE(LogOf(dlg).find(" disconnected"), std::string::npos) << LogOf(dlg);
+        EXPECT_EQ(server.Transcript(), answers);
+    } else {
+        // The player's own line after the end: nothing went before it but the rerolls.
+        dlg.m_strSendText = "look";
+        dlg.UpdateData(FALSE);
+        dlg.OnSendButton();
+        ASSERT_TRUE(server.WaitForTranscript(answers + "look\r\n")) << server.Transcript();
+        EXPECT_EQ(server.Transcript(), answers + "look\r\n") << "the kept roll is not answered";
+        dlg.OnDisconnectButton();
+    }
+    EXPECT_EQ(dlg.m_nTotalRolls, 20u) << "the rolls offered, and no more";
+    testsupport::ForgetRecords();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ServerEndsRollingTest, ::testing::ValuesIn(kEnds),
                          [](const auto& info) { return std::string(info.param.name); });
