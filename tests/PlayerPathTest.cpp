@@ -132,6 +132,7 @@ bool Play(CQuenlithDlg& dlg, const PathRow& row) {
     }
     CEdit& edit = dlg.m_editOutput;
     edit.SetSel(static_cast<int>(begin), static_cast<int>(end));
+    seams::TakeContextMenuItems();  // a menu an earlier test left
     seams::ChooseContextMenuItem("&Use as parse string");
     QWidget* view = seams::WidgetOf(edit.m_hWnd);
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
