@@ -274,6 +274,11 @@ bool MatchLine(std::string_view line, std::string_view parse, unsigned (&current
                                   }
                                   return true;
                               });
+    // Leaving out blanks matters only before a number: a line without a digit, such as the prompt
+    // after each roll, fails the second walk as it failed the first.
+    if (!matched &&
+        std::none_of(lineText.Begin(), lineText.End(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
     if (!matched) {
         char lineUnpadded[kMatchBufferSize];
         char parseUnpadded[kMatchBufferSize];

@@ -184,6 +184,10 @@ private:
     bool ParseRollLine(const CString& line, const CString& parseTemplate);
     // Shows the held lines of a roll over several lines in their order, and forgets them.
     void ReleaseHeldRoll();
+    // The stats the parse string has a placeholder for, and the parse string they were read from.
+    unsigned PlacedStats(const CString& parseTemplate);
+    CString m_strPlacedStatsOf;
+    unsigned m_nPlacedStats = 0;
     // Shows a line of the server's in the log, announced, and keeps it among the recent lines.
     void ShowServerLine(const CString& line);
     // Whether the first part of a line could become a stat line, or the next line of a held roll.

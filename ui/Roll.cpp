@@ -54,6 +54,15 @@ CString CQuenlithDlg::AcceptAnswer() const {
     return files::SplitEntry(m_strParse).accept;
 }
 
+unsigned CQuenlithDlg::PlacedStats(const CString& parseTemplate) {
+    // Asked for every roll, of a parse string that seldom changes.
+    if (parseTemplate != m_strPlacedStatsOf) {
+        m_strPlacedStatsOf = parseTemplate;
+        m_nPlacedStats = roll::StatsInParse(parseTemplate.str());
+    }
+    return m_nPlacedStats;
+}
+
 bool CQuenlithDlg::ParseLine(const CString& line) {
     // The parse string and values as the window shows them now.
     UpdateData(TRUE);
@@ -69,7 +78,7 @@ bool CQuenlithDlg::ParseLine(const CString& line) {
         return false;
     // A line that ends before the value of a checked stat is no roll: judged, it would take that value
     // from the roll before.
-    if (CheckedStats() & roll::StatsInParse(parse.str()) & ~captured) {
+    if (CheckedStats() & PlacedStats(parse) & ~captured) {
         m_bLineEndedShort = true;
         return false;
     }
@@ -78,7 +87,7 @@ bool CQuenlithDlg::ParseLine(const CString& line) {
 }
 
 void CQuenlithDlg::ReadUnplacedStatsAsZero() {
-    const unsigned unplaced = CheckedStats() & ~roll::StatsInParse(ParseTemplate().str());
+    const unsigned unplaced = CheckedStats() & ~PlacedStats(ParseTemplate());
     if (!unplaced)
         return;
     // The box would hold whatever the last parse string read there.
