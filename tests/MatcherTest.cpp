@@ -236,6 +236,18 @@ protected:
             return waiting == 0 && !dlg->m_pSocket->IsReadable();
         }));
     }
+    // Feeds the pieces in order, kReleaseHeld ending the hold, then a last line, and waits for it in the
+    // log: everything before it has been handled.
+    void FeedAll(const std::vector<std::string>& pieces) {
+        for (const std::string& piece : pieces) {
+            if (piece == kReleaseHeld)
+                dlg->OnTimer(CQuenlithDlg::kHeldLineTimer);
+            else
+                Feed(piece);
+        }
+        ASSERT_TRUE(peer.Write("END\n\r"));
+        ASSERT_TRUE(SpinUntil([&] { return Log().find("END\r\n") != std::string::npos; })) << Log();
+    }
     Peer peer;
 };
 
@@ -248,14 +260,9 @@ TEST_P(ShortLineTest, IsNotJudged) {
     SetChecked(IDC_AUTO_ACCEPT, true);
     Feed("Str: 18 Int: 18 Wis: 18 Dex: 18 Con: 18 Cha: 18\r\n");
     ASSERT_EQ(peer.Read(3), "y\r\n");
-    for (const std::string& piece : c.pieces) {
-        if (piece == kReleaseHeld)
-            dlg->OnTimer(CQuenlithDlg::kHeldLineTimer);
-        else
-            Feed(piece);
-    }
-    ASSERT_TRUE(peer.Write("END\n\r"));
-    ASSERT_TRUE(SpinUntil([&] { return Log().find("END\r\n") != std::string::npos; })) << Log();
+    FeedAll(c.pieces);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(peer.TakeWaiting(), c.answers);
     EXPECT_NE(Log().find(c.shown), std::string::npos) << Log();
     EXPECT_EQ(Log().find("[Quenlith]") != std::string::npos, c.hint)
@@ -323,14 +330,9 @@ TEST_P(RollOverLinesTest, IsJudgedOnceWhole) {
     SetChecked(IDC_AUTO_ACCEPT, true);
     SetText(IDC_PARSE, kFiveLineParse);
     const size_t from = Log().size();
-    for (const std::string& piece : c.pieces) {
-        if (piece == kReleaseHeld)
-            dlg->OnTimer(CQuenlithDlg::kHeldLineTimer);
-        else
-            Feed(piece);
-    }
-    ASSERT_TRUE(peer.Write("END\n\r"));
-    ASSERT_TRUE(SpinUntil([&] { return Log().find("END\r\n") != std::string::npos; })) << Log();
+    FeedAll(c.pieces);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(peer.TakeWaiting(), c.answers);
     EXPECT_EQ(dlg->m_nTotalRolls, c.rolls);
     // The log takes CR LF for two line ends.
