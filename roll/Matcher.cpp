@@ -82,6 +82,8 @@ public:
         word[n] = '\0';
         return {word, n};
     }
+    // The text after the last word read.
+    std::string_view Rest() const { return {m_p, static_cast<size_t>(m_end - m_p)}; }
 
 private:
     const char* m_p;
@@ -230,8 +232,9 @@ bool MatchGlued(std::string_view templateWord, std::string_view lineWord, unsign
 }
 
 // The lock-step walk: `matchPair(templateWord, lineWord)` judges each pair and keeps what it captures.
+// `templateWords` is left after the last template word the walk read.
 template <class MatchPair>
-bool Walk(WordReader lineWords, WordReader templateWords, MatchPair matchPair) {
+bool Walk(WordReader lineWords, WordReader& templateWords, MatchPair matchPair) {
     char lineBuffer[kMatchBufferSize];
     char templateBuffer[kMatchBufferSize];
     std::string_view lineWord = lineWords.Next(lineBuffer);
@@ -251,6 +254,19 @@ bool Walk(WordReader lineWords, WordReader templateWords, MatchPair matchPair) {
     }
 }
 
+// The template words a walk that succeeded did not reach, when there are some and none of them is a
+// placeholder; else empty.
+std::string WordsLeft(const WordReader& templateWords) {
+    std::string_view rest = templateWords.Rest();
+    while (!rest.empty() && IsSpace(rest.front()))
+        rest.remove_prefix(1);
+    while (!rest.empty() && IsSpace(rest.back()))
+        rest.remove_suffix(1);
+    if (rest.find('%') != std::string_view::npos)
+        return {};
+    return std::string(rest);
+}
+
 }  // namespace
 
 bool MatchToken(const char* templateWord, const char* lineWord, int& value, int& stat) {
@@ -258,22 +274,25 @@ bool MatchToken(const char* templateWord, const char* lineWord, int& value, int&
 }
 
 bool MatchLine(std::string_view line, std::string_view parse, unsigned (&current)[kStatCount],
-               unsigned* captured) {
+               unsigned* captured, std::string* wordsLeft) {
+    if (wordsLeft)
+        wordsLeft->clear();
     // Colour codes and other escape sequences are no part of the words.
     const MatchText lineText(line), parseText(parse);
     unsigned got = 0;
-    const bool matched = Walk(WordReader(lineText), WordReader(parseText),
-                              [&](std::string_view templateWord, std::string_view lineWord) {
-                                  int value = 0;
-                                  int stat = kStatNone;
-                                  if (!MatchWords(templateWord, lineWord, value, stat))
-                                      return false;
-                                  if (stat >= kStatStr && stat <= kStatOther) {
-                                      current[stat - 1] = static_cast<unsigned>(value);
-                                      got |= StatBit(stat);
-                                  }
-                                  return true;
-                              });
+    WordReader parseWords(parseText);
+    const bool matched =
+        Walk(WordReader(lineText), parseWords, [&](std::string_view templateWord, std::string_view lineWord) {
+            int value = 0;
+            int stat = kStatNone;
+            if (!MatchWords(templateWord, lineWord, value, stat))
+                return false;
+            if (stat >= kStatStr && stat <= kStatOther) {
+                current[stat - 1] = static_cast<unsigned>(value);
+                got |= StatBit(stat);
+            }
+            return true;
+        });
     // Leaving out blanks matters only before a number: a line without a digit, such as the prompt
     // after each roll, fails the second walk as it failed the first.
     if (!matched &&
@@ -287,13 +306,17 @@ bool MatchLine(std::string_view line, std::string_view parse, unsigned (&current
         unsigned values[kStatCount];
         std::copy(current, current + kStatCount, values);
         got = 0;
-        if (!Walk(WordReader(lineUnpadded, lineUnpadded + lineLength),
-                  WordReader(parseUnpadded, parseUnpadded + parseLength),
+        WordReader unpaddedWords(parseUnpadded, parseUnpadded + parseLength);
+        if (!Walk(WordReader(lineUnpadded, lineUnpadded + lineLength), unpaddedWords,
                   [&](std::string_view templateWord, std::string_view lineWord) {
                       return MatchGlued(templateWord, lineWord, values, got);
                   }))
             return false;
         std::copy(values, values + kStatCount, current);
+        if (wordsLeft)
+            *wordsLeft = WordsLeft(unpaddedWords);
+    } else if (wordsLeft) {
+        *wordsLeft = WordsLeft(parseWords);
     }
     if (captured)
         *captured = got;
@@ -323,6 +346,10 @@ bool IsBlank(std::string_view line) {
 }
 
 }  // namespace
+
+bool IsBlankLine(std::string_view line) {
+    return IsBlank(line);
+}
 
 unsigned StatsInParse(std::string_view parse) {
     if (!SpansLines(parse))

@@ -3,6 +3,7 @@
 // Any other placeholder, such as "%num", steps over a number the player does not track.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,9 +27,14 @@ bool MatchToken(const char* templateWord, const char* lineWord, int& value, int&
 // walked once more with the blanks that pad a number left out ("(ST): 32(" and "(ST):100(" alike), a
 // word then holding any number of placeholders; only a successful second walk writes `current`. Escape
 // sequences and zero bytes are no part of either text. `captured`, when given, receives the stats whose
-// values the successful walk read.
+// values the successful walk read. `wordsLeft`, when given, receives the parse string's words after the
+// last one the line reached, when the line ran out before them and none of them is a placeholder (the
+// question a parse string ends with, which the line did not hold); else it is emptied.
 bool MatchLine(std::string_view line, std::string_view parse, unsigned (&current)[kStatCount],
-               unsigned* captured = nullptr);
+               unsigned* captured = nullptr, std::string* wordsLeft = nullptr);
+
+// A line of blanks only, once escape sequences are out.
+bool IsBlankLine(std::string_view line);
 
 // The stats the parse string has a placeholder for, on any of its lines.
 unsigned StatsInParse(std::string_view parse);

@@ -321,6 +321,13 @@ const RollOverLinesCase kRollsOverLines[] = {
      kRoll[0] + kRoll[1] + kRoll[2] + kRoll[3] + "           Intuition (IN):\r\n"},
 };
 
+// The server's text as the log shows it: CR LF is two line ends.
+std::string AsLogged(std::string text) {
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 4))
+        text.replace(at, 2, "\r\n\r\n");
+    return text;
+}
+
 class RollOverLinesTest : public FedByPeer, public ::testing::WithParamInterface<RollOverLinesCase> {};
 
 TEST_P(RollOverLinesTest, IsJudgedOnceWhole) {
@@ -335,11 +342,7 @@ TEST_P(RollOverLinesTest, IsJudgedOnceWhole) {
         return;
     EXPECT_EQ(peer.TakeWaiting(), c.answers);
     EXPECT_EQ(dlg->m_nTotalRolls, c.rolls);
-    // The log takes CR LF for two line ends.
-    std::string shown = c.shown;
-    for (size_t at = shown.find("\r\n"); at != std::string::npos; at = shown.find("\r\n", at + 4))
-        shown.replace(at, 2, "\r\n\r\n");
-    EXPECT_EQ(Log().substr(from), shown + "END\r\n");
+    EXPECT_EQ(Log().substr(from), AsLogged(c.shown) + "END\r\n");
     if (c.rolls > 0) {
         const std::array<unsigned, 6> values = {dlg->m_nCurrent[0], dlg->m_nCurrent[1], dlg->m_nCurrent[2],
                                                 dlg->m_nCurrent[3], dlg->m_nCurrent[4], dlg->m_nCurrent[5]};
@@ -349,6 +352,62 @@ TEST_P(RollOverLinesTest, IsJudgedOnceWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rolls, RollOverLinesTest, ::testing::ValuesIn(kRollsOverLines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A parse string that ends with the server's question, after the stats: a whole line that holds the
+// stats but not the question waits for it on the lines that follow. A server that keeps the roll by
+// itself prints it without the question and asks another, which no answer may reach.
+constexpr const char* kQuestionParse = "Str %str Int %int Wis %wis Dex %dex Con %con Keep? (Y/N)";
+const std::string kStats = "Str 14 Int 15 Wis 11 Dex 08 Con 15";
+
+const RollOverLinesCase kQuestionsAfter[] = {
+    {"question_on_the_line", {kStats + "   Keep? (Y/N) "}, "n\r\n", 1, ""},
+    {"question_on_the_next_line", {kStats + "\r\n", "Keep? (Y/N) "}, "n\r\n", 1, "Keep? (Y/N) "},
+    {"in_one_packet", {kStats + "\r\nKeep? (Y/N) "}, "n\r\n", 1, "Keep? (Y/N) "},
+    {"a_blank_line_before_the_question",
+     {kStats + "\r\n", "\r\n", "Keep? (Y/N) "},
+     "n\r\n",
+     1,
+     "\r\nKeep? (Y/N) "},
+    {"question_cut_by_the_network", {kStats + "\r\n", "Kee", "p? (Y/N) "}, "n\r\n", 1, "Keep? (Y/N) "},
+    {"kept_by_the_server",
+     {kStats + "\r\nYou have no rerolls left: these stats are yours.\r\nCustomize (Y/N)? "},
+     "",
+     0,
+     kStats + "\r\nYou have no rerolls left: these stats are yours.\r\nCustomize (Y/N)? "},
+    {"the_hold_ends_before_the_question",
+     {kStats + "\r\n", kReleaseHeld, "Keep? (Y/N) "},
+     "",
+     0,
+     kStats + "\r\nKeep? (Y/N) "},
+    {"another_roll_instead",
+     {"Str 3 Int 3 Wis 3 Dex 3 Con 3\r\n", kStats + "   Keep? (Y/N) "},
+     "n\r\n",
+     1,
+     "Str 3 Int 3 Wis 3 Dex 3 Con 3\r\n"},
+};
+
+class QuestionAfterTest : public FedByPeer, public ::testing::WithParamInterface<RollOverLinesCase> {};
+
+TEST_P(QuestionAfterTest, TheRollIsAnsweredOnceItsQuestionHasCome) {
+    const RollOverLinesCase& c = GetParam();
+    Open();
+    ConnectTo(peer);
+    SetChecked(IDC_AUTO_ACCEPT, true);
+    SetText(IDC_PARSE, kQuestionParse);  // no roll qualifies: a total of 63 is under the wanted 80
+    const size_t from = Log().size();
+    FeedAll(c.pieces);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(peer.TakeWaiting(), c.answers);
+    EXPECT_EQ(dlg->m_nTotalRolls, c.rolls);
+    EXPECT_EQ(Log().substr(from), AsLogged(c.shown) + "END\r\n");
+    if (c.rolls > 0) {
+        EXPECT_EQ(Text(IDC_CUR_STR + 3), "8");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, QuestionAfterTest, ::testing::ValuesIn(kQuestionsAfter),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The question, with no line end after it, as the roll's last line: when the hold ends it completes the

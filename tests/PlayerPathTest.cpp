@@ -200,6 +200,17 @@ const EndRow kEnds[] = {
      "Str: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth",
      "Farewell.",
      true},
+    // The kept roll comes without the question the parse string ends with, and is not answered.
+    {"keeps_a_roll_with_the_question_on_its_line",
+     {"--format", "padded", "--keep-after", "20"},
+     "Str %str Int %int Wis %wis Dex %dex Con %con Keep? (Y/N)",
+     "Customize (Y/N)? ",
+     false},
+    {"keeps_a_roll_with_the_question_on_the_next_line",
+     {"--keep-after", "20"},
+     "Str: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth Keep these stats? (y/n)",
+     "Customize (Y/N)? ",
+     false},
 };
 
 class ServerEndsRollingTest : public ::testing::TestWithParam<EndRow> {};

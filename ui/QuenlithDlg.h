@@ -154,6 +154,12 @@ public:
     std::vector<CString> m_heldRollLines;
     std::string m_strHeldRollParse;
     bool m_bLineHeld = false;
+    // A whole stat line that lacked the question its parse string ends with waits in m_heldRollLines
+    // for it: the words of the question, and the values the line read.
+    std::string m_strQuestionLeft;
+    unsigned m_nQuestionValues[kStatCount] = {};
+    unsigned m_nQuestionCaptured = 0;
+    int m_nQuestionBlanks = 0;
     // What the server sent since the program last sent anything, as shown in the log.
     CRecentLines m_recentLines;
 
@@ -182,7 +188,14 @@ private:
     // ParseLine with a parse string over several lines: holds the line while the roll it belongs to is
     // not complete, and is true once its last line has come.
     bool ParseRollLine(const CString& line, const CString& parseTemplate);
-    // Shows the held lines of a roll over several lines in their order, and forgets them.
+    // Holds a whole stat line that lacks the question its parse string ends with (m_strQuestionLeft).
+    void HoldForQuestion(const CString& line, const CString& parseTemplate, unsigned captured);
+    // The next line after one held for its question: true when it is taken (a blank line held, or the
+    // question, which shows it and leaves the roll in m_nCurrent); false when the held line has been
+    // shown and this one is for the caller to route.
+    bool ParseQuestionLine(const CString& line, const CString& parseTemplate);
+    // Shows the held lines of a roll over several lines, or of a line held for its question, in their
+    // order, and forgets them.
     void ReleaseHeldRoll();
     // The stats the parse string has a placeholder for, and the parse string they were read from.
     unsigned PlacedStats(const CString& parseTemplate);

@@ -71,15 +71,24 @@ bool CQuenlithDlg::ParseLine(const CString& line) {
     const CString parse = ParseTemplate();
     if (roll::SpansLines(parse.str()))
         return ParseRollLine(line, parse);
+    if (!m_strQuestionLeft.empty() && ParseQuestionLine(line, parse))
+        return !m_bLineHeld;
     if (!m_heldRollLines.empty())
         ReleaseHeldRoll();  // held under a parse string over several lines
     unsigned captured = 0;
-    if (!roll::MatchLine(line.str(), parse.str(), m_nCurrent, &captured))
+    // Only a whole line can lack the question: of a line cut short, the rest is still to come.
+    std::string* questionLeft = CRecentLines::Ends(line) ? &m_strQuestionLeft : nullptr;
+    if (!roll::MatchLine(line.str(), parse.str(), m_nCurrent, &captured, questionLeft))
         return false;
     // A line that ends before the value of a checked stat is no roll: judged, it would take that value
     // from the roll before.
     if (CheckedStats() & PlacedStats(parse) & ~captured) {
+        m_strQuestionLeft.clear();
         m_bLineEndedShort = true;
+        return false;
+    }
+    if (!m_strQuestionLeft.empty()) {
+        HoldForQuestion(line, parse, captured);
         return false;
     }
     UpdateData(FALSE);

@@ -46,8 +46,53 @@ bool CQuenlithDlg::ParseRollLine(const CString& line, const CString& parseTempla
     return true;
 }
 
+void CQuenlithDlg::HoldForQuestion(const CString& line, const CString& parseTemplate, unsigned captured) {
+    // Every stat is here, but not the question the parse string ends with. A server that keeps a roll by
+    // itself prints it without its question and asks another one, which the reroll answer would answer.
+    // So the roll waits for its question on the lines that follow.
+    m_heldRollLines.push_back(line);
+    m_strHeldRollParse = parseTemplate.str();
+    std::copy(m_nCurrent, m_nCurrent + kStatCount, m_nQuestionValues);
+    m_nQuestionCaptured = captured;
+    m_nQuestionBlanks = 0;
+    m_bLineHeld = true;
+    SetTimer(kHeldLineTimer, kHeldLineMs, nullptr);
+}
+
+bool CQuenlithDlg::ParseQuestionLine(const CString& line, const CString& parseTemplate) {
+    if (parseTemplate.str() == m_strHeldRollParse) {
+        if (roll::IsBlankLine(line.str()) && ++m_nQuestionBlanks <= roll::RollLines::kBlankLinesHeld) {
+            m_heldRollLines.push_back(line);
+            m_bLineHeld = true;
+            return true;
+        }
+        unsigned none[kStatCount] = {};
+        if (roll::MatchLine(line.str(), m_strQuestionLeft, none)) {
+            // The roll is judged; the lines after its stats are shown as they would be after a roll
+            // whose question came on its line.
+            for (int i = 0; i < kStatCount; ++i)
+                if (m_nQuestionCaptured & roll::StatBit(i + 1))
+                    m_nCurrent[i] = m_nQuestionValues[i];
+            std::vector<CString> after = std::exchange(m_heldRollLines, {});
+            after.erase(after.begin());
+            after.push_back(line);
+            m_strQuestionLeft.clear();
+            if (m_strHeldLine.IsEmpty())
+                KillTimer(kHeldLineTimer);
+            for (const CString& shown : after)
+                ShowServerLine(shown);
+            UpdateData(FALSE);
+            return true;
+        }
+    }
+    // Something else came: the stat line is shown, unjudged, and the line is taken as any other.
+    ReleaseHeldRoll();
+    return false;
+}
+
 void CQuenlithDlg::ReleaseHeldRoll() {
     m_rollLines.Reset();
+    m_strQuestionLeft.clear();
     if (m_heldRollLines.empty())
         return;
     if (m_strHeldLine.IsEmpty())
@@ -70,6 +115,8 @@ bool CQuenlithDlg::MayBecomeRollLine(const CString& part) {
     const CString parse = ParseTemplate();
     if (roll::SpansLines(parse.str()))
         return m_rollLines.MayContinue(part.str(), parse.str());
+    if (!m_strQuestionLeft.empty() && roll::MayBecomeStatLine(part.str(), m_strQuestionLeft))
+        return true;
     return roll::MayBecomeStatLine(part.str(), parse.str());
 }
 

@@ -104,6 +104,7 @@ struct LineCase {
     bool matches;
     unsigned values[kStatCount];  // afterwards; 99 stands for "untouched"
     unsigned captured;
+    const char* wordsLeft = "";  // the parse string's closing words the line did not reach
 };
 
 void PrintTo(const LineCase& c, std::ostream* out) {
@@ -194,6 +195,26 @@ const LineCase kLines[] = {
      true,
      {13, 99, 99, 99, 99, 99},
      StatBit(kStatStr)},
+    {"line_ends_before_the_question",
+     "Str %str Int %int Wis %wis Dex %dex Con %con Keep? (Y/N)",
+     "Str 14 Int 15 Wis 11 Dex 08 Con 15\n\r",
+     true,
+     {14, 15, 11, 8, 15, 99},
+     0x1Fu,
+     "Keep? (Y/N)"},
+    {"line_ends_before_the_question_unpadded",
+     "Strength (ST):%str(%num) Are you happy?",
+     "Strength (ST):100(100)",
+     true,
+     {100, 99, 99, 99, 99, 99},
+     StatBit(kStatStr),
+     "Are you happy?"},
+    {"words_left_before_a_step_over",
+     "Str: %str Level %num done",
+     "Str: 13 Level",
+     true,
+     {13, 99, 99, 99, 99, 99},
+     StatBit(kStatStr)},
 };
 
 class MatchLineTest : public ::testing::TestWithParam<LineCase> {};
@@ -202,11 +223,13 @@ TEST_P(MatchLineTest, ReadsTheValuesAtThePlaceholders) {
     const LineCase& c = GetParam();
     unsigned current[kStatCount] = {99, 99, 99, 99, 99, 99};
     unsigned captured = 1234;
-    ASSERT_EQ(MatchLine(c.line, c.parse, current, &captured), c.matches);
+    std::string wordsLeft = "stale";
+    ASSERT_EQ(MatchLine(c.line, c.parse, current, &captured, &wordsLeft), c.matches);
     for (int i = 0; i < kStatCount; ++i)
         EXPECT_EQ(current[i], c.values[i]) << "stat " << i + 1;
     if (c.matches) {
         EXPECT_EQ(captured, c.captured);
+        EXPECT_EQ(wordsLeft, c.wordsLeft);
     }
 }
 
