@@ -2,7 +2,8 @@
 // same run, for plain stat lines and for the server's telnet and colour modes; with the program's
 // answer latency, its CPU time, its memory over a long session and its CPU while idle. Runs on the
 // display Qt is given (QT_QPA_PLATFORM, offscreen when unset); bench/roll_rate.sh runs it offscreen and
-// under Xvfb. Prints its figures.
+// under Xvfb. Each mode runs in rounds (--rounds N), the minimal client and then the window, and the
+// figures are the rounds' medians. Prints its figures.
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -63,9 +64,10 @@ void Trace(bool isSend, long long usec) {
     }
 }
 
-long long Percentile(std::vector<long long> v, double p) {
+template <class T>
+T Percentile(std::vector<T> v, double p) {
     if (v.empty())
-        return -1;
+        return T(-1);
     std::sort(v.begin(), v.end());
     return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
 }
@@ -185,6 +187,7 @@ int main(int argc, char** argv) {
     long long rolls = 100000;
     long long memoryRolls = 1000000;
     int idleMs = 3000;
+    int rounds = 5;
     std::string only;  // one mode by its name, or all
     for (int i = 1; i + 1 < argc; ++i) {
         const std::string name = argv[i];
@@ -196,6 +199,8 @@ int main(int argc, char** argv) {
             idleMs = std::atoi(argv[++i]);
         else if (name == "--mode")
             only = argv[++i];
+        else if (name == "--rounds")
+            rounds = std::max(1, std::atoi(argv[++i]));
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -211,34 +216,57 @@ int main(int argc, char** argv) {
     }
     const testsupport::InFolder in(folder);
 
-    std::printf("display %s, %lld rolls per run\n\n", qPrintable(QGuiApplication::platformName()), rolls);
-    std::printf("%-16s %14s %14s %6s %22s %8s %8s %22s\n", "stat lines", "minimal client", "Quenlith",
-                "ratio", "CPU per 10,000 rolls", "p50", "p99", "client's CPU");
+    std::printf(
+        "display %s, %lld rolls per run, %d rounds per mode, each the minimal client then Quenlith;\n"
+        "medians of the rounds, and the spread of the round's ratios\n\n",
+        qPrintable(QGuiApplication::platformName()), rolls, rounds);
+    std::printf("%-16s %14s %14s %6s %11s %22s %8s %8s %22s\n", "stat lines", "minimal client", "Quenlith",
+                "ratio", "spread", "CPU per 10,000 rolls", "p50", "p99", "client's CPU");
     for (const Mode& mode : kModes) {
         if (!only.empty() && only != mode.name)
             continue;
-        DemoServer floorServer(ServerOptions(mode, rolls));
-        const Cpu floorStart = CpuNow();
-        const long long floorAnswers = RunMinimalClient(floorServer.Port());
-        const Cpu floorCpu = CpuNow() - floorStart;
-        const double floorRate = RateOf(floorServer.ReadOutputLine(5000));
+        // The machine's own pace drifts from second to second: rounds of the two, one after the other,
+        // see the same drift, and the median of their ratios is the figure.
+        std::vector<double> floorRates, programRates, ratios;
+        std::vector<long long> latencies;
+        Cpu programCpu, floorCpu;
+        long long programRolls = 0, floorAnswers = 0;
+        for (int round = 0; round < rounds; ++round) {
+            DemoServer floorServer(ServerOptions(mode, rolls));
+            const Cpu floorStart = CpuNow();
+            const long long answers = RunMinimalClient(floorServer.Port());
+            const Cpu floorRun = CpuNow() - floorStart;
+            const double floorRate = RateOf(floorServer.ReadOutputLine(5000));
 
-        seams::SetSocketTrace(&Trace);
-        const ProgramRun program = RunProgram(folder, ServerOptions(mode, rolls));
-        seams::SetSocketTrace(nullptr);
-        const double per10k = program.rolls ? 10000.0 / program.rolls : 0.0;
+            seams::SetSocketTrace(&Trace);
+            const ProgramRun program = RunProgram(folder, ServerOptions(mode, rolls));
+            seams::SetSocketTrace(nullptr);
+            if (program.rolls + 1 < rolls)
+                std::printf("  %s, round %d: only %u of %lld rolls were evaluated\n", mode.name, round + 1,
+                            program.rolls, rolls);
+            floorRates.push_back(floorRate);
+            programRates.push_back(program.rate);
+            ratios.push_back(floorRate > 0 ? 100.0 * program.rate / floorRate : 0.0);
+            latencies.insert(latencies.end(), g_latencies.begin(), g_latencies.end());
+            programCpu = {programCpu.user + program.cpu.user, programCpu.system + program.cpu.system};
+            floorCpu = {floorCpu.user + floorRun.user, floorCpu.system + floorRun.system};
+            programRolls += program.rolls;
+            floorAnswers += std::max(answers, 0LL);
+        }
+        const double per10k = programRolls ? 10000.0 / static_cast<double>(programRolls) : 0.0;
         char cpu[64];
-        std::snprintf(cpu, sizeof cpu, "%.3f s (sys %.3f)", program.cpu.Total() * per10k,
-                      program.cpu.system * per10k);
+        std::snprintf(cpu, sizeof cpu, "%.3f s (sys %.3f)", programCpu.Total() * per10k,
+                      programCpu.system * per10k);
         const double floorPer10k = floorAnswers > 0 ? 10000.0 / static_cast<double>(floorAnswers) : 0.0;
         char floorCpuText[64];
         std::snprintf(floorCpuText, sizeof floorCpuText, "%.3f s (sys %.3f)", floorCpu.Total() * floorPer10k,
                       floorCpu.system * floorPer10k);
-        std::printf("%-16s %8.0f /s %8.0f /s %5.0f%% %22s %5lld us %5lld us %22s\n", mode.name, floorRate,
-                    program.rate, floorRate > 0 ? 100.0 * program.rate / floorRate : 0.0, cpu,
-                    Percentile(g_latencies, 0.50), Percentile(g_latencies, 0.99), floorCpuText);
-        if (program.rolls + 1 < rolls)
-            std::printf("  only %u of %lld rolls were evaluated\n", program.rolls, rolls);
+        char spread[32];
+        std::snprintf(spread, sizeof spread, "%.0f-%.0f%%", *std::min_element(ratios.begin(), ratios.end()),
+                      *std::max_element(ratios.begin(), ratios.end()));
+        std::printf("%-16s %8.0f /s %8.0f /s %5.0f%% %11s %22s %5lld us %5lld us %22s\n", mode.name,
+                    Percentile(floorRates, 0.5), Percentile(programRates, 0.5), Percentile(ratios, 0.5),
+                    spread, cpu, Percentile(latencies, 0.50), Percentile(latencies, 0.99), floorCpuText);
         std::fflush(stdout);
     }
 
