@@ -188,6 +188,7 @@ struct EndRow {
     std::string entry;
     std::string shown;  // what the log shows at the end
     bool hangsUp;
+    unsigned wanted = 18;  // each stat's minimum: no roll qualifies
 };
 
 void PrintTo(const EndRow& row, std::ostream* out) {
@@ -211,6 +212,13 @@ const EndRow kEnds[] = {
      "Str: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth Keep these stats? (y/n)",
      "Customize (Y/N)? ",
      false},
+    {"keeps_a_roll_over_several_lines_whose_last_is_the_question",
+     {"--format", "ten", "--keep-after", "20"},
+     testsupport::TenStatTemplate(false, 7) + "\\nEach stat shows its value now and, in parentheses, the "
+                                              "most it can grow to.\\nAre you happy with these attributes?",
+     "Customize (Y/N)? ",
+     false,
+     101},
 };
 
 class ServerEndsRollingTest : public ::testing::TestWithParam<EndRow> {};
@@ -232,7 +240,7 @@ TEST_P(ServerEndsRollingTest, TheWindowStopsWithoutAWrongAnswer) {
         dlg, folder, "127.0.0.1\n" + std::to_string(server.Port()) + "\n" + row.entry + "\n",
         /*show=*/false));
     for (unsigned& wanted : dlg.m_nWanted)
-        wanted = 18;  // no roll of these qualifies
+        wanted = row.wanted;
     dlg.m_bUseTotal = 0;
     dlg.m_bAutoAccept = 0;
     dlg.UpdateData(FALSE);
