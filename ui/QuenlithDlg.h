@@ -31,7 +31,8 @@ public:
     enum { IDD = IDD_QUENLITH_DIALOG };
 
     // Roll engine. With a parse string over several lines, ParseLine holds each line of a roll
-    // (m_bLineHeld) and is true when the last one completes it.
+    // (m_bLineHeld) and is true when the last one completes it; a whole stat line that lacks the
+    // question its parse string ends with is held alike, and the roll is true when the question comes.
     bool ParseLine(const CString& line);
     static bool MatchToken(const char* templateWord, const char* lineWord, int& value, int& stat);
     void EvaluateRoll();
