@@ -45,6 +45,10 @@ Cpu operator-(const Cpu& a, const Cpu& b) {
     return {a.user - b.user, a.system - b.system};
 }
 
+Cpu operator+(const Cpu& a, const Cpu& b) {
+    return {a.user + b.user, a.system + b.system};
+}
+
 // "Served N rolls in S seconds (R rolls per second)." -> R
 double RateOf(const std::string& summary) {
     const size_t open = summary.find('(');
@@ -248,8 +252,8 @@ int main(int argc, char** argv) {
             programRates.push_back(program.rate);
             ratios.push_back(floorRate > 0 ? 100.0 * program.rate / floorRate : 0.0);
             latencies.insert(latencies.end(), g_latencies.begin(), g_latencies.end());
-            programCpu = {programCpu.user + program.cpu.user, programCpu.system + program.cpu.system};
-            floorCpu = {floorCpu.user + floorRun.user, floorCpu.system + floorRun.system};
+            programCpu = programCpu + program.cpu;
+            floorCpu = floorCpu + floorRun;
             programRolls += program.rolls;
             floorAnswers += std::max(answers, 0LL);
         }

@@ -339,16 +339,11 @@ unsigned StatsInLine(std::string_view parse) {
 
 constexpr std::string_view kLineBreak = "\\n";
 
-// A line of blanks only, once escape sequences are out.
-bool IsBlank(std::string_view line) {
-    const MatchText text(line);
-    return std::all_of(text.Begin(), text.End(), IsSpace);
-}
-
 }  // namespace
 
 bool IsBlankLine(std::string_view line) {
-    return IsBlank(line);
+    const MatchText text(line);
+    return std::all_of(text.Begin(), text.End(), IsSpace);
 }
 
 unsigned StatsInParse(std::string_view parse) {
@@ -370,7 +365,7 @@ std::vector<std::string_view> TemplateLines(std::string_view parse) {
     for (;;) {
         const size_t end = parse.find(kLineBreak);
         const std::string_view line = parse.substr(0, end);
-        if (!IsBlank(line))
+        if (!IsBlankLine(line))
             lines.push_back(line);
         if (end == std::string_view::npos)
             return lines;
@@ -386,7 +381,7 @@ RollLines::Fit RollLines::Offer(std::string_view line, std::string_view parse) {
         Reset();
     // A blank line amid a roll is held with it: servers and networks put empty lines in. A few: a stream
     // of them is no roll, and would hold the log back for ever.
-    if (IsBlank(line))
+    if (IsBlankLine(line))
         return m_matched > 0 && ++m_blankLines <= kBlankLinesHeld ? Fit::kPart : Fit::kNone;
     unsigned values[kStatCount];
     std::copy(m_values, m_values + kStatCount, values);
@@ -439,7 +434,7 @@ bool MatchLines(std::string_view text, std::string_view parse, unsigned (&curren
         const size_t end = text.find_first_of("\r\n");
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (roll.Matched() == 0 && IsBlank(line))
+        if (roll.Matched() == 0 && IsBlankLine(line))
             continue;
         switch (roll.Offer(line, parse)) {
             case RollLines::Fit::kNone:

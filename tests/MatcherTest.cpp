@@ -328,22 +328,32 @@ std::string AsLogged(std::string text) {
     return text;
 }
 
-class RollOverLinesTest : public FedByPeer, public ::testing::WithParamInterface<RollOverLinesCase> {};
+// Plays a table row with the parse string given: the answers on the wire, the rolls judged and the log.
+class HeldRollTest : public FedByPeer, public ::testing::WithParamInterface<RollOverLinesCase> {
+protected:
+    void Play(const char* parse) {
+        const RollOverLinesCase& c = GetParam();
+        Open();
+        ConnectTo(peer);
+        SetChecked(IDC_AUTO_ACCEPT, true);
+        SetText(IDC_PARSE, parse);
+        const size_t from = Log().size();
+        FeedAll(c.pieces);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(peer.TakeWaiting(), c.answers);
+        EXPECT_EQ(dlg->m_nTotalRolls, c.rolls);
+        EXPECT_EQ(Log().substr(from), AsLogged(c.shown) + "END\r\n");
+    }
+};
+
+using RollOverLinesTest = HeldRollTest;
 
 TEST_P(RollOverLinesTest, IsJudgedOnceWhole) {
-    const RollOverLinesCase& c = GetParam();
-    Open();
-    ConnectTo(peer);
-    SetChecked(IDC_AUTO_ACCEPT, true);
-    SetText(IDC_PARSE, kFiveLineParse);
-    const size_t from = Log().size();
-    FeedAll(c.pieces);
+    Play(kFiveLineParse);
     if (HasFatalFailure())
         return;
-    EXPECT_EQ(peer.TakeWaiting(), c.answers);
-    EXPECT_EQ(dlg->m_nTotalRolls, c.rolls);
-    EXPECT_EQ(Log().substr(from), AsLogged(c.shown) + "END\r\n");
-    if (c.rolls > 0) {
+    if (GetParam().rolls > 0) {
         const std::array<unsigned, 6> values = {dlg->m_nCurrent[0], dlg->m_nCurrent[1], dlg->m_nCurrent[2],
                                                 dlg->m_nCurrent[3], dlg->m_nCurrent[4], dlg->m_nCurrent[5]};
         EXPECT_EQ(values, (std::array<unsigned, 6>{32, 77, 54, 33, 22, 20}));
@@ -387,22 +397,13 @@ const RollOverLinesCase kQuestionsAfter[] = {
      "Str 3 Int 3 Wis 3 Dex 3 Con 3\r\n"},
 };
 
-class QuestionAfterTest : public FedByPeer, public ::testing::WithParamInterface<RollOverLinesCase> {};
+using QuestionAfterTest = HeldRollTest;
 
 TEST_P(QuestionAfterTest, TheRollIsAnsweredOnceItsQuestionHasCome) {
-    const RollOverLinesCase& c = GetParam();
-    Open();
-    ConnectTo(peer);
-    SetChecked(IDC_AUTO_ACCEPT, true);
-    SetText(IDC_PARSE, kQuestionParse);  // no roll qualifies: a total of 63 is under the wanted 80
-    const size_t from = Log().size();
-    FeedAll(c.pieces);
+    Play(kQuestionParse);  // no roll qualifies: a total of 63 is under the wanted 80
     if (HasFatalFailure())
         return;
-    EXPECT_EQ(peer.TakeWaiting(), c.answers);
-    EXPECT_EQ(dlg->m_nTotalRolls, c.rolls);
-    EXPECT_EQ(Log().substr(from), AsLogged(c.shown) + "END\r\n");
-    if (c.rolls > 0) {
+    if (GetParam().rolls > 0) {
         EXPECT_EQ(Text(IDC_CUR_STR + 3), "8");
     }
 }
