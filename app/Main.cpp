@@ -1,3 +1,5 @@
 #include "app/QuenlithApp.h"
 
-CQuenlithApp theApp;
+int main(int argc, char** argv) {
+    return QuenlithMain(argc, argv);
+}

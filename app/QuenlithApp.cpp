@@ -1,33 +1,56 @@
 #include "app/QuenlithApp.h"
 
-#include "platform/MsgBox.h"
-#include "platform/Resources.h"
-#include "platform/Socket.h"
-#include "res/Program.h"
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "net/Socket.h"
+#include "res/Version.h"
+#include "sys/MessageBox.h"
 #include "ui/QuenlithDlg.h"
 
-// The program tells the layer its name and resources before anything runs.
-CQuenlithApp::CQuenlithApp() {
-    AfxSetProgramResources(res::Program());
+namespace {
+
+// The toolkit's debug and warning messages are for developers; a user sees none of them unless
+// QUENLITH_DEBUG asks for them. Critical and fatal messages still go out.
+QtMessageHandler g_toolkitHandler = nullptr;
+void DropToolkitChatter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtCriticalMsg && type != QtFatalMsg)
+        return;
+    if (g_toolkitHandler)
+        g_toolkitHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
-const MessageMap* CQuenlithApp::GetMessageMap() const {
-    static const MessageMap map =
-        MessageMapBuilder<CWinApp>(CWinApp::GetMessageMap()).OnCommand(ID_HELP, &CWinApp::OnHelp);
-    return &map;
+void QuietToolkitMessages() {
+    const char* value = std::getenv("QUENLITH_DEBUG");
+    if (value && *value && std::strcmp(value, "0") != 0)
+        return;
+    g_toolkitHandler = qInstallMessageHandler(&DropToolkitChatter);
 }
 
-BOOL CQuenlithApp::InitInstance() {
-    if (!AfxSocketInit()) {
-        AfxMessageBox(IDP_SOCKETS_INIT_FAILED);
-        return FALSE;
+}  // namespace
+
+bool CQuenlithApp::InitInstance() {
+    if (!net::Init()) {
+        sys::ShowMessage(QStringLiteral("Windows sockets initialization failed."));
+        return false;
     }
-    AfxEnableControlContainer();
-
     CQuenlithDlg dlg;
-    m_pMainWnd = &dlg;
     dlg.DoModal();
-    m_pMainWnd = nullptr;
-    // The dialog has closed, so end the program rather than run a message loop of our own.
-    return FALSE;
+    // The window has closed, so the program ends.
+    return true;
+}
+
+int QuenlithMain(int argc, char** argv) {
+    QuietToolkitMessages();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quenlith"));
+    QApplication::setOrganizationName(QStringLiteral("Quenlith"));
+    QApplication::setDesktopFileName(QStringLiteral("quenlith"));
+    QApplication::setApplicationVersion(QString::fromLatin1(kProductVersion));
+    CQuenlithApp theApp;
+    return theApp.InitInstance() ? 0 : 1;
 }

@@ -1,13 +1,12 @@
-// The application: it starts the sockets layer and runs the main window.
+// The application: the toolkit's set-up, the check that sockets can be used, and the main window run
+// until it closes.
 #pragma once
 
-#include "platform/App.h"
-
-class CQuenlithApp : public CWinApp {
+class CQuenlithApp {
 public:
-    CQuenlithApp();
-    BOOL InitInstance() override;
-    const MessageMap* GetMessageMap() const override;
+    // Runs the program: false when it could not start (the player has been told why).
+    bool InitInstance();
 };
 
-extern CQuenlithApp theApp;
+// The program's entry point, for main: sets up the toolkit and runs the application.
+int QuenlithMain(int argc, char** argv);

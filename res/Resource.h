@@ -16,6 +16,10 @@ constexpr unsigned IDM_ABOUTBOX = 0x0010;
 constexpr unsigned IDM_ROLL_STATS = 0x0030;
 constexpr unsigned IDM_ANSWERS = 0x0040;
 
+// The answers a window ends with: OK (the Close button of the main window) and Cancel.
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+
 constexpr int IDC_STATIC = -1;
 
 constexpr int IDC_SEND_TEXT = 1001;

@@ -1,14 +1,10 @@
-// The About box, reached from the main window's system menu.
+// The About box, reached from the main window's menu.
 #pragma once
 
-#include "platform/Dialog.h"
-#include "res/Resource.h"
+#include <QDialog>
 
-class CAboutDlg : public CDialog {
+class CAboutDlg : public QDialog {
 public:
-    CAboutDlg() : CDialog(IDD) {}
-    enum { IDD = IDD_ABOUTBOX };
-
-protected:
-    void DoDataExchange(CDataExchange* dx) override { CDialog::DoDataExchange(dx); }
+    explicit CAboutDlg(QWidget* parent = nullptr);
+    int DoModal();
 };

@@ -1,12 +1,23 @@
 // The answers that reroll and accept a roll, set in a window of their own and kept with the entry.
-#include "files/Settings.h"
+#include <QComboBox>
+
+#include "roll/ParseEntry.h"
 #include "ui/AnswersDlg.h"
 #include "ui/QuenlithDlg.h"
 
+namespace {
+QString ToQ(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string FromQ(const QString& text) {
+    const QByteArray bytes = text.toLatin1();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+}  // namespace
+
 void CQuenlithDlg::EditAnswers() {
-    CString text;
-    m_comboParse.GetWindowText(text);
-    const files::ParseEntry entry = files::SplitEntry(text);
+    const roll::ParseEntry entry = roll::SplitEntry(FromQ(m_comboParse->currentText()));
     CAnswersDlg dialog(this);
     dialog.m_strReroll = entry.reroll;
     dialog.m_strAccept = entry.accept;
@@ -14,31 +25,31 @@ void CQuenlithDlg::EditAnswers() {
         SetAnswers(dialog.m_strReroll, dialog.m_strAccept);
 }
 
-void CQuenlithDlg::SetAnswers(const CString& reroll, const CString& accept) {
-    CString old;
-    m_comboParse.GetWindowText(old);
-    files::ParseEntry entry = files::SplitEntry(old);
-    entry.reroll = files::OneLineAnswer(reroll);
-    entry.accept = files::OneLineAnswer(accept);
-    const CString joined = files::JoinEntry(entry);
+void CQuenlithDlg::SetAnswers(const std::string& reroll, const std::string& accept) {
+    const std::string old = FromQ(m_comboParse->currentText());
+    roll::ParseEntry entry = roll::SplitEntry(old);
+    entry.reroll = roll::OneLineAnswer(reroll);
+    entry.accept = roll::OneLineAnswer(accept);
+    const std::string joined = roll::JoinEntry(entry);
 
     // The entry takes its old place in the list, or is added when the box held text of its own.
-    int index = m_comboParse.FindStringExact(-1, old);
-    if (index != CB_ERR) {
-        m_comboParse.DeleteString(index);
-        index = m_comboParse.InsertString(index, joined);
+    int index = m_comboParse->findText(ToQ(old), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0) {
+        m_comboParse->removeItem(index);
+        m_comboParse->insertItem(index, ToQ(joined));
     } else {
-        index = m_comboParse.InsertString(m_comboParse.GetCount(), joined);
+        m_comboParse->addItem(ToQ(joined));
+        index = m_comboParse->count() - 1;
     }
-    m_comboParse.SetCurSel(index);
+    m_comboParse->setCurrentIndex(index);
     m_strParse = joined;
 
     // Keep in settings.txt then writes the entry over the line it came from. An entry made from the log
     // and not kept yet has no line: it still goes in as a new one.
-    if (m_strMadeParse.IsEmpty() || m_strMadeParse != old)
+    if (m_strMadeParse.empty() || m_strMadeParse != old)
         m_strKeepReplaces = old;
     else if (m_strKeepReplacesFor != old)
-        m_strKeepReplaces.Empty();
+        m_strKeepReplaces.clear();
     m_strMadeParse = joined;
     m_strKeepReplacesFor = joined;
 }

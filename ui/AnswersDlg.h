@@ -2,21 +2,20 @@
 // the parse-string list.
 #pragma once
 
-#include "platform/Dialog.h"
-#include "res/Resource.h"
+#include <QDialog>
+#include <string>
 
-class CAnswersDlg : public CDialog {
+class QLineEdit;
+
+class CAnswersDlg : public QDialog {
 public:
-    explicit CAnswersDlg(CWnd* parent = nullptr) : CDialog(IDD, parent) {}
-    enum { IDD = IDD_ANSWERS };
+    explicit CAnswersDlg(QWidget* parent = nullptr);
+    // Shows the answers below and, on OK, takes back what the boxes hold: IDOK or IDCANCEL.
+    int DoModal();
 
-    CString m_strReroll;
-    CString m_strAccept;
+    std::string m_strReroll;
+    std::string m_strAccept;
 
-protected:
-    void DoDataExchange(CDataExchange* dx) override {
-        CDialog::DoDataExchange(dx);
-        DDX_Text(dx, IDC_ANSWER_REROLL, m_strReroll);
-        DDX_Text(dx, IDC_ANSWER_ACCEPT, m_strAccept);
-    }
+    QLineEdit* m_editReroll;
+    QLineEdit* m_editAccept;
 };

@@ -1,168 +1,106 @@
-// Connecting, disconnecting, routing what the server sends, and sending what the user types.
+// Connecting, disconnecting, routing what the server sends, and sending what the player types.
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "ui/Background.h"
 #include "ui/QuenlithDlg.h"
+#include "ui/widgets/LogView.h"
+
 
 void CQuenlithDlg::OnConnectButton() {
-    UpdateData(TRUE);
+    UpdateData(true);
     if (m_bConnected) {
-        winsock::shutdown(m_pSocket->m_hSocket, SD_SEND);
+        m_pSocket->ShutdownSend();
         m_pSocket->Close();
     }
     // What was left of the last connection is shown, and the new one starts with no telnet state.
-    ReleaseHeldLine();
-    m_recentLines.Clear();
+    m_session.BeginConnection();
     m_pTelnet->Reset();
     m_pSocket->Create();
-    m_bHintShown = FALSE;
-    m_bUnplacedShown = FALSE;
-    m_editOutput.SetQuietRepeats(FALSE);
+    m_editOutput->SetQuietRepeats(false);
     m_strStatus = "Connecting please hold...";
-    UpdateData(FALSE);
-    m_btnConnect.EnableWindow(FALSE);
+    UpdateData(false);
+    m_btnConnect->setEnabled(false);
     if (m_pSocket->Connect(m_strServer, m_nPort)) {
-        m_ansiServer = text::Parser();  // a new connection starts in the box's style
+        m_ansiServer = text::Parser();  // a new connection starts in the log's style
         AppendOutput("Successfully connected\r\n");
         m_strStatus = "Connected";
-        m_bConnected = TRUE;
-        m_btnDisconnect.EnableWindow(TRUE);
+        m_bConnected = true;
+        m_btnDisconnect->setEnabled(true);
     } else {
-        m_btnConnect.EnableWindow(TRUE);
-        m_bConnected = FALSE;
+        m_btnConnect->setEnabled(true);
+        m_bConnected = false;
         m_strStatus = "Failed to connect";
         m_pSocket->Close();
     }
-    UpdateData(FALSE);
+    UpdateData(false);
 }
 
 void CQuenlithDlg::OnDisconnectButton() {
-    m_bRollHeld = FALSE;
-    winsock::shutdown(m_pSocket->m_hSocket, SD_SEND);
+    m_session.ForgetHeldRoll();
+    m_pSocket->ShutdownSend();
     m_pSocket->Close();
-    m_btnConnect.EnableWindow(TRUE);
-    m_btnDisconnect.EnableWindow(FALSE);
+    m_btnConnect->setEnabled(true);
+    m_btnDisconnect->setEnabled(false);
 }
 
 void CQuenlithDlg::OnSendButton() {
-    UpdateData(TRUE);
+    UpdateData(true);
     if (!m_pSocket)
         return;
     m_strSendText += "\r\n";
     // While the server echoes, what is typed is a password: the log keeps only the line end. Logged
     // first, so that a send that ends the connection is told after the line.
-    AppendOutput(m_bServerEchoes ? CString("\r\n") : m_strSendText);
-    m_recentLines.Clear();  // the server has its answer
-    m_pSocket->Send(static_cast<const char*>(m_strSendText), m_strSendText.GetLength());
-    m_strSendText.Empty();
-    UpdateData(FALSE);
+    AppendOutput(m_bServerEchoes ? std::string("\r\n") : m_strSendText);
+    m_session.ForgetRecentLines();  // the server has its answer
+    m_pSocket->SendLine(m_strSendText);
+    m_strSendText.clear();
+    UpdateData(false);
 }
-
-namespace {
-bool EndsLine(const CString& line) {
-    const int n = line.GetLength();
-    return n > 0 && (line[n - 1] == '\r' || line[n - 1] == '\n');
-}
-}  // namespace
 
 void CQuenlithDlg::ProcessIncomingLine() {
-    CString line;
+    const Background background(m_bBackground);
+    std::string line;
     m_pSocket->ReadLine(line);
-    const bool whole = m_pSocket->LastLineWhole() || EndsLine(line);
-    if (!m_strHeldLine.IsEmpty()) {
-        line = m_strHeldLine + line;
-        m_strHeldLine.Empty();
-        KillTimer(kHeldLineTimer);
-    }
-    // A line cut by the network is judged once, on its whole text: the first part of one that may
-    // become a stat line waits a little for the rest.
-    if (!whole && !line.IsEmpty()) {
-        UpdateData(TRUE);
-        if (MayBecomeRollLine(line)) {
-            m_strHeldLine = line;
-            SetTimer(kHeldLineTimer, kHeldLineMs, nullptr);
-            return;
-        }
-    }
-    RouteLine(line);
-}
-
-void CQuenlithDlg::RouteLine(const CString& line) {
-    if (ParseLine(line)) {
-        ReadUnplacedStatsAsZero();
-        m_recentLines.Clear();  // answered now
-        EvaluateRoll();
-    } else if (!m_bLineHeld) {
-        ShowServerLine(line);
-        // The parse string does match a line that ended short; the hint would say it does not.
-        if (!m_bLineEndedShort)
-            HintUnmatchedStatLine(line);
-    }
-}
-
-void CQuenlithDlg::ReleaseHeldLine() {
-    KillTimer(kHeldLineTimer);
-    if (!m_strHeldLine.IsEmpty()) {
-        const CString line = m_strHeldLine;
-        m_strHeldLine.Empty();
-        // It may be the last line of a held roll: a question with no line end after it.
-        RouteLine(line);
-    }
-    ReleaseHeldRoll();
+    m_session.ReceiveLine(line, m_pSocket->LastLineWhole());
 }
 
 void CQuenlithDlg::OnServerEcho(bool echoes) {
-    m_bServerEchoes = echoes ? TRUE : FALSE;
-    if (CWnd* item = GetDlgItem(IDC_SEND_TEXT)) {
-        CEdit box;
-        box.Attach(item->m_hWnd);
-        box.SetPasswordMode(m_bServerEchoes);
-    }
+    m_bServerEchoes = echoes;
+    static_cast<QLineEdit*>(Control(IDC_SEND_TEXT))
+        ->setEchoMode(echoes ? QLineEdit::Password : QLineEdit::Normal);
 }
 
 void CQuenlithDlg::OnServerDisconnected() {
-    ReleaseHeldLine();
+    const Background background(m_bBackground);
+    m_session.ReleaseHeldLine();
     AppendOutput("Server disconnected");
     m_pSocket->Close();
-    m_bConnected = FALSE;
-    m_bRollHeld = FALSE;
+    m_bConnected = false;
+    m_session.ForgetHeldRoll();
 }
 
 void CQuenlithDlg::OnSocketClosed() {
-    ReleaseHeldLine();
+    const Background background(m_bBackground);
+    m_session.ReleaseHeldLine();
     AppendOutput("Socket disconnected\r\n");
     m_strStatus = "Disconnected";
-    m_bConnected = FALSE;
-    m_bRollHeld = FALSE;
-    m_btnConnect.EnableWindow(TRUE);
-    m_btnDisconnect.EnableWindow(FALSE);
-    UpdateData(FALSE);
+    m_bConnected = false;
+    m_session.ForgetHeldRoll();
+    m_btnConnect->setEnabled(true);
+    m_btnDisconnect->setEnabled(false);
+    UpdateData(false);
 }
 
 void CQuenlithDlg::OnServerStoppedReading() {
     // The socket is closed already, so what the held line leads to sends nothing.
-    m_bConnected = FALSE;
-    ReleaseHeldLine();
-    const int lastLineStart = m_editOutput.LineIndex(m_editOutput.GetLineCount() - 1);
-    if (m_editOutput.LineLength(lastLineStart) > 0)
+    m_bConnected = false;
+    m_session.ReleaseHeldLine();
+    if (LogEndsMidLine())
         AppendOutput("\r\n");
     AppendOutput("The server stopped reading: disconnected\r\n");
     m_strStatus = "Disconnected";
-    m_btnConnect.EnableWindow(TRUE);
-    m_btnDisconnect.EnableWindow(FALSE);
-    UpdateData(FALSE);
-}
-
-void CQuenlithDlg::OnTimer(UINT_PTR id) {
-    if (id == kReminderTimer) {
-        KillTimer(kReminderTimer);
-        RemindHeldRoll();
-        CDialog::OnTimer(id);
-        return;
-    }
-    if (id == kHeldLineTimer) {
-        ReleaseHeldLine();
-        CDialog::OnTimer(id);
-        return;
-    }
-    if (m_bConnected && m_pSocket->IsReadable())
-        ProcessIncomingLine();
-    CDialog::OnTimer(id);
+    m_btnConnect->setEnabled(true);
+    m_btnDisconnect->setEnabled(false);
+    UpdateData(false);
 }

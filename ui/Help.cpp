@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/Effects.h"
+#include "sys/ProgramFile.h"
 
 namespace help {
 namespace {
@@ -15,11 +15,11 @@ bool IsFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-CString HelpCommandLine(const std::string& startFolder, const std::string& programFolder,
+std::string HelpCommandLine(const std::string& startFolder, const std::string& programFolder,
                         const std::string& installedGuide) {
     const std::string opener = "xdg-open ";
     if (IsFile(std::filesystem::path(startFolder) / kHelpFile))
-        return CString((opener + kHelpFile).c_str());
+        return opener + kHelpFile;
     const std::filesystem::path candidates[] = {
         programFolder.empty() ? std::filesystem::path() : std::filesystem::path(programFolder) / kGuideFile,
         startFolder.empty() ? std::filesystem::path() : std::filesystem::path(startFolder) / kGuideFile,
@@ -29,16 +29,15 @@ CString HelpCommandLine(const std::string& startFolder, const std::string& progr
         const std::string text = path.string();
         // The command line is split at blanks outside double quotes, and a quote cannot be escaped.
         if (IsFile(path) && text.find('"') == std::string::npos)
-            return CString((opener + '"' + text + '"').c_str());
+            return opener + '"' + text + '"';
     }
-    return CString((opener + kHelpFile).c_str());
+    return opener + kHelpFile;
 }
 
 std::string ProgramFolder() {
-    char path[4096];
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    if (length == 0 || length >= sizeof path - 1)
-        return "";  // unknown, or too long to be whole
+    const std::string path = sys::ProgramFile();
+    if (path.empty())
+        return "";  // unknown
     return std::filesystem::path(path).parent_path().string();
 }
 

@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "platform/CString.h"
-
 namespace help {
 
 // The help file the program has always opened from its start folder, and the guide's file name.
@@ -14,7 +12,7 @@ inline constexpr const char* kGuideFile = "quenlith-guide.html";
 // The command line that opens the help with the desktop's opener: quenlith.hlp in the start folder;
 // else the guide beside the program (`programFolder`), in the start folder, or `installedGuide`, the
 // first of them that exists; else quenlith.hlp, which the opener then fails to find.
-CString HelpCommandLine(const std::string& startFolder, const std::string& programFolder,
+std::string HelpCommandLine(const std::string& startFolder, const std::string& programFolder,
                         const std::string& installedGuide);
 
 // The folder of the running program's file, or "" when it is unknown.

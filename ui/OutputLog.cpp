@@ -1,13 +1,13 @@
+// The output log: what is shown at its end, in which style, and a reader's view and selection kept.
+#include <QScrollBar>
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "roll/ParseBuilder.h"
 #include "text/PlainText.h"
 #include "ui/QuenlithDlg.h"
+#include "ui/widgets/LogView.h"
 
 namespace {
 using text::TextStyle;
@@ -27,126 +27,102 @@ void DropInvisible(std::string& text) {
     if (first != text.end())
         text.erase(std::remove_if(first, text.end(), Invisible), text.end());
 }
+
+// Replaces every `from` in `text`, left to right, with `to`.
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+    if (text.find(from) == std::string::npos)
+        return;
+    std::string out;
+    out.reserve(text.size());
+    size_t at = 0;
+    for (size_t hit; (hit = text.find(from, at)) != std::string::npos; at = hit + from.size())
+        out.append(text, at, hit - at).append(to);
+    out.append(text, at, std::string::npos);
+    text = std::move(out);
+}
+
+// The log takes text up to its first zero byte.
+void CutAtZero(std::string& text) {
+    const size_t zero = text.find('\0');
+    if (zero != std::string::npos)
+        text.resize(zero);
+}
 }  // namespace
 
-void CQuenlithDlg::AppendOutput(CString text, OutputFrom from) {
-    // Every line end becomes the CR LF pair at which the box breaks lines. "\n\r" is one line end;
+void CQuenlithDlg::AppendOutput(std::string text, OutputFrom from) {
+    CutAtZero(text);
+    // Every line end becomes the CR LF pair at which the log breaks lines. "\n\r" is one line end;
     // "\r\n" is taken as two.
-    text.Replace("\n\r", "CRLF");
-    text.Replace("\r", "CRLF");
-    text.Replace("\n", "CRLF");
-    text.Replace("CRLF", "\r\n");
+    ReplaceAll(text, "\n\r", "CRLF");
+    ReplaceAll(text, "\r", "CRLF");
+    ReplaceAll(text, "\n", "CRLF");
+    ReplaceAll(text, "CRLF", "\r\n");
 
     // A player who has scrolled away from the end to read, or holds a selection, keeps the view and the
     // selection: the text still goes to the end, and the view follows it again from the end.
-    int selStart = 0, selEnd = 0;
-    m_editOutput.GetSel(selStart, selEnd);
-    const bool reading =
-        selStart != selEnd || m_editOutput.GetScrollPos(SB_VERT) < m_editOutput.GetScrollLimit(SB_VERT);
-    const int linesBefore = m_editOutput.GetLineCount();
-    const int startLine = m_editOutput.LineFromChar(selStart);
-    const int endLine = m_editOutput.LineFromChar(selEnd);
-    const int startColumn = selStart - m_editOutput.LineIndex(startLine);
-    const int endColumn = selEnd - m_editOutput.LineIndex(endLine);
+    LogView& log = *m_editOutput;
+    long long selStart = 0, selEnd = 0;
+    log.Selection(selStart, selEnd);
+    const QScrollBar* bar = log.verticalScrollBar();
+    const bool reading = selStart != selEnd || bar->value() < bar->maximum();
+    const int linesBefore = log.LineCount();
+    const int startLine = log.LineAt(selStart);
+    const int endLine = log.LineAt(selEnd);
+    const long long startColumn = selStart - log.LineStart(startLine);
+    const long long endColumn = selEnd - log.LineStart(endLine);
 
-    const int lastLineStart = m_editOutput.LineIndex(linesBefore - 1);
-    const int end = lastLineStart + m_editOutput.LineLength(lastLineStart);
-    m_editOutput.SetSel(end, end, reading);
+    const long long end = log.Length();
+    log.SetSelection(end, end);
     if (!reading)
-        m_editOutput.ScrollCaret();
+        log.ShowCaret();
     InsertOutput(text, from);
     if (!reading)
         return;
 
     // Lines dropped from the top to keep the log's size take the selection's place up with them.
     int breaks = 0;
-    for (const char* p = text; (p = std::strstr(p, "\r\n")) != nullptr; p += 2)
+    for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2)
         ++breaks;
-    const int dropped = linesBefore + breaks - m_editOutput.GetLineCount();
-    const auto kept = [&](int line, int column) {
-        return line < dropped ? 0 : m_editOutput.LineIndex(line - dropped) + column;
+    const int dropped = linesBefore + breaks - log.LineCount();
+    const auto kept = [&](int line, long long column) {
+        return line < dropped ? 0 : log.LineStart(line - dropped) + column;
     };
-    m_editOutput.SetSel(kept(startLine, startColumn), kept(endLine, endColumn), TRUE);
+    log.SetSelection(kept(startLine, startColumn), kept(endLine, endColumn));
 }
 
-void CQuenlithDlg::InsertOutput(const CString& text, OutputFrom from) {
+void CQuenlithDlg::InsertOutput(const std::string& text, OutputFrom from) {
+    LogView& log = *m_editOutput;
     // The server's colours carry from one line to the next; the program's own texts start afresh in the
-    // box's style and leave the server's state for its next line.
+    // log's style and leave the server's state for its next line.
     if (from == OutputFrom::kRemark) {
-        m_editOutput.SetTextStyle(kRemarkStyle);
-        m_editOutput.ReplaceSel(text, FALSE);
+        log.SetInsertStyle(kRemarkStyle);
+        log.ReplaceSelection(text);
         return;
     }
     text::Parser own;
     text::Parser& parser = from == OutputFrom::kServer ? m_ansiServer : own;
-    // The box takes text up to its first zero byte. Controls are taken out after the parser, which
-    // needs BEL and escape to end and begin its sequences.
-    std::string piece(static_cast<const char*>(text));
-    if (!parser.InSequence() && !text::HasEscape(piece.c_str())) {
+    // Controls are taken out after the parser, which needs BEL and escape to end and begin its
+    // sequences.
+    if (!parser.InSequence() && !text::HasEscape(text.c_str())) {
+        if (std::none_of(text.begin(), text.end(), Invisible)) {
+            log.SetInsertStyle(parser.Style());
+            log.ReplaceSelection(text);
+            return;
+        }
+        std::string piece = text;
         DropInvisible(piece);
-        m_editOutput.SetTextStyle(parser.Style());
-        m_editOutput.ReplaceSel(piece.c_str(), FALSE);
+        log.SetInsertStyle(parser.Style());
+        log.ReplaceSelection(piece);
         return;
     }
-    // The spans may point into the text fed: each is copied out of it.
-    const std::string fed = std::move(piece);
+    // The spans may point into the text fed, which outlives them here.
     std::vector<text::Span> spans;
-    parser.Feed(fed, spans);
+    parser.Feed(text, spans);
+    std::string piece;
     for (const text::Span& span : spans) {
         piece.assign(span.text);
         DropInvisible(piece);
-        m_editOutput.SetTextStyle(span.style);
-        m_editOutput.ReplaceSel(piece.c_str(), FALSE);
+        log.SetInsertStyle(span.style);
+        log.ReplaceSelection(piece);
     }
-}
-
-void CQuenlithDlg::HintUnmatchedStatLine(const CString& line) {
-    if (m_bHintShown)
-        return;
-    // Most lines carry no digit at all, but for those of their colour codes; they are passed over
-    // without splitting them into words.
-    const char* text = line;
-    std::string plain;
-    if (text::HasEscape(text)) {
-        plain = text::PlainText(text);
-        text = plain.c_str();
-    }
-    if (!std::strpbrk(text, "0123456789") || roll::CountStatNumbers(text) < 3)
-        return;
-    m_bHintShown = TRUE;
-    const int lastLineStart = m_editOutput.LineIndex(m_editOutput.GetLineCount() - 1);
-    if (m_editOutput.LineLength(lastLineStart) > 0)
-        AppendOutput("\r\n");
-    // What to do comes first, and each line fits the log's width: the log does not wrap.
-    AppendOutput(
-        "[Quenlith] Right-click the stat line above: Use as parse string.\r\n"
-        "The parse string does not match it.\r\n",
-        OutputFrom::kRemark);
-}
-
-void CQuenlithDlg::RemarkUnplacedStats(unsigned stats) {
-    if (m_bUnplacedShown)
-        return;
-    m_bUnplacedShown = TRUE;
-    static const char* const kNames[kStatCount] = {"Str", "Int", "Wis", "Dex", "Con", "Other"};
-    std::vector<const char*> names;
-    for (int i = 0; i < kStatCount; ++i)
-        if (stats & roll::StatBit(i + 1))
-            names.push_back(kNames[i]);
-    std::string list;
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (i > 0)
-            list += i + 1 == names.size() ? " and " : ", ";
-        list += names[i];
-    }
-    const bool one = names.size() == 1;
-    const int lastLineStart = m_editOutput.LineIndex(m_editOutput.GetLineCount() - 1);
-    if (m_editOutput.LineLength(lastLineStart) > 0)
-        AppendOutput("\r\n");
-    const std::string remark = "[Quenlith] The parse string has no placeholder for " + list + ", which " +
-                               (one ? "is" : "are") + " checked: it cannot read " + (one ? "it" : "them") +
-                               ", so no roll can qualify. Add " +
-                               (one ? "its placeholder" : "their placeholders") +
-                               " to the parse string, or untick " + (one ? "it" : "them") + ".\r\n";
-    AppendOutput(remark.c_str(), OutputFrom::kRemark);
 }

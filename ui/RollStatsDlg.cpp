@@ -1,21 +1,32 @@
 #include "ui/RollStatsDlg.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
-namespace {
-constexpr UINT_PTR kRefreshTimer = 1;
-constexpr UINT kRefreshMs = 300;
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
-constexpr unsigned kBack = 0xFFFFFF;
-constexpr unsigned kAxis = 0x808080;
-constexpr unsigned kBarBelow = 0xC0A080;    // a value under the wanted minimum (BGR)
-constexpr unsigned kBarWanted = 0x50A050;   // at or above it
-constexpr unsigned kWantedMark = 0x2020D0;  // the wanted minimum's line
-constexpr unsigned kInk = 0x000000;
+#include "ui/widgets/Accessible.h"
+
+namespace {
+constexpr int kRefreshMs = 300;
+
+const QColor kBack(0xFF, 0xFF, 0xFF);
+const QColor kAxis(0x80, 0x80, 0x80);
+const QColor kBarBelow(0x80, 0xA0, 0xC0);   // a value under the wanted minimum
+const QColor kBarWanted(0x50, 0xA0, 0x50);  // at or above it
+const QColor kWantedMark(0xD0, 0x20, 0x20); // the wanted minimum's line
+const QColor kInk(0x00, 0x00, 0x00);
 
 const char* const kStatNames[] = {"Str", "Int", "Wis", "Dex", "Con", "Other"};
 const char* const kTotalTitle = "Total of the checked stats";
@@ -67,17 +78,21 @@ std::string ChartText(const char* title, const roll::Histogram& counts, unsigned
            " rolls at or above it; most common value " + std::to_string(mostCommon);
 }
 
-void DrawChart(CDC& dc, const CRect& area, const char* title, const roll::Histogram& counts, unsigned wanted,
-               bool checked) {
-    dc.FillSolidRect(area, kBack);
-    const int line = std::max(1, dc.GetTextHeight());
-    const std::string heading =
-        std::string(checked ? "[x] " : "[ ] ") + title + ", wanted " + std::to_string(wanted);
-    dc.TextOut(2, 1, heading.c_str(), kInk);
+void DrawChart(QPainter& painter, const QRect& area, const char* title, const roll::Histogram& counts,
+               unsigned wanted, bool checked) {
+    painter.fillRect(area, kBack);
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int line = std::max(1, metrics.height());
+    auto text = [&](int x, int y, const std::string& words) {
+        painter.setPen(kInk);
+        painter.drawText(x, y + metrics.ascent(), QString::fromStdString(words));
+    };
+    text(2, 1, std::string(checked ? "[x] " : "[ ] ") + title + ", wanted " + std::to_string(wanted));
 
-    const int left = 4, right = area.Width() - 4;
-    const int top = line + 3, bottom = area.Height() - line - 2;
-    dc.Line(left, bottom, right, bottom, kAxis);
+    const int left = 4, right = area.width() - 4;
+    const int top = line + 3, bottom = area.height() - line - 2;
+    painter.setPen(kAxis);
+    painter.drawLine(left, bottom, right, bottom);
     if (counts.empty() || right <= left || bottom <= top)
         return;
 
@@ -92,14 +107,42 @@ void DrawChart(CDC& dc, const CRect& area, const char* title, const roll::Histog
         const int x0 = left + int((value - low) * width);
         const int x1 = std::max(x0 + 1, left + int((value - low + 1) * width) - 1);
         const int h = int(double(bottom - top) * double(count) / double(most));
-        dc.FillSolidRect(CRect{x0, bottom - h, x1, bottom}, value >= wanted ? kBarWanted : kBarBelow);
+        painter.fillRect(QRect(QPoint(x0, bottom - h), QPoint(x1 - 1, bottom - 1)),
+                         value >= wanted ? kBarWanted : kBarBelow);
     }
     const int mark = left + int((wanted - low) * width);
-    dc.Line(mark, top, mark, bottom + 2, kWantedMark);
+    painter.setPen(kWantedMark);
+    painter.drawLine(mark, top, mark, bottom + 2);
     const std::string lowText = std::to_string(low), highText = std::to_string(high);
-    dc.TextOut(left, bottom + 1, lowText.c_str(), kInk);
-    dc.TextOut(right - dc.GetTextWidth(highText.c_str()), bottom + 1, highText.c_str(), kInk);
+    text(left, bottom + 1, lowText);
+    text(right - metrics.horizontalAdvance(QString::fromStdString(highText)), bottom + 1, highText);
 }
+
+// A chart the window paints; Tab reaches it, so that a screen reader speaks what it shows in words.
+class Chart : public QWidget {
+public:
+    Chart(int index, CRollStatsDlg& owner, QWidget* parent) : QWidget(parent), m_index(index), m_owner(owner) {
+        setProperty(widgets::kAreaProperty, true);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        m_owner.DrawChartOf(m_index, painter, rect());
+        if (hasFocus()) {
+            QStylePainter frame(this);
+            QStyleOptionFocusRect option;
+            option.initFrom(this);
+            option.rect = rect().adjusted(1, 1, -1, -1);
+            frame.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+        }
+    }
+
+private:
+    int m_index;
+    CRollStatsDlg& m_owner;
+};
 }  // namespace
 
 double StatsClockSeconds() {
@@ -107,32 +150,49 @@ double StatsClockSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-CRollStatsDlg::CRollStatsDlg(roll::RollStats& stats, const roll::RollForm& form, CWnd* parent)
-    : CDialog(IDD, parent), m_stats(stats), m_form(form) {}
-
-const MessageMap* CRollStatsDlg::GetMessageMap() const {
-    static const MessageMap map = MessageMapBuilder<CRollStatsDlg>(CDialog::GetMessageMap())
-                                      .OnTimer(&CRollStatsDlg::OnTimer)
-                                      .OnDrawItem(&CRollStatsDlg::OnDrawItem)
-                                      .OnClicked(IDC_STATS_CLEAR, &CRollStatsDlg::OnClear);
-    return &map;
-}
-
-BOOL CRollStatsDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
-    Refresh();
-    SetTimer(kRefreshTimer, kRefreshMs, nullptr);
-    return TRUE;
-}
-
-void CRollStatsDlg::OnTimer(UINT_PTR) {
+CRollStatsDlg::CRollStatsDlg(roll::RollStats& stats, const roll::RollForm& form, QWidget* parent)
+    : QDialog(parent), m_stats(stats), m_form(form) {
+    widgets::InstallAccessibleFactory();
+    setWindowTitle(QStringLiteral("Roll statistics"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    auto* charts = new QGridLayout;
+    // Charts in two rows of four cells, the total of the checked stats two cells wide.
+    for (int index = 0; index <= roll::kStatCount; ++index) {
+        auto* chart = new Chart(index, *this, this);
+        chart->setMinimumSize(index == roll::kStatCount ? 290 : 143, 120);
+        m_charts[index] = chart;
+        charts->addWidget(chart, index / 4, index % 4, 1, index == roll::kStatCount ? 2 : 1);
+    }
+    layout->addLayout(charts, 1);
+    m_text = new QLabel(this);
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setMinimumHeight(108);
+    m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(m_text);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* clear = new QPushButton(QStringLiteral("Clear"), this);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    connect(clear, &QPushButton::clicked, this, [this] { OnClear(); });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(clear);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    m_refresh.setInterval(kRefreshMs);
     // The rolls are counted without this window hearing of each, so it looks for new ones here.
-    if (IsWindowVisible())
-        Refresh();
+    connect(&m_refresh, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            Refresh();
+    });
+    Refresh();
+    m_refresh.start();
 }
 
-void CRollStatsDlg::OnCancel() {
-    CDialog::OnCancel();  // hides the window; it is shown again from the window menu
+void CRollStatsDlg::ShowModeless() {
+    show();
+    raise();
+    activateWindow();
 }
 
 void CRollStatsDlg::OnClear() {
@@ -141,46 +201,37 @@ void CRollStatsDlg::OnClear() {
 }
 
 void CRollStatsDlg::Refresh() {
-    if (CWnd* text = GetDlgItem(IDC_STATS_TEXT))
-        text->SetWindowText(Summary(m_stats, m_form));
+    m_text->setText(QString::fromStdString(Summary(m_stats, m_form)));
     // The charts' words follow the wanted values too, which change without a roll.
     for (int index = 0; index < roll::kStatCount; ++index)
-        if (CWnd* chart = GetDlgItem(IDC_STATS_CHART + index))
-            chart->SetWindowText(ChartText(kStatNames[index], m_stats.Counts(index + 1),
-                                           m_form.m_nWanted[index], m_form.UseOf(index + 1) != 0)
-                                     .c_str());
-    if (CWnd* chart = GetDlgItem(IDC_STATS_TOTAL_CHART))
-        chart->SetWindowText(
-            ChartText(kTotalTitle, m_stats.Totals(m_form), m_form.m_nWantedTotal, m_form.m_bUseTotal != 0)
-                .c_str());
+        m_charts[index]->setWindowTitle(QString::fromStdString(ChartText(
+            kStatNames[index], m_stats.Counts(index + 1), m_form.m_nWanted[index], m_form.UseOf(index + 1) != 0)));
+    m_charts[roll::kStatCount]->setWindowTitle(QString::fromStdString(
+        ChartText(kTotalTitle, m_stats.Totals(m_form), m_form.m_nWantedTotal, m_form.m_bUseTotal != 0)));
     if (m_shownRolls != m_stats.Rolls()) {
         m_shownRolls = m_stats.Rolls();
-        for (int id = IDC_STATS_CHART; id <= IDC_STATS_TOTAL_CHART; ++id)
-            if (CWnd* chart = GetDlgItem(id))
-                chart->Invalidate();
+        for (QWidget* chart : m_charts)
+            chart->update();
     }
 }
 
-void CRollStatsDlg::OnDrawItem(int id, CDC* dc) {
-    CWnd* chart = GetDlgItem(id);
-    if (!chart || !dc)
-        return;
-    CRect area;
-    chart->GetClientRect(&area);
-    if (id == IDC_STATS_TOTAL_CHART) {
-        DrawChart(*dc, area, kTotalTitle, m_stats.Totals(m_form), m_form.m_nWantedTotal,
+std::string CRollStatsDlg::ChartTextOf(int index) const {
+    return m_charts[index]->windowTitle().toStdString();
+}
+
+void CRollStatsDlg::DrawChartOf(int index, QPainter& painter, const QRect& area) const {
+    if (index == roll::kStatCount)
+        DrawChart(painter, area, kTotalTitle, m_stats.Totals(m_form), m_form.m_nWantedTotal,
                   m_form.m_bUseTotal != 0);
-    } else if (id >= IDC_STATS_CHART && id < IDC_STATS_CHART + roll::kStatCount) {
-        const int index = id - IDC_STATS_CHART;
-        DrawChart(*dc, area, kStatNames[index], m_stats.Counts(index + 1), m_form.m_nWanted[index],
+    else
+        DrawChart(painter, area, kStatNames[index], m_stats.Counts(index + 1), m_form.m_nWanted[index],
                   m_form.UseOf(index + 1) != 0);
-    }
 }
 
-CString CRollStatsDlg::Summary(const roll::RollStats& stats, const roll::RollForm& form) {
+std::string CRollStatsDlg::Summary(const roll::RollStats& stats, const roll::RollForm& form) {
     std::string text = "Rolls seen: " + std::to_string(stats.Rolls()) + "\n";
     if (stats.Rolls() == 0)
-        return CString((text + "No rolls yet.").c_str());
+        return text + "No rolls yet.";
 
     std::uint64_t basedOn = 0;
     const double share = stats.ObservedShare(form, basedOn);
@@ -201,5 +252,5 @@ CString CRollStatsDlg::Summary(const roll::RollStats& stats, const roll::RollFor
                 " rolls, nine in ten within " + Rolls(roll::RollsForChance(p, 0.9)) + " rolls\n";
     }
     text += "Pace over the last minute of rolling: " + Fixed(pace, 1) + " rolls per second";
-    return CString(text.c_str());
+    return text;
 }

@@ -3,36 +3,41 @@
 // refreshes from a timer of its own while open, never per roll.
 #pragma once
 
-#include "platform/Dialog.h"
-#include "platform/Gdi.h"
-#include "res/Resource.h"
+#include <QDialog>
+#include <QTimer>
+#include <cstdint>
+#include <string>
+
 #include "roll/RollForm.h"
 #include "roll/RollStats.h"
 
-class CRollStatsDlg : public CDialog {
+class QLabel;
+class QPainter;
+
+class CRollStatsDlg : public QDialog {
 public:
     // `stats` and `form` (the main window's wanted values and check boxes) outlive the window.
-    CRollStatsDlg(roll::RollStats& stats, const roll::RollForm& form, CWnd* parent = nullptr);
+    CRollStatsDlg(roll::RollStats& stats, const roll::RollForm& form, QWidget* parent = nullptr);
 
-    enum { IDD = IDD_ROLL_STATS };
-
-    BOOL OnInitDialog() override;
-    void OnTimer(UINT_PTR id);
-    void OnDrawItem(int id, CDC* dc);
+    // Shows the window, or brings it to the front. Closing it only hides it.
+    void ShowModeless();
     void OnClear();
-    void OnCancel() override;
-
     // Brings the figures up to the rolls seen.
     void Refresh();
     // The figures as the window shows them.
-    static CString Summary(const roll::RollStats& stats, const roll::RollForm& form);
+    static std::string Summary(const roll::RollStats& stats, const roll::RollForm& form);
+    // What chart `index` (a stat's, or kStatCount for the total) tells a screen reader, and its picture.
+    std::string ChartTextOf(int index) const;
+    void DrawChartOf(int index, QPainter& painter, const QRect& area) const;
 
-    const MessageMap* GetMessageMap() const override;
+    QLabel* m_text = nullptr;
+    QWidget* m_charts[roll::kStatCount + 1] = {};
 
 private:
     roll::RollStats& m_stats;
     const roll::RollForm& m_form;
     std::uint64_t m_shownRolls = ~std::uint64_t{0};
+    QTimer m_refresh;
 };
 
 // Seconds on the steady clock the roll statistics count with.

@@ -1,50 +1,21 @@
-#include "platform/Effects.h"
+// The window menu and help.
+#include "sys/Process.h"
 #include "ui/AboutDlg.h"
 #include "ui/Help.h"
 #include "ui/QuenlithDlg.h"
 
-void CQuenlithDlg::OnSysCommand(UINT id, LPARAM lParam) {
-    if ((id & 0xFFF0) == IDM_ABOUTBOX) {
-        CAboutDlg about;
+void CQuenlithDlg::OnSysCommand(unsigned id) {
+    if (id == IDM_ABOUTBOX) {
+        CAboutDlg about(this);
         about.DoModal();
-    } else if ((id & 0xFFF0) == IDM_ROLL_STATS) {
+    } else if (id == IDM_ROLL_STATS) {
         ShowRollStats();
-    } else if ((id & 0xFFF0) == IDM_ANSWERS) {
+    } else if (id == IDM_ANSWERS) {
         EditAnswers();
-    } else {
-        CDialog::OnSysCommand(id, lParam);
     }
-}
-
-void CQuenlithDlg::OnPaint() {
-    if (IsIconic()) {
-        CPaintDC dc(this);
-        CRect rect;
-        GetClientRect(&rect);
-        dc.FillSolidRect(rect, 0xF0F0F0);
-        const int x = (rect.Width() - GetSystemMetrics(SM_CXICON) + 1) / 2;
-        const int y = (rect.Height() - GetSystemMetrics(SM_CYICON) + 1) / 2;
-        dc.DrawIcon(x, y, m_hIcon);
-    } else {
-        CDialog::OnPaint();
-    }
-}
-
-HCURSOR CQuenlithDlg::OnQueryDragIcon() {
-    return m_hIcon;
 }
 
 void CQuenlithDlg::OnHelpButton() {
     // The desktop's opener shows the help with whatever reads it; nothing is said when it cannot.
-    const CString command =
-        help::HelpCommandLine(m_strStartFolder, help::ProgramFolder(), m_strInstalledGuide);
-    STARTUPINFOA si;
-    PROCESS_INFORMATION pi;
-    CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr,
-                   &si, &pi);
-}
-
-BOOL CQuenlithDlg::OnCommandHelp() {
-    OnHelpButton();
-    return TRUE;
+    sys::StartProgram(help::HelpCommandLine(m_strStartFolder, help::ProgramFolder(), m_strInstalledGuide));
 }

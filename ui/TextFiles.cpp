@@ -1,26 +1,42 @@
-// settings.txt at start, and the file of commands sent after an accept.
+// settings.txt at start, the file of commands sent after an accept, and the parse string made from the
+// log kept in settings.txt.
+#include <QComboBox>
+#include <QLineEdit>
 #include <filesystem>
 #include <string>
 
 #include "files/Settings.h"
 #include "files/TextFile.h"
-#include "platform/Files.h"
-#include "platform/MsgBox.h"
 #include "roll/ParseBuilder.h"
+#include "roll/ParseEntry.h"
+#include "sys/FileDialog.h"
+#include "sys/MessageBox.h"
 #include "ui/QuenlithDlg.h"
+#include "ui/widgets/LogView.h"
+
+namespace {
+QString ToQ(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string FromQ(const QString& text) {
+    const QByteArray bytes = text.toLatin1();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+}  // namespace
 
 void CQuenlithDlg::LoadSettings() {
     files::Settings settings;
     if (!files::ReadSettings("settings.txt", settings)) {
-        AfxMessageBox("Failed to load settings.txt", MB_OK);
+        sys::ShowMessage(QStringLiteral("Failed to load settings.txt"));
         return;
     }
     m_strServer = settings.server;
     m_nPort = settings.port;
-    for (const CString& parse : settings.parseStrings)
-        m_comboParse.InsertString(m_comboParse.GetCount(), parse);
-    UpdateData(FALSE);
-    m_comboParse.SetCurSel(0);
+    for (const std::string& parse : settings.parseStrings)
+        m_comboParse->addItem(ToQ(parse));
+    UpdateData(false);
+    m_comboParse->setCurrentIndex(0);
     // What the box shows now, so that a push before the next pull shows it again.
     if (!settings.parseStrings.empty())
         m_strParse = settings.parseStrings.front();
@@ -28,72 +44,92 @@ void CQuenlithDlg::LoadSettings() {
 
 void CQuenlithDlg::SendTextFile() {
     m_strStatus = "Sending text file";
-    UpdateData(FALSE);
+    UpdateData(false);
     // A line that could not go whole ends the connection, and the sending with it.
     bool stopped = false;
-    files::SendFileLines(m_strSendFile, [this, &stopped](const CString& line) {
-        stopped = m_pSocket->Send(static_cast<const char*>(line), line.GetLength()) == SOCKET_ERROR &&
-                  m_pSocket->SendGaveUp();
+    files::SendFileLines(m_strSendFile, [this, &stopped](const std::string& line) {
+        stopped = !m_pSocket->SendLine(line);
         return !stopped;
     });
     if (stopped)
         return;
     m_strStatus = "File sent";
-    UpdateData(FALSE);
+    UpdateData(false);
 }
 
 void CQuenlithDlg::OnSelectFile() {
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, this);
-    if (dialog.DoModal() == IDOK)
-        m_strSendFile = dialog.GetPathName();
+    if (const std::optional<std::string> path = sys::ChooseFileToOpen(this))
+        m_strSendFile = *path;
 }
 
 void CQuenlithDlg::OnSendFileCheck() {
-    if (m_strSendFile.IsEmpty())
+    if (m_strSendFile.empty())
         OnSelectFile();
 }
 
-void CQuenlithDlg::UseAsParseString(const CString& lines) {
-    const std::string made = roll::BuildParseString(lines.str());
+void CQuenlithDlg::UseAsParseString(const std::string& lines) {
+    const std::string made = roll::BuildParseString(lines);
     if (made.empty())
         return;
     // The answers the server wants stay with the new template.
-    UpdateData(TRUE);
-    files::ParseEntry entry = files::SplitEntry(m_strParse);
-    entry.parse = made.c_str();
-    m_strMadeParse = files::JoinEntry(entry);
-    int index = -1;
-    for (int i = 0; i < m_comboParse.GetCount() && index < 0; ++i) {
-        CString entry;
-        m_comboParse.GetLBText(i, entry);
-        if (entry == m_strMadeParse)
-            index = i;
+    UpdateData(true);
+    roll::ParseEntry entry = roll::SplitEntry(m_strParse);
+    entry.parse = made;
+    m_strMadeParse = roll::JoinEntry(entry);
+    int index = m_comboParse->findText(ToQ(m_strMadeParse), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) {
+        m_comboParse->addItem(ToQ(m_strMadeParse));
+        index = m_comboParse->count() - 1;
     }
-    if (index < 0)
-        index = m_comboParse.InsertString(m_comboParse.GetCount(), m_strMadeParse);
     // The roll cycle pulls the box's text with the next line.
-    m_comboParse.SetCurSel(index);
+    m_comboParse->setCurrentIndex(index);
     m_strParse = m_strMadeParse;
     // The player need not answer by hand the roll the server waits on.
-    JudgeRecentRoll();
+    m_session.JudgeRecentRoll();
 }
 
 void CQuenlithDlg::KeepParseString() {
-    if (m_strMadeParse.IsEmpty())
+    if (m_strMadeParse.empty())
         return;
-    CString server, port;
-    if (CWnd* box = GetDlgItem(IDC_SERVER))
-        box->GetWindowText(server);
-    if (CWnd* box = GetDlgItem(IDC_PORT))
-        box->GetWindowText(port);
+    const std::string server = FromQ(static_cast<QLineEdit*>(Control(IDC_SERVER))->text());
+    const std::string port = FromQ(static_cast<QLineEdit*>(Control(IDC_PORT))->text());
     const std::string path = (std::filesystem::path(m_strStartFolder) / "settings.txt").string();
-    const CString replaces = m_strKeepReplacesFor == m_strMadeParse ? m_strKeepReplaces : CString();
-    if (!files::KeepEntry(path.c_str(), server, port, replaces, m_strMadeParse)) {
-        AfxMessageBox("Failed to write settings.txt", MB_OK);
+    const std::string replaces = m_strKeepReplacesFor == m_strMadeParse ? m_strKeepReplaces : std::string();
+    if (!files::KeepEntry(path, server, port, replaces, m_strMadeParse)) {
+        sys::ShowMessage(QStringLiteral("Failed to write settings.txt"));
         return;
     }
     // Kept once: the item is offered again after the next use.
-    m_strMadeParse.Empty();
-    m_strKeepReplaces.Empty();
-    m_strKeepReplacesFor.Empty();
+    m_strMadeParse.clear();
+    m_strKeepReplaces.clear();
+    m_strKeepReplacesFor.clear();
+}
+
+void CQuenlithDlg::AddLogMenu() {
+    LogView& log = *m_editOutput;
+    // The lines the menu is for: the selected ones when it is opened on one of them, else its own line.
+    // A selection that ends at the start of a line leaves that line out.
+    auto menuLines = [&log](int line) {
+        long long a = 0, b = 0;
+        log.Selection(a, b);
+        int last = line;
+        if (a != b) {
+            const int first = log.LineAt(a);
+            const int end = log.LineAt(b);
+            if (line >= first && line <= end) {
+                line = first;
+                last = end > first && log.LineStart(end) == b ? end - 1 : end;
+            }
+        }
+        const std::string all = log.Text();
+        const auto from = static_cast<size_t>(log.LineStart(line));
+        const auto to = static_cast<size_t>(log.LineStart(last) + log.LineLength(last));
+        return all.substr(from, to - from);
+    };
+    log.AddMenuItem({"&Use as parse string",
+                     [menuLines](int line) { return !roll::BuildParseString(menuLines(line)).empty(); },
+                     [this, menuLines](int line) { UseAsParseString(menuLines(line)); }});
+    log.AddMenuItem({"&Keep in settings.txt", [this](int) { return !m_strMadeParse.empty(); },
+                     [this](int) { KeepParseString(); }});
+    log.AddMenuItem({"A&nswers...", [](int) { return true; }, [this](int) { EditAnswers(); }});
 }

@@ -7,12 +7,15 @@
 #include <fstream>
 #include <system_error>
 
-#include "app/QuenlithApp.h"
-#include "platform/Seams.h"
-#include "platform/WidgetSeam.h"
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 
-// The program's application object, as the executable has it: the window loads its icon through it.
-CQuenlithApp theApp;
+#include "sys/Seams.h"
+#include "ui/Modal.h"
+#include "ui/widgets/LogView.h"
+#include "ui/widgets/ValueLabel.h"
 
 namespace testsupport {
 
@@ -44,25 +47,25 @@ InFolder::~InFolder() {
 }
 
 void AnswerEveryEffect() {
-    seams::SetMessageBoxAnswer(IDOK);
-    seams::AnswerFileDialogs(std::nullopt);
-    seams::WhileFileDialogOpen(nullptr);
-    seams::RecordSounds(true);
-    seams::RecordProcesses(true);
-    seams::RecordNotifications(true);
-    seams::RecordAlerts(true);
-    seams::AnswerDialogs(IDOK);
+    sys::seams::AnswerMessageBoxes(true);
+    sys::seams::AnswerFileDialogs(std::nullopt);
+    sys::seams::WhileFileDialogOpen(nullptr);
+    sys::seams::RecordSounds(true);
+    sys::seams::RecordProcesses(true);
+    sys::seams::RecordNotifications(true);
+    sys::seams::RecordAlerts(true);
+    ui::AnswerDialogs(IDOK);
     ForgetRecords();
 }
 
 void ForgetRecords() {
-    seams::TakeMessageBoxTexts();
-    seams::TakeFileDialogCount();
-    seams::TakeSounds();
-    seams::TakeProcesses();
-    seams::TakeNotifications();
-    seams::TakeAlerts();
-    seams::TakeDialogs();
+    sys::seams::TakeMessageBoxTexts();
+    sys::seams::TakeFileDialogCount();
+    sys::seams::TakeSounds();
+    sys::seams::TakeProcesses();
+    sys::seams::TakeNotifications();
+    sys::seams::TakeAlerts();
+    ui::TakeDialogs();
 }
 
 bool OpenWindow(CQuenlithDlg& dlg, const TempFolder& folder, const std::optional<std::string>& settings,
@@ -73,25 +76,77 @@ bool OpenWindow(CQuenlithDlg& dlg, const TempFolder& folder, const std::optional
     if (!dlg.Create())
         return false;
     if (show) {
-        auto* window = seams::WidgetOf(dlg.m_hWnd);
-        window->show();
-        QApplication::setActiveWindow(window);
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
     }
     return true;
 }
 
+namespace {
+QString ToQ(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+std::string FromQ(const QString& text) {
+    const QByteArray bytes = text.toLatin1();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+}  // namespace
+
 void SetText(CQuenlithDlg& dlg, int id, const std::string& text) {
-    dlg.GetDlgItem(id)->SetWindowText(text.c_str());
+    QWidget* control = dlg.Control(id);
+    if (auto* box = qobject_cast<QLineEdit*>(control))
+        box->setText(ToQ(text));
+    else if (auto* combo = qobject_cast<QComboBox*>(control))
+        combo->setEditText(ToQ(text));
+    else if (auto* label = qobject_cast<QLabel*>(control))
+        label->setText(ToQ(text));
+    else if (auto* value = dynamic_cast<ValueLabel*>(control))
+        value->SetText(ToQ(text));
+    else if (auto* log = dynamic_cast<LogView*>(control))
+        log->SetText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->setText(ToQ(text));
 }
 
 std::string Text(const CQuenlithDlg& dlg, int id) {
-    CString text;
-    dlg.GetDlgItem(id)->GetWindowText(text);
-    return text.str();
+    QWidget* control = dlg.Control(id);
+    if (auto* box = qobject_cast<QLineEdit*>(control))
+        return FromQ(box->text());
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return FromQ(combo->currentText());
+    if (auto* label = qobject_cast<QLabel*>(control))
+        return FromQ(label->text());
+    if (auto* value = dynamic_cast<ValueLabel*>(control))
+        return FromQ(value->Text());
+    if (auto* log = dynamic_cast<LogView*>(control))
+        return log->Text();
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        return FromQ(button->text());
+    return {};
 }
 
 void Click(CQuenlithDlg& dlg, int id) {
-    dlg.GetDlgItem(id)->SendMessage(BM_CLICK);
+    if (auto* button = qobject_cast<QAbstractButton*>(dlg.Control(id)))
+        button->click();
+}
+
+bool Checked(const CQuenlithDlg& dlg, int id) {
+    auto* button = qobject_cast<QAbstractButton*>(dlg.Control(id));
+    return button && button->isChecked();
+}
+
+void SetChecked(CQuenlithDlg& dlg, int id, bool checked) {
+    if (auto* button = qobject_cast<QAbstractButton*>(dlg.Control(id)))
+        button->setChecked(checked);
+}
+
+bool Enabled(const CQuenlithDlg& dlg, int id) {
+    QWidget* control = dlg.Control(id);
+    return control && control->isEnabled();
+}
+
+std::string LogText(const CQuenlithDlg& dlg) {
+    return dlg.m_editOutput->Text();
 }
 
 }  // namespace testsupport

@@ -48,23 +48,29 @@ private:
     std::filesystem::path m_old;
 };
 
-// Answers every modal or noisy effect of the layer in advance: message boxes and modal dialogs with OK,
-// file dialogs with Cancel; sounds and programs are recorded instead of played or started. Forgets
-// what the seams recorded before.
+// Answers every modal or noisy effect in advance: message boxes and modal dialogs with OK, file dialogs
+// with Cancel; sounds and programs are recorded instead of played or started. Forgets what the seams
+// recorded before.
 void AnswerEveryEffect();
 // Empties what the seams recorded: message box texts, file dialogs, sounds, programs, dialogs.
 void ForgetRecords();
 
-// Writes `settings` as settings.txt in the folder (nullopt leaves the folder as it is), then makes `dlg`
-// from its template with the folder as the current directory: Create runs LoadSettings, which reads
-// settings.txt from there. When asked, shows the window and makes it the active one, as the user has
+// Writes `settings` as settings.txt in the folder (nullopt leaves the folder as it is), then makes `dlg`'s
+// controls with the folder as the current directory: Create runs LoadSettings, which reads settings.txt
+// from there. When asked, shows the window and makes it the active one, as the user has
 // it, so that focus and painting behave as they do for the user. False when Create fails.
 bool OpenWindow(CQuenlithDlg& dlg, const TempFolder& folder, const std::optional<std::string>& settings,
                 bool show = true);
 
-// The controls as the user uses them.
+// The controls as the user uses them, by their numbers: a box's, a label's or a value's text (the log's
+// with every line break as CR LF), a button's click, a check box's state.
 void SetText(CQuenlithDlg& dlg, int id, const std::string& text);
 std::string Text(const CQuenlithDlg& dlg, int id);
 void Click(CQuenlithDlg& dlg, int id);
+bool Checked(const CQuenlithDlg& dlg, int id);
+void SetChecked(CQuenlithDlg& dlg, int id, bool checked);
+bool Enabled(const CQuenlithDlg& dlg, int id);
+// The log's whole text, with every line break as CR LF.
+std::string LogText(const CQuenlithDlg& dlg);
 
 }  // namespace testsupport

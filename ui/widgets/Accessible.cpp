@@ -1,6 +1,6 @@
 // Names and roles of a dialog's controls for assistive technology, and the interfaces of the controls
 // the layer paints itself.
-#include "platform/impl/Accessible.h"
+#include "ui/widgets/Accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -12,16 +12,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Resources.h"
-#include "platform/Seams.h"
-#include "platform/impl/LogView.h"
-#include "platform/impl/ValueLabel.h"
+#include "ui/widgets/Seams.h"
+#include "ui/widgets/LogView.h"
+#include "ui/widgets/ValueLabel.h"
 
-namespace platform {
+namespace widgets {
 namespace {
 
-constexpr const char* kNoteProperty = "afxNote";
-constexpr const char* kNoteForProperty = "afxNoteFor";  // the status text the note was given with
+constexpr const char* kNoteProperty = "quenlithNote";
+constexpr const char* kNoteForProperty = "quenlithNoteFor";  // the status text the note was given with
 
 bool g_recording = false;
 std::vector<std::string> g_told;
@@ -123,27 +122,6 @@ QAccessibleInterface* MakeAccessible(const QString& className, QObject* object) 
     return MakeAnnouncerAccessible(w);
 }
 
-bool NamedByLabel(ItemKind kind) {
-    switch (kind) {
-        case ItemKind::Edit:
-        case ItemKind::Log:
-        case ItemKind::ValueLabel:
-        case ItemKind::ComboBox:
-        case ItemKind::Bitmap:
-        case ItemKind::Icon:
-        case ItemKind::Custom:
-            return true;
-        default:
-            return false;
-    }
-}
-
-void SetName(QWidget* control, const QString& name) {
-    control->setAccessibleName(name);
-    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
-        combo->lineEdit()->setAccessibleName(name);
-}
-
 }  // namespace
 
 void InstallAccessibleFactory() {
@@ -166,42 +144,6 @@ QString Phrase(const QString& text) {
     if (plain.endsWith(QLatin1Char(':')))
         plain.chop(1);
     return plain;
-}
-
-void NameControl(QWidget* control, const DialogItem& item, const DialogItem* before, QWidget* beforeWidget) {
-    if (item.name) {
-        SetName(control, QString::fromLatin1(item.name));
-        return;
-    }
-    if (item.kind == ItemKind::AutoCheckBox && (item.style & DialogItem::kMultiLine)) {
-        SetName(control, Phrase(QString::fromLatin1(item.text)));  // the wrapped label read as one phrase
-        return;
-    }
-    if (!NamedByLabel(item.kind) || !before || before->kind != ItemKind::Static ||
-        (before->style & DialogItem::kStatus))
-        return;
-    const QString label = QString::fromLatin1(before->text);
-    if (Phrase(label).isEmpty())
-        return;
-    SetName(control, Phrase(label));
-    if (auto* l = qobject_cast<QLabel*>(beforeWidget); l && label.contains(QLatin1Char('&')))
-        l->setBuddy(control);
-}
-
-void LinkLabels(const std::vector<std::pair<const DialogItem*, QWidget*>>& controls) {
-    for (const auto& [item, control] : controls) {
-        if (!item->name)
-            continue;
-        const QString name = QString::fromLatin1(item->name);
-        for (const auto& [labelItem, labelWidget] : controls) {
-            auto* label = qobject_cast<QLabel*>(labelWidget);
-            if (label && labelItem->kind == ItemKind::Static && !(labelItem->style & DialogItem::kStatus) &&
-                !label->buddy() && Phrase(QString::fromLatin1(labelItem->text)) == name) {
-                label->setBuddy(control);
-                break;
-            }
-        }
-    }
 }
 
 void SetAccessibleNote(QWidget* control, const QString& note) {
@@ -272,17 +214,14 @@ bool RepeatsOnly(std::string_view text, std::unordered_set<std::string>& told) {
     return repeats;
 }
 
-}  // namespace platform
-
-namespace seams {
 
 void RecordAccessibleEvents(bool on) {
-    platform::g_recording = on;
-    platform::g_told.clear();
+    g_recording = on;
+    g_told.clear();
 }
 
 std::vector<std::string> TakeAccessibleEvents() {
-    return std::exchange(platform::g_told, {});
+    return std::exchange(g_told, {});
 }
 
-}  // namespace seams
+}  // namespace widgets

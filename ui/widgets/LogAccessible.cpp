@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/impl/Accessible.h"
-#include "platform/impl/LogView.h"
+#include "ui/widgets/Accessible.h"
+#include "ui/widgets/LogView.h"
 
-namespace platform {
+namespace widgets {
 namespace {
 
 class LogAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
@@ -166,7 +166,7 @@ QAccessibleInterface* MakeLogAccessible(LogView* view) {
     return new LogAccessible(view);
 }
 
-}  // namespace platform
+}  // namespace widgets
 
 void LogView::SetQuietRepeats(bool on) {
     m_quietRepeats = on;
@@ -176,7 +176,7 @@ void LogView::SetQuietRepeats(bool on) {
 
 void LogView::TellInserted(std::string_view text, long long start, long long removed,
                            long long lengthBefore) {
-    auto* read = dynamic_cast<platform::LogAccessible*>(QAccessible::queryAccessibleInterface(this));
+    auto* read = dynamic_cast<widgets::LogAccessible*>(QAccessible::queryAccessibleInterface(this));
     if (!read)
         return;
     // Lines dropped from the top to keep the capacity move the insert up by their length.
@@ -185,7 +185,7 @@ void LogView::TellInserted(std::string_view text, long long start, long long rem
     if (removed == 0 && dropped == 0 && start == lengthBefore)
         read->Appended(start);
     // What is told before the log goes quiet counts too: the game's text just before the first roll.
-    if (platform::RepeatsOnly(text, m_told) && m_quietRepeats)
+    if (widgets::RepeatsOnly(text, m_told) && m_quietRepeats)
         return;
     long long caret = 0, end = 0;
     Selection(caret, end);
@@ -195,7 +195,7 @@ void LogView::TellInserted(std::string_view text, long long start, long long rem
         return;
     QAccessibleTextInsertEvent event(this, position, inserted);
     QAccessible::updateAccessibility(&event);
-    platform::ToldInserted(position, inserted);
+    widgets::ToldInserted(position, inserted);
     if (m_announceInserts && !hasFocus())
-        platform::Announce(this, inserted);
+        widgets::Announce(this, inserted);
 }

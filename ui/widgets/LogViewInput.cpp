@@ -11,10 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/LogSeam.h"
-#include "platform/Seams.h"
-#include "platform/WidgetSeam.h"
-#include "platform/impl/LogView.h"
+#include "ui/widgets/Seams.h"
+#include "ui/widgets/LogView.h"
 
 long long LogView::PositionAt(QPoint point) const {
     const int line = std::clamp(verticalScrollBar()->value() + point.y() / m_lineHeight, 0, LineCount() - 1);
@@ -142,21 +140,14 @@ std::optional<std::string> g_menuChoice;
 std::vector<std::string> g_menuItemsShown;
 }  // namespace
 
-namespace seams {
+namespace widgets {
 void ChooseContextMenuItem(std::optional<std::string> text) {
     g_menuChoice = std::move(text);
 }
 std::vector<std::string> TakeContextMenuItems() {
     return std::exchange(g_menuItemsShown, {});
 }
-
-const text::LogModel& LogModelOf(HWND box) {
-    return dynamic_cast<const LogView&>(*WidgetOf(box)).Model();
-}
-double LogCellWidth(HWND box) {
-    return dynamic_cast<const LogView&>(*WidgetOf(box)).CellWidth();
-}
-}  // namespace seams
+}  // namespace widgets
 
 void LogView::contextMenuEvent(QContextMenuEvent* e) {
     Sync();

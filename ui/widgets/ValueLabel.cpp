@@ -1,4 +1,4 @@
-#include "platform/impl/ValueLabel.h"
+#include "ui/widgets/ValueLabel.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,5 +1,5 @@
 // The log view: the scroll bars kept in step with its text, scrolling to the caret, painting what is in view.
-#include "platform/impl/LogView.h"
+#include "ui/widgets/LogView.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/impl/Accessible.h"
+#include "ui/widgets/Accessible.h"
 
 namespace {
 // A terminal's screen: the colours game servers choose are made for it.
@@ -57,7 +57,7 @@ void LogView::SetSelection(long long start, long long end) {
 
 void LogView::ReplaceSelection(std::string_view text) {
     // Where the text went is worked out only while assistive technology listens.
-    const bool tell = platform::AccessibleEventsWanted();
+    const bool tell = widgets::AccessibleEventsWanted();
     long long start = 0, end = 0;
     const long long before = tell ? Length() : 0;
     if (tell)

@@ -6,13 +6,13 @@
 #include <QAccessibleWidget>
 #include <QWidget>
 
-#include "platform/impl/Accessible.h"
+#include "ui/widgets/Accessible.h"
 
-namespace platform {
+namespace widgets {
 namespace {
 
-constexpr const char* kAnnouncerProperty = "afxAnnouncer";
-constexpr const char* kLastAnnouncerProperty = "afxLastAnnouncer";  // on the window: the one shown last
+constexpr const char* kAnnouncerProperty = "quenlithAnnouncer";
+constexpr const char* kLastAnnouncerProperty = "quenlithLastAnnouncer";  // on the window: the one shown last
 constexpr int kAnnouncers = 8;
 
 QList<QWidget*> AnnouncersOf(QWidget* window) {
@@ -59,4 +59,4 @@ void Announce(QWidget* from, const QString& text) {
     announcer->show();
 }
 
-}  // namespace platform
+}  // namespace widgets

@@ -1,6 +1,6 @@
-// Private to the layer's sources: what assistive technology (a screen reader) is told about a dialog's
-// controls: their names and roles, the text a custom-painted control shows, and notes read with a
-// status line.
+// What assistive technology (a screen reader) is told about the windows' controls: the roles of the
+// controls the program paints itself, the text a custom-painted control shows, notes read with a status
+// line, and announcements spoken wherever the focus is.
 #pragma once
 
 #include <QAccessible>
@@ -11,30 +11,20 @@
 #include <utility>
 #include <vector>
 
-struct DialogItem;
 class LogView;
 class QWidget;
 
-namespace platform {
+namespace widgets {
 
 // Set on a status line's label, and on an area its owner paints.
-constexpr const char* kStatusProperty = "afxStatus";
-constexpr const char* kAreaProperty = "afxArea";
+constexpr const char* kStatusProperty = "quenlithStatus";
+constexpr const char* kAreaProperty = "quenlithArea";
 
-// Makes the layer's own controls readable; the first dialog made calls it.
+// Makes the program's own controls readable; each window calls it before it makes them.
 void InstallAccessibleFactory();
 
 // The log's interface: its text, caret and selection.
 QAccessibleInterface* MakeLogAccessible(LogView* view);
-
-// Names `control`, made from `item`, as the item or the label before it says; `before` is the item just
-// before it in the template and `beforeWidget` that item's widget, or both nullptr.
-void NameControl(QWidget* control, const DialogItem& item, const DialogItem* before, QWidget* beforeWidget);
-
-// Makes each label whose text is a control's own name that control's label: a screen reader finds it as
-// the control's label (on this system a combo box is named by its text, and read by its label), and a
-// '&' in it moves the focus to the control.
-void LinkLabels(const std::vector<std::pair<const DialogItem*, QWidget*>>& controls);
 
 // A label's text as one spoken phrase: mnemonic marks and line breaks taken out, a closing colon dropped.
 QString Phrase(const QString& text);
@@ -43,7 +33,7 @@ QString Phrase(const QString& text);
 // control as its description. Assistive technology is told at once; an empty note takes it away.
 void SetAccessibleNote(QWidget* control, const QString& note);
 
-// Records `event` of `control` for a test that asks (seams::RecordAccessibleEvents), with the name or
+// Records `event` of `control` for a test that asks (widgets::RecordAccessibleEvents), with the name or
 // description it leaves; the event itself is the toolkit's to deliver.
 void Told(QWidget* control, QAccessible::Event event);
 // Records an insert of `text` at `position` the same way.
@@ -64,4 +54,4 @@ bool AccessibleEventsWanted();
 // that are not join `told`.
 bool RepeatsOnly(std::string_view text, std::unordered_set<std::string>& told);
 
-}  // namespace platform
+}  // namespace widgets

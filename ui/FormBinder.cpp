@@ -1,0 +1,274 @@
+#include "ui/FormBinder.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <charconv>
+#include <cstdint>
+
+#include "ui/widgets/Accessible.h"
+#include "ui/widgets/ValueLabel.h"
+
+const char* const FormBinder::kBadNumber = "Please enter a whole number from 0 to 4294967295.";
+
+namespace {
+
+// The server's text and the boxes' are 8-bit: each byte is the code point of the same number.
+std::string FromQ(const QString& text) {
+    const QByteArray bytes = text.toLatin1();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+QString ToQ(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// An unsigned 32-bit decimal number, with blanks allowed around it; anything else does not read.
+bool ReadUnsigned(const std::string& text, unsigned& value) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end && (*p == ' ' || *p == '\t'))
+        ++p;
+    while (end > p && (end[-1] == ' ' || end[-1] == '\t'))
+        --end;
+    if (p == end)
+        return false;
+    std::uint32_t v = 0;
+    const auto [last, ec] = std::from_chars(p, end, v, 10);
+    if (ec != std::errc() || last != end)
+        return false;
+    value = v;
+    return true;
+}
+
+}  // namespace
+
+// One control and its member. `changes` counts the control's changes, from its signals; while it stands
+// at `seenAt`, the control still shows what the binding last read or wrote.
+struct FormBinder::Binding {
+    enum class Kind { kNumberBox, kNumberLabel, kTextBox, kTextLabel, kCombo, kCheck };
+
+    Binding(Kind k, QWidget* w) : kind(k), widget(w) {}
+    virtual ~Binding() = default;
+    bool Holds() const { return known && changes == seenAt; }
+    void Seen() {
+        known = true;
+        seenAt = changes;
+    }
+
+    const Kind kind;
+    QPointer<QWidget> widget;
+    unsigned changes = 0;
+    unsigned seenAt = 0;
+    bool known = false;
+    unsigned* number = nullptr;
+    std::string* text = nullptr;
+    int* check = nullptr;
+    // What the control showed when last read or written.
+    unsigned shownNumber = 0;
+    std::string shownText;
+    QString shownQ;  // a label's text as the toolkit handed it out
+    int shownCheck = 0;
+    // The bad text last reported for this box by a background pull.
+    bool reported = false;
+    std::string reportedText;
+};
+
+FormBinder::FormBinder(Complain complain) : m_complain(std::move(complain)) {}
+
+FormBinder::~FormBinder() = default;
+
+void FormBinder::Number(QLineEdit* box, unsigned& value) {
+    auto& b = *m_bindings.emplace_back(std::make_unique<Binding>(Binding::Kind::kNumberBox, box));
+    b.number = &value;
+    QObject::connect(box, &QLineEdit::textChanged, box, [&b] { ++b.changes; });
+}
+
+void FormBinder::Number(ValueLabel* label, unsigned& value) {
+    auto& b = *m_bindings.emplace_back(std::make_unique<Binding>(Binding::Kind::kNumberLabel, label));
+    b.number = &value;
+}
+
+void FormBinder::Text(QLineEdit* box, std::string& value) {
+    auto& b = *m_bindings.emplace_back(std::make_unique<Binding>(Binding::Kind::kTextBox, box));
+    b.text = &value;
+    QObject::connect(box, &QLineEdit::textChanged, box, [&b] { ++b.changes; });
+}
+
+void FormBinder::Text(QLabel* label, std::string& value) {
+    auto& b = *m_bindings.emplace_back(std::make_unique<Binding>(Binding::Kind::kTextLabel, label));
+    b.text = &value;
+}
+
+void FormBinder::ComboText(QComboBox* box, std::string& value) {
+    auto& b = *m_bindings.emplace_back(std::make_unique<Binding>(Binding::Kind::kCombo, box));
+    b.text = &value;
+    // What a push selects depends on the entries too.
+    auto count = [&b] { ++b.changes; };
+    QObject::connect(box, &QComboBox::editTextChanged, box, count);
+    QObject::connect(box, &QComboBox::currentIndexChanged, box, count);
+    QAbstractItemModel* model = box->model();
+    QObject::connect(model, &QAbstractItemModel::dataChanged, box, count);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, box, count);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, box, count);
+    QObject::connect(model, &QAbstractItemModel::rowsMoved, box, count);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, box, count);
+    QObject::connect(model, &QAbstractItemModel::modelReset, box, count);
+}
+
+void FormBinder::Check(QAbstractButton* box, int& value) {
+    auto& b = *m_bindings.emplace_back(std::make_unique<Binding>(Binding::Kind::kCheck, box));
+    b.check = &value;
+    QObject::connect(box, &QAbstractButton::toggled, box, [&b] { ++b.changes; });
+}
+
+bool FormBinder::Pull(bool background) {
+    using Kind = Binding::Kind;
+    for (const auto& binding : m_bindings) {
+        Binding& b = *binding;
+        if (!b.widget)
+            continue;
+        switch (b.kind) {
+            case Kind::kNumberBox: {
+                if (b.Holds()) {
+                    *b.number = b.shownNumber;
+                    break;
+                }
+                auto* box = static_cast<QLineEdit*>(b.widget.data());
+                const std::string shown = FromQ(box->text());
+                unsigned value = 0;
+                if (!ReadUnsigned(shown, value)) {
+                    b.known = false;
+                    if (background && b.reported && b.reportedText == shown)
+                        return false;
+                    b.reported = true;
+                    b.reportedText = shown;
+                    if (m_complain)
+                        m_complain(kBadNumber);
+                    if (box) {
+                        box->setFocus();
+                        box->selectAll();
+                    }
+                    return false;
+                }
+                b.reported = false;
+                *b.number = b.shownNumber = value;
+                b.Seen();
+                break;
+            }
+            case Kind::kNumberLabel: {
+                auto* label = static_cast<ValueLabel*>(b.widget.data());
+                if (!b.known || label->Changes() != b.seenAt) {
+                    unsigned value = 0;
+                    b.shownNumber = ReadUnsigned(FromQ(label->Text()), value) ? value : 0;
+                    b.known = true;
+                    b.seenAt = label->Changes();
+                }
+                *b.number = b.shownNumber;
+                break;
+            }
+            case Kind::kTextBox:
+            case Kind::kCombo:
+                if (!b.Holds()) {
+                    b.shownText = FromQ(b.kind == Kind::kCombo ? static_cast<QComboBox*>(b.widget.data())->currentText()
+                                                               : static_cast<QLineEdit*>(b.widget.data())->text());
+                    b.Seen();
+                }
+                *b.text = b.shownText;
+                break;
+            case Kind::kTextLabel: {
+                // The program is the label's only writer, but it reads what the label shows.
+                auto* label = static_cast<QLabel*>(b.widget.data());
+                if (!b.known || !label->text().isSharedWith(b.shownQ)) {
+                    b.shownQ = label->text();
+                    b.shownText = FromQ(b.shownQ);
+                    b.known = true;
+                }
+                *b.text = b.shownText;
+                break;
+            }
+            case Kind::kCheck:
+                if (!b.Holds()) {
+                    b.shownCheck = static_cast<QAbstractButton*>(b.widget.data())->isChecked() ? 1 : 0;
+                    b.Seen();
+                }
+                *b.check = b.shownCheck;
+                break;
+        }
+    }
+    return true;
+}
+
+void FormBinder::Push() {
+    using Kind = Binding::Kind;
+    for (const auto& binding : m_bindings) {
+        Binding& b = *binding;
+        if (!b.widget)
+            continue;
+        switch (b.kind) {
+            case Kind::kNumberBox:
+                if (b.Holds() && b.shownNumber == *b.number)
+                    break;
+                static_cast<QLineEdit*>(b.widget.data())->setText(QString::number(*b.number));
+                b.shownNumber = *b.number;
+                b.Seen();
+                break;
+            case Kind::kNumberLabel: {
+                auto* label = static_cast<ValueLabel*>(b.widget.data());
+                if (b.known && label->Changes() == b.seenAt && b.shownNumber == *b.number)
+                    break;
+                label->SetNumber(*b.number);
+                b.shownNumber = *b.number;
+                b.known = true;
+                b.seenAt = label->Changes();
+                break;
+            }
+            case Kind::kTextBox:
+                if (b.Holds() && b.shownText == *b.text)
+                    break;
+                static_cast<QLineEdit*>(b.widget.data())->setText(ToQ(*b.text));
+                b.shownText = *b.text;
+                b.Seen();
+                break;
+            case Kind::kTextLabel: {
+                auto* label = static_cast<QLabel*>(b.widget.data());
+                if (b.known && b.shownText == *b.text && label->text().isSharedWith(b.shownQ))
+                    break;
+                label->setText(ToQ(*b.text));
+                b.shownQ = label->text();
+                b.shownText = *b.text;
+                b.known = true;
+                // The label tells of its new name itself; a test that records it hears it here.
+                if (label->property(widgets::kStatusProperty).toBool())
+                    widgets::Told(label, QAccessible::NameChanged);
+                break;
+            }
+            case Kind::kCombo: {
+                // The same text pushed into a box that has not changed since selects the same entry again.
+                if (b.Holds() && b.shownText == *b.text)
+                    break;
+                // Only an entry that is the text itself is selected: one that merely begins with it would
+                // put a longer parse string in place of the one the player typed.
+                auto* combo = static_cast<QComboBox*>(b.widget.data());
+                const QString value = ToQ(*b.text);
+                const int index = combo->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
+                if (index >= 0)
+                    combo->setCurrentIndex(index);
+                if (index < 0 || combo->currentText() != value)
+                    combo->setEditText(value);
+                b.shownText = *b.text;
+                b.Seen();
+                break;
+            }
+            case Kind::kCheck:
+                if (b.Holds() && b.shownCheck == *b.check)
+                    break;
+                static_cast<QAbstractButton*>(b.widget.data())->setChecked(*b.check != 0);
+                b.shownCheck = *b.check != 0 ? 1 : 0;
+                b.Seen();
+                break;
+        }
+    }
+}
