@@ -1,9 +1,9 @@
 #include "app/QuenlithApp.h"
 
-#include "platform/MsgBox.h"
 #include "platform/Resources.h"
 #include "platform/Socket.h"
 #include "res/Program.h"
+#include "sys/MessageBox.h"
 #include "ui/QuenlithDlg.h"
 
 // The program tells the layer its name and resources before anything runs.
@@ -19,7 +19,7 @@ const MessageMap* CQuenlithApp::GetMessageMap() const {
 
 BOOL CQuenlithApp::InitInstance() {
     if (!AfxSocketInit()) {
-        AfxMessageBox(IDP_SOCKETS_INIT_FAILED);
+        sys::ShowMessage(QString::fromLatin1(res::FindString(IDP_SOCKETS_INIT_FAILED)));
         return FALSE;
     }
     AfxEnableControlContainer();

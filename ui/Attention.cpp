@@ -1,8 +1,10 @@
 // A qualifying roll reaches a player who has looked away: rolling to one takes minutes to hours, and a
 // held roll waits while the game's idle time-out runs.
+#include <QString>
 #include <string>
 
-#include "platform/Notify.h"
+#include "platform/impl/QtInternals.h"
+#include "sys/Notify.h"
 #include "ui/QuenlithDlg.h"
 
 namespace {
@@ -19,23 +21,25 @@ std::string RollValues(const CQuenlithDlg& dlg) {
 }  // namespace
 
 void CQuenlithDlg::TellAbsentPlayer(bool accepted) {
-    if (!m_hWnd || GetForegroundWindow() == m_hWnd)
+    QWidget* window = platform::W(m_hWnd);
+    if (!window || sys::IsActiveWindow(window))
         return;
+    const QString values = QString::fromStdString(RollValues(*this));
     if (accepted)
-        ShowDesktopNotification(m_hWnd, "Roll accepted", RollValues(*this) + ". Quenlith kept it.");
+        sys::ShowNotification(window, "Roll accepted", values + ". Quenlith kept it.");
     else
-        ShowDesktopNotification(m_hWnd, "Keep roll?",
-                                RollValues(*this) + ". The roll waits for Accept Roll or Discard Roll.");
-    FlashWindow(m_hWnd, TRUE);
+        sys::ShowNotification(window, "Keep roll?",
+                              values + ". The roll waits for Accept Roll or Discard Roll.");
+    sys::CallForAttention(window);
 }
 
 void CQuenlithDlg::RemindHeldRoll() {
-    if (!m_bRollHeld || !m_bConnected || !m_hWnd || GetForegroundWindow() == m_hWnd)
+    QWidget* window = platform::W(m_hWnd);
+    if (!m_bRollHeld || !m_bConnected || !window || sys::IsActiveWindow(window))
         return;
-    ShowDesktopNotification(
-        m_hWnd, "Keep roll? It has waited a minute",
-        RollValues(*this) +
-            ". The roll still waits for Accept Roll or Discard Roll; the game may drop an "
-            "idle connection.");
-    FlashWindow(m_hWnd, TRUE);
+    sys::ShowNotification(window, "Keep roll? It has waited a minute",
+                          QString::fromStdString(RollValues(*this)) +
+                              ". The roll still waits for Accept Roll or Discard Roll; the game may drop an "
+                              "idle connection.");
+    sys::CallForAttention(window);
 }

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/Effects.h"
+#include "sys/ProgramFile.h"
 
 namespace help {
 namespace {
@@ -35,10 +35,9 @@ CString HelpCommandLine(const std::string& startFolder, const std::string& progr
 }
 
 std::string ProgramFolder() {
-    char path[4096];
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    if (length == 0 || length >= sizeof path - 1)
-        return "";  // unknown, or too long to be whole
+    const std::string path = sys::ProgramFile();
+    if (path.empty())
+        return "";
     return std::filesystem::path(path).parent_path().string();
 }
 

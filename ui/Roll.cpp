@@ -3,8 +3,8 @@
 #include <string>
 
 #include "files/Settings.h"
-#include "platform/Effects.h"
 #include "roll/Matcher.h"
+#include "sys/Sound.h"
 #include "ui/QuenlithDlg.h"
 #include "ui/RollStatsDlg.h"
 
@@ -140,7 +140,7 @@ void CQuenlithDlg::EvaluateRoll() {
         m_bRollHeld = TRUE;
         SetTimer(kReminderTimer, kReminderMs, nullptr);
     }
-    PlaySoundA("gong.wav", nullptr, SND_FILENAME | SND_ASYNC);
+    sys::PlaySound("gong.wav");
     UpdateData(FALSE);
     TellStatus(*this, QualifyingNote(*this), m_strStatus);
     TellAbsentPlayer(m_bAutoAccept != 0);

@@ -1,4 +1,4 @@
-#include "platform/Effects.h"
+#include "sys/Process.h"
 #include "ui/AboutDlg.h"
 #include "ui/Help.h"
 #include "ui/QuenlithDlg.h"
@@ -38,10 +38,7 @@ void CQuenlithDlg::OnHelpButton() {
     // The desktop's opener shows the help with whatever reads it; nothing is said when it cannot.
     const CString command =
         help::HelpCommandLine(m_strStartFolder, help::ProgramFolder(), m_strInstalledGuide);
-    STARTUPINFOA si;
-    PROCESS_INFORMATION pi;
-    CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr,
-                   &si, &pi);
+    sys::StartProgram(command.str());
 }
 
 BOOL CQuenlithDlg::OnCommandHelp() {

@@ -4,15 +4,16 @@
 
 #include "files/Settings.h"
 #include "files/TextFile.h"
-#include "platform/Files.h"
-#include "platform/MsgBox.h"
+#include "platform/impl/QtInternals.h"
 #include "roll/ParseBuilder.h"
+#include "sys/FileDialog.h"
+#include "sys/MessageBox.h"
 #include "ui/QuenlithDlg.h"
 
 void CQuenlithDlg::LoadSettings() {
     files::Settings settings;
     if (!files::ReadSettings("settings.txt", settings)) {
-        AfxMessageBox("Failed to load settings.txt", MB_OK);
+        sys::ShowMessage("Failed to load settings.txt");
         return;
     }
     m_strServer = settings.server;
@@ -43,9 +44,8 @@ void CQuenlithDlg::SendTextFile() {
 }
 
 void CQuenlithDlg::OnSelectFile() {
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, this);
-    if (dialog.DoModal() == IDOK)
-        m_strSendFile = dialog.GetPathName();
+    if (const auto path = sys::ChooseFileToOpen(platform::W(m_hWnd)))
+        m_strSendFile = CString(path->c_str());
 }
 
 void CQuenlithDlg::OnSendFileCheck() {
@@ -89,7 +89,7 @@ void CQuenlithDlg::KeepParseString() {
     const std::string path = (std::filesystem::path(m_strStartFolder) / "settings.txt").string();
     const CString replaces = m_strKeepReplacesFor == m_strMadeParse ? m_strKeepReplaces : CString();
     if (!files::KeepEntry(path.c_str(), server, port, replaces, m_strMadeParse)) {
-        AfxMessageBox("Failed to write settings.txt", MB_OK);
+        sys::ShowMessage("Failed to write settings.txt");
         return;
     }
     // Kept once: the item is offered again after the next use.

@@ -10,6 +10,7 @@
 #include "app/QuenlithApp.h"
 #include "platform/Seams.h"
 #include "platform/WidgetSeam.h"
+#include "sys/Seams.h"
 
 // The program's application object, as the executable has it: the window loads its icon through it.
 CQuenlithApp theApp;
@@ -44,24 +45,24 @@ InFolder::~InFolder() {
 }
 
 void AnswerEveryEffect() {
-    seams::SetMessageBoxAnswer(IDOK);
-    seams::AnswerFileDialogs(std::nullopt);
-    seams::WhileFileDialogOpen(nullptr);
-    seams::RecordSounds(true);
-    seams::RecordProcesses(true);
-    seams::RecordNotifications(true);
-    seams::RecordAlerts(true);
+    sys::seams::AnswerMessageBoxes(true);
+    sys::seams::AnswerFileDialogs(std::nullopt);
+    sys::seams::WhileFileDialogOpen(nullptr);
+    sys::seams::RecordSounds(true);
+    sys::seams::RecordProcesses(true);
+    sys::seams::RecordNotifications(true);
+    sys::seams::RecordAlerts(true);
     seams::AnswerDialogs(IDOK);
     ForgetRecords();
 }
 
 void ForgetRecords() {
-    seams::TakeMessageBoxTexts();
-    seams::TakeFileDialogCount();
-    seams::TakeSounds();
-    seams::TakeProcesses();
-    seams::TakeNotifications();
-    seams::TakeAlerts();
+    sys::seams::TakeMessageBoxTexts();
+    sys::seams::TakeFileDialogCount();
+    sys::seams::TakeSounds();
+    sys::seams::TakeProcesses();
+    sys::seams::TakeNotifications();
+    sys::seams::TakeAlerts();
     seams::TakeDialogs();
 }
 
