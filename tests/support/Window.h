@@ -48,9 +48,9 @@ private:
     std::filesystem::path m_old;
 };
 
-// Answers every modal or noisy effect of the layer in advance: message boxes and modal dialogs with OK,
-// file dialogs with Cancel; sounds and programs are recorded instead of played or started. Forgets
-// what the seams recorded before.
+// Answers every modal or noisy effect in advance: message boxes and modal dialogs with OK, file
+// dialogs with Cancel; sounds, programs, notifications and calls for attention are recorded instead of
+// played, started or shown. Forgets what the seams recorded before.
 void AnswerEveryEffect();
 // Empties what the seams recorded: message box texts, file dialogs, sounds, programs, dialogs.
 void ForgetRecords();
