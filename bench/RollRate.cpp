@@ -19,6 +19,7 @@
 #include "platform/Resources.h"
 #include "platform/Seams.h"
 #include "res/Program.h"
+#include "sys/Seams.h"
 #include "tests/support/DemoServer.h"
 #include "tests/support/Memory.h"
 #include "tests/support/Window.h"
@@ -210,9 +211,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     AfxSetProgramResources(res::Program());
     QApplication app(argc, argv);
-    seams::RecordSounds(true);
-    seams::RecordNotifications(true);
-    seams::RecordAlerts(true);
+    sys::seams::RecordSounds(true);
+    sys::seams::RecordNotifications(true);
+    sys::seams::RecordAlerts(true);
     const testsupport::TempFolder folder("quenlith-bench");
     if (!folder.Made()) {
         std::fprintf(stderr, "cannot make a temporary folder\n");

@@ -44,10 +44,6 @@ struct CRect {
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 
-// Message box styles.
-constexpr UINT MB_OK = 0x0000;
-constexpr UINT MB_ICONEXCLAMATION = 0x0030;
-
 // Window messages the layer routes to message maps.
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_QUERYDRAGICON = 0x0037;
@@ -77,10 +73,6 @@ constexpr UINT MF_SEPARATOR = 0x0800;
 
 // Combo box results.
 constexpr int CB_ERR = -1;
-
-// Sound flags.
-constexpr DWORD SND_ASYNC = 0x0001;
-constexpr DWORD SND_FILENAME = 0x00020000;
 
 constexpr UINT LOWORD(WPARAM w) {
     return static_cast<UINT>(w & 0xFFFF);

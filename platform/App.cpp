@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 
-#include "platform/Effects.h"
 #include "platform/Wnd.h"
 #include "platform/impl/GdiInternals.h"
 #include "platform/impl/Layer.h"
 #include "platform/impl/QtInternals.h"
+#include "sys/MessageBox.h"
+#include "sys/Process.h"
 
 namespace {
 CWinApp* g_app = nullptr;
@@ -70,11 +73,7 @@ void CWinApp::OnHelp() {
             return;
     TakeProgramName(*this);
     const char* name = *platform::ProgramDesktopId() ? platform::ProgramDesktopId() : m_pszAppName;
-    const CString command = CString("xdg-open ") + name + ".hlp";
-    STARTUPINFOA si;
-    PROCESS_INFORMATION pi;
-    CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr,
-                   &si, &pi);
+    sys::StartProgram(std::string("xdg-open ") + name + ".hlp");
 }
 
 platform::CommandFromWindow::CommandFromWindow(CWnd* window) : m_previous(g_commandWindow) {
@@ -105,6 +104,11 @@ int AfxWinMain(int argc, char** argv) {
         QApplication::setDesktopFileName(platform::ToQ(platform::ProgramDesktopId()));
     if (*platform::ProgramVersion())
         QApplication::setApplicationVersion(platform::ToQ(platform::ProgramVersion()));
+    // No timer tick or socket event runs inside a message box, so none can stack a second box on the first.
+    sys::SetAroundMessageBox([](const std::function<void()>& show) {
+        platform::HoldNotifications hold;
+        show();
+    });
     if (!g_app)
         return 1;
     TakeProgramName(*g_app);

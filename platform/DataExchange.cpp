@@ -8,11 +8,11 @@
 #include <charconv>
 #include <cstdint>
 
-#include "platform/MsgBox.h"
 #include "platform/impl/ExchangeMemo.h"
 #include "platform/impl/QtInternals.h"
 #include "platform/impl/ValueLabel.h"
 #include "platform/impl/WidgetText.h"
+#include "sys/MessageBox.h"
 
 using platform::TextKind;
 using platform::W;
@@ -135,7 +135,7 @@ void CDataExchange::Fail(int id, LPCTSTR message) {
         memo.hasReported = true;
         memo.reported = text;
     }
-    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    sys::ShowMessage(platform::ToQ(message), sys::MessageIcon::Warning);
     if (c) {
         c->SetFocus();
         if (auto* e = qobject_cast<QLineEdit*>(W(c->m_hWnd)))

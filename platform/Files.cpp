@@ -4,15 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QFileDialog>
-#include <functional>
-#include <optional>
 #include <string>
 #include <utility>
-
-#include "platform/Seams.h"
-#include "platform/impl/QtInternals.h"
 
 BOOL CStdioFile::Open(LPCTSTR fileName, UINT) {
     Close();
@@ -83,49 +76,4 @@ LPTSTR CStdioFile::ReadString(LPTSTR buffer, UINT max) {
     }
     buffer[n] = '\0';
     return buffer;
-}
-
-namespace {
-bool g_answerFiles = false;
-std::optional<std::string> g_fileAnswer;
-int g_fileDialogs = 0;
-std::function<void()> g_whileFileDialogOpen;
-}  // namespace
-
-namespace seams {
-void AnswerFileDialogs(std::optional<std::string> pathOrCancel) {
-    g_answerFiles = true;
-    g_fileAnswer = std::move(pathOrCancel);
-}
-int TakeFileDialogCount() {
-    return std::exchange(g_fileDialogs, 0);
-}
-void WhileFileDialogOpen(std::function<void()> whileOpen) {
-    g_whileFileDialogOpen = std::move(whileOpen);
-}
-}  // namespace seams
-
-CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR, LPCTSTR fileName, DWORD, LPCTSTR, CWnd* parent)
-    : m_open(openFileDialog), m_fileName(fileName), m_parent(parent) {}
-
-int CFileDialog::DoModal() {
-    ++g_fileDialogs;
-    if (g_answerFiles) {
-        if (g_whileFileDialogOpen)
-            g_whileFileDialogOpen();
-        if (!g_fileAnswer)
-            return IDCANCEL;
-        m_path = CString(g_fileAnswer->c_str());
-        return IDOK;
-    }
-    // Unlike a message box, choosing a file holds nothing back: the roll goes on behind the dialog.
-    QWidget* parent =
-        m_parent && m_parent->m_hWnd ? platform::W(m_parent->m_hWnd) : QApplication::activeWindow();
-    const QString caption = m_open ? QStringLiteral("Open") : QStringLiteral("Save As");
-    const QString chosen = m_open ? QFileDialog::getOpenFileName(parent, caption, platform::ToQ(m_fileName))
-                                  : QFileDialog::getSaveFileName(parent, caption, platform::ToQ(m_fileName));
-    if (chosen.isEmpty())
-        return IDCANCEL;
-    m_path = CString(QFile::encodeName(chosen).constData());
-    return IDOK;
 }

@@ -1,4 +1,4 @@
-// Files: a text file read line by line, and the dialog for choosing a file to open.
+// A text file read line by line.
 #pragma once
 
 #include <cstdio>
@@ -6,7 +6,6 @@
 
 #include "platform/Afx.h"
 #include "platform/CString.h"
-#include "platform/Wnd.h"
 
 class CStdioFile {
 public:
@@ -38,26 +37,4 @@ private:
     // Reads one character, folding CR LF into LF; EOF at the end.
     int Get();
     std::FILE* m_file = nullptr;
-};
-
-constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
-constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
-
-class CFileDialog {
-public:
-    // The default extension, the flags and the filter change nothing: any file may be chosen.
-    CFileDialog(BOOL openFileDialog, LPCTSTR defExt = nullptr, LPCTSTR fileName = nullptr,
-                DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCTSTR filter = nullptr,
-                CWnd* parent = nullptr);
-
-    // IDOK when the user chose a file, IDCANCEL otherwise.
-    int DoModal();
-    // The chosen file's full path.
-    CString GetPathName() const { return m_path; }
-
-private:
-    BOOL m_open;
-    CString m_fileName;
-    CWnd* m_parent;
-    CString m_path;
 };

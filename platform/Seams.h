@@ -13,42 +13,10 @@ class CWnd;
 
 namespace seams {
 
-// Message boxes. With an answer set, a box is not shown: its text is recorded and the answer returned.
-void SetMessageBoxAnswer(std::optional<int> answer);
-std::vector<std::string> TakeMessageBoxTexts();
-
 // Sockets. With init failing, AfxSocketInit returns FALSE. A limit in milliseconds replaces the 20 seconds
 // after which a blocking Connect or Send gives up; 0 restores the normal limit.
 void SetSocketInitFails(bool fails);
 void SetBlockingTimeoutMs(int ms);
-
-}  // namespace seams
-
-namespace seams {
-
-// File dialogs. With an answer set, no dialog is shown: a path answers IDOK with that path, nullopt
-// answers IDCANCEL. The count is of dialogs asked for.
-void AnswerFileDialogs(std::optional<std::string> pathOrCancel);
-int TakeFileDialogCount();
-// While set, an answered file dialog runs `whileOpen` before it answers, as the user's time with the
-// dialog: the event loop may run inside it, and notifications are delivered as with the real dialog.
-void WhileFileDialogOpen(std::function<void()> whileOpen);
-
-// Sounds. While recording, nothing plays; each call is recorded as "name|flags" (flags in hex).
-void RecordSounds(bool on);
-std::vector<std::string> TakeSounds();
-
-// Programs. While recording, nothing starts; each command line is recorded and the start succeeds.
-void RecordProcesses(bool on);
-std::vector<std::string> TakeProcesses();
-// Desktop notifications and calls for attention. While recording, nothing reaches the desktop: each
-// notification is recorded as "summary\nbody", each call for attention as its window.
-void RecordNotifications(bool on);
-std::vector<std::string> TakeNotifications();
-void RecordAlerts(bool on);
-std::vector<HWND> TakeAlerts();
-// With a path set, GetModuleFileNameA answers it as the running program's file; nullopt: the real one.
-void SetModuleFileName(std::optional<std::string> path);
 
 }  // namespace seams
 

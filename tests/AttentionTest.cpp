@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Seams.h"
 #include "platform/WidgetSeam.h"
+#include "sys/Seams.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/Peer.h"
 
@@ -58,8 +58,8 @@ protected:
     std::vector<std::string> Expected(const char* text) const {
         return text ? std::vector<std::string>{text} : std::vector<std::string>{};
     }
-    std::vector<HWND> Alerted(const char* text) const {
-        return text ? std::vector<HWND>{dlg->m_hWnd} : std::vector<HWND>{};
+    std::vector<QWidget*> Alerted(const char* text) const {
+        return text ? std::vector<QWidget*>{seams::WidgetOf(dlg->m_hWnd)} : std::vector<QWidget*>{};
     }
 
     QWidget m_other;  // the window of another program
@@ -76,13 +76,13 @@ TEST_P(AttentionTest, TheRollReachesAPlayerWhoLookedAway) {
     ShowWindow(c.windowActive);
     SetChecked(IDC_AUTO_ACCEPT, c.autoAccept);
     RollAQualifyingOne();
-    EXPECT_EQ(seams::TakeNotifications(), Expected(c.notice));
-    EXPECT_EQ(seams::TakeAlerts(), Alerted(c.notice)) << "the urgency hint";
+    EXPECT_EQ(sys::seams::TakeNotifications(), Expected(c.notice));
+    EXPECT_EQ(sys::seams::TakeAlerts(), Alerted(c.notice)) << "the urgency hint";
 
     // The minute has passed.
     dlg->OnTimer(CQuenlithDlg::kReminderTimer);
-    EXPECT_EQ(seams::TakeNotifications(), Expected(c.reminder));
-    EXPECT_EQ(seams::TakeAlerts(), Alerted(c.reminder));
+    EXPECT_EQ(sys::seams::TakeNotifications(), Expected(c.reminder));
+    EXPECT_EQ(sys::seams::TakeAlerts(), Alerted(c.reminder));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rolls, AttentionTest, ::testing::ValuesIn(kCases),
@@ -97,13 +97,13 @@ TEST_F(AttentionTest, NoReminderOnceTheRollIsAnswered) {
     ShowWindow(false);
     RollAQualifyingOne();
     Click(IDC_DISCARD);
-    seams::TakeNotifications();
+    sys::seams::TakeNotifications();
     dlg->OnTimer(CQuenlithDlg::kReminderTimer);
-    EXPECT_EQ(seams::TakeNotifications(), std::vector<std::string>{}) << "discarded";
+    EXPECT_EQ(sys::seams::TakeNotifications(), std::vector<std::string>{}) << "discarded";
 
     RollAQualifyingOne();
     Click(IDC_DISCONNECT);
-    seams::TakeNotifications();
+    sys::seams::TakeNotifications();
     dlg->OnTimer(CQuenlithDlg::kReminderTimer);
-    EXPECT_EQ(seams::TakeNotifications(), std::vector<std::string>{}) << "disconnected";
+    EXPECT_EQ(sys::seams::TakeNotifications(), std::vector<std::string>{}) << "disconnected";
 }

@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <ostream>
 
-#include "platform/Seams.h"
 #include "platform/WidgetSeam.h"
+#include "sys/Seams.h"
 #include "tests/DialogFixture.h"
 
 namespace {
@@ -84,7 +84,7 @@ TEST_P(NumberBoxTest, PullReadsTheBox) {
         EXPECT_TRUE(dlg->UpdateData(TRUE)) << "'" << v.typed << "'";
         EXPECT_EQ(Member(*dlg, box), v.value) << "'" << v.typed << "'";
     }
-    EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
+    EXPECT_TRUE(sys::seams::TakeMessageBoxTexts().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryNumberBox, NumberBoxTest, ::testing::ValuesIn(kNumberBoxes),
@@ -139,7 +139,7 @@ TEST_P(BadNumberTest, StopsThePullAtThatBox) {
     SetChecked(IDC_USE_STR + 5, true);
 
     EXPECT_FALSE(dlg->UpdateData(TRUE)) << "'" << typed << "'";
-    EXPECT_EQ(seams::TakeMessageBoxTexts(), std::vector<std::string>{kBadUnsignedMessage});
+    EXPECT_EQ(sys::seams::TakeMessageBoxTexts(), std::vector<std::string>{kBadUnsignedMessage});
     CWnd* focus = CWnd::GetFocus();
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(focus->GetDlgCtrlID(), IDC_WANT_TOTAL) << "the bad box has the focus";

@@ -4,8 +4,8 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include "platform/Seams.h"
 #include "platform/WidgetSeam.h"
+#include "sys/Seams.h"
 #include "tests/support/Connection.h"
 #include "tests/support/Peer.h"
 
@@ -21,13 +21,13 @@ void DialogTest::SetUp() {
     testsupport::AnswerEveryEffect();
     // The program's file and the installed guide are in the test's folder, where a test puts the guides
     // Help looks for; blanks in the folder names are as a user's folders may have them.
-    seams::SetModuleFileName(m_folder.Path("the program/quenlith"));
+    sys::seams::SetProgramFile(m_folder.Path("the program/quenlith"));
 }
 
 void DialogTest::TearDown() {
     dlg.reset();
     m_inFolder.reset();
-    seams::SetModuleFileName(std::nullopt);
+    sys::seams::SetProgramFile(std::nullopt);
 }
 
 CQuenlithDlg& DialogTest::Open(std::optional<std::string> settings) {

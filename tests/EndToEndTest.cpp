@@ -9,8 +9,8 @@
 
 #include "link/RollerSock.h"
 #include "platform/LogSeam.h"
-#include "platform/Seams.h"
 #include "platform/WidgetSeam.h"
+#include "sys/Seams.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/DemoServer.h"
 #include "tests/support/SpinUntil.h"
@@ -51,7 +51,7 @@ TEST_F(EndToEndTest, RejectsUntilARollQualifiesThenWaitsForTheUser) {
     SaveScreenshot(*dlg, "keep-roll.png");
     EXPECT_EQ(Text(IDC_CUR_STR), "16");
     EXPECT_EQ(Text(IDC_MAX_TOTAL), "80");
-    EXPECT_EQ(seams::TakeSounds(), std::vector<std::string>{"gong.wav|20001"});
+    EXPECT_EQ(sys::seams::TakeSounds(), std::vector<std::string>{"gong.wav"});
     EXPECT_TRUE(server.WaitForTranscript("Tester\r\nn\r\nn\r\n")) << "nothing is sent for the qualifier";
 
     Click(IDC_DISCARD);
@@ -66,7 +66,7 @@ TEST_F(EndToEndTest, RejectsUntilARollQualifiesThenWaitsForTheUser) {
 TEST_F(EndToEndTest, AutoAcceptSendsTheFileAfterTheAccept) {
     DemoServer server({"--once", "--sequence", kSequence});
     WriteFile("commands.txt", "wear sword\nsay hello\n");
-    seams::AnswerFileDialogs(Path("commands.txt"));
+    sys::seams::AnswerFileDialogs(Path("commands.txt"));
     Open();
     SetChecked(IDC_AUTO_ACCEPT, true);
     Click(IDC_SEND_FILE_CHECK);

@@ -15,6 +15,7 @@
 #include "link/RollerSock.h"
 #include "platform/Seams.h"
 #include "platform/WidgetSeam.h"
+#include "sys/Seams.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/Peer.h"
 #include "tests/support/SpinUntil.h"
@@ -264,10 +265,10 @@ TEST_F(FaultTest, BadValueIsReportedOncePerValueWhileLinesArrive) {
     ASSERT_TRUE(SpinUntil([&] { return Log().find("one") != std::string::npos; }));
     peer.Write("two\r\nthree\r\n");
     ASSERT_TRUE(SpinUntil([&] { return Log().find("three") != std::string::npos; }));
-    EXPECT_EQ(seams::TakeMessageBoxTexts().size(), 1u) << "one box, not one per line";
+    EXPECT_EQ(sys::seams::TakeMessageBoxTexts().size(), 1u) << "one box, not one per line";
     // The user's own Close reports it again, and keeps the window open.
     Click(IDOK);
-    EXPECT_EQ(seams::TakeMessageBoxTexts().size(), 1u);
+    EXPECT_EQ(sys::seams::TakeMessageBoxTexts().size(), 1u);
     EXPECT_FALSE(dlg->HasEnded());
 }
 
@@ -280,17 +281,17 @@ TEST_F(FaultTest, AMendedBoxReportsTheNextBadValueAgain) {
     };
     SetText(IDC_WANT_STR, "eight");
     ASSERT_TRUE(lineArrives("one"));
-    EXPECT_EQ(seams::TakeMessageBoxTexts().size(), 1u);
+    EXPECT_EQ(sys::seams::TakeMessageBoxTexts().size(), 1u);
     SetText(IDC_WANT_STR, "9");
     ASSERT_TRUE(lineArrives("two"));
     EXPECT_EQ(dlg->m_nWanted[0], 9u);
     SetText(IDC_WANT_STR, "eight");
     ASSERT_TRUE(lineArrives("three"));
     ASSERT_TRUE(lineArrives("four"));
-    EXPECT_EQ(seams::TakeMessageBoxTexts().size(), 1u) << "the same bad text, once more after the mend";
+    EXPECT_EQ(sys::seams::TakeMessageBoxTexts().size(), 1u) << "the same bad text, once more after the mend";
     SetText(IDC_WANT_STR, "seven");
     ASSERT_TRUE(lineArrives("five"));
-    EXPECT_EQ(seams::TakeMessageBoxTexts().size(), 1u) << "another bad text is reported too";
+    EXPECT_EQ(sys::seams::TakeMessageBoxTexts().size(), 1u) << "another bad text is reported too";
 }
 
 namespace {
@@ -330,7 +331,7 @@ class BadSettingsTest : public DialogTest, public ::testing::WithParamInterface<
 TEST_P(BadSettingsTest, NeverCrash) {
     const BadSettings& c = GetParam();
     Open(c.file);
-    EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
+    EXPECT_TRUE(sys::seams::TakeMessageBoxTexts().empty());
     if (!c.server.empty()) {
         EXPECT_EQ(Text(IDC_SERVER), c.server);
     }

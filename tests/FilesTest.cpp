@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "link/RollerSock.h"
-#include "platform/Seams.h"
+#include "sys/Seams.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/Connection.h"
 #include "tests/support/Peer.h"
@@ -63,7 +63,7 @@ class SettingsTest : public DialogTest, public ::testing::WithParamInterface<Set
 TEST_P(SettingsTest, FillServerPortAndParseStrings) {
     const SettingsCase& c = GetParam();
     Open(c.file);
-    EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
+    EXPECT_TRUE(sys::seams::TakeMessageBoxTexts().empty());
     EXPECT_EQ(Text(IDC_SERVER), c.server);
     EXPECT_EQ(dlg->m_nPort, c.port);
     EXPECT_EQ(Text(IDC_PORT), std::to_string(c.port));
@@ -87,7 +87,7 @@ TEST_P(MissingSettingsTest, SaysSoAndKeepsTheDefaults) {
         ASSERT_EQ(::mkdir(Path("settings.txt").c_str(), 0700), 0);
     }
     Open(std::nullopt);
-    EXPECT_EQ(seams::TakeMessageBoxTexts(), std::vector<std::string>{"Failed to load settings.txt"});
+    EXPECT_EQ(sys::seams::TakeMessageBoxTexts(), std::vector<std::string>{"Failed to load settings.txt"});
     EXPECT_EQ(Text(IDC_SERVER), kDefaultServer);
     EXPECT_EQ(Text(IDC_PORT), "4449");
     EXPECT_TRUE(Entries(*dlg).empty());
@@ -204,23 +204,23 @@ TEST_F(DialogTest, ChoosingTheFileToSend) {
     Open();
     // Checking the box with no file chosen asks for one; cancelling leaves none, so clearing it asks again.
     Click(IDC_SEND_FILE_CHECK);
-    EXPECT_EQ(seams::TakeFileDialogCount(), 1);
+    EXPECT_EQ(sys::seams::TakeFileDialogCount(), 1);
     EXPECT_TRUE(Checked(IDC_SEND_FILE_CHECK)) << "the dialog's outcome does not change the box";
     Click(IDC_SEND_FILE_CHECK);
-    EXPECT_EQ(seams::TakeFileDialogCount(), 1);
+    EXPECT_EQ(sys::seams::TakeFileDialogCount(), 1);
     EXPECT_FALSE(Checked(IDC_SEND_FILE_CHECK));
     EXPECT_EQ(dlg->m_strSendFile, "");
 
-    seams::AnswerFileDialogs(Path("a.txt"));
+    sys::seams::AnswerFileDialogs(Path("a.txt"));
     Click(IDC_SEND_FILE_CHECK);
     EXPECT_EQ(dlg->m_strSendFile, Path("a.txt").c_str());
     Click(IDC_SEND_FILE_CHECK);
-    EXPECT_EQ(seams::TakeFileDialogCount(), 1) << "with a file chosen the box asks nothing";
+    EXPECT_EQ(sys::seams::TakeFileDialogCount(), 1) << "with a file chosen the box asks nothing";
 
-    seams::AnswerFileDialogs(Path("b.txt"));
+    sys::seams::AnswerFileDialogs(Path("b.txt"));
     Click(IDC_SELECT_FILE);
     EXPECT_EQ(dlg->m_strSendFile, Path("b.txt").c_str()) << "Select file replaces the choice";
-    seams::AnswerFileDialogs(std::nullopt);
+    sys::seams::AnswerFileDialogs(std::nullopt);
     Click(IDC_SELECT_FILE);
     EXPECT_EQ(dlg->m_strSendFile, Path("b.txt").c_str()) << "cancel keeps it";
 }

@@ -4,9 +4,9 @@
 #include <QtGlobal>
 
 #include "platform/App.h"
-#include "platform/Effects.h"
 #include "platform/Resources.h"
 #include "res/Program.h"
+#include "sys/Sound.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ public:
         qDebug("a toolkit debug message");
         // Asked for with no XDG_RUNTIME_DIR, the toolkit warns.
         QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        PlaySoundA(GONG_WAV, nullptr, SND_FILENAME | SND_ASYNC);
-        PlaySoundA("no-such-sound.wav", nullptr, SND_FILENAME | SND_ASYNC);  // the fallback bell
+        sys::PlaySound(GONG_WAV);
+        sys::PlaySound("no-such-sound.wav");  // the fallback bell
         return FALSE;
     }
 };

@@ -2,7 +2,7 @@
 #include <ostream>
 
 #include "link/RollerSock.h"
-#include "platform/Seams.h"
+#include "sys/Seams.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/Peer.h"
 
@@ -68,8 +68,8 @@ TEST_P(EvaluateRollTest, JudgesRollsAgainstTheWantedValues) {
     EXPECT_EQ(Text(IDC_STATUS), c.qualifies ? "Keep roll?" : "Rolling...");
     EXPECT_EQ(Enabled(IDC_ACCEPT), c.qualifies);
     EXPECT_EQ(Enabled(IDC_DISCARD), c.qualifies);
-    EXPECT_EQ(seams::TakeSounds(),
-              c.qualifies ? std::vector<std::string>{"gong.wav|20001"} : std::vector<std::string>{});
+    EXPECT_EQ(sys::seams::TakeSounds(),
+              c.qualifies ? std::vector<std::string>{"gong.wav"} : std::vector<std::string>{});
     for (int i = 0; i < kStatCount; ++i)
         EXPECT_EQ(dlg->m_nMax[i], c.current[i]) << "every maximum is kept, checked or not";
 }
@@ -123,14 +123,14 @@ TEST_F(RollTest, AnswersOnTheWire) {
     // Auto accept answers at once, sounds the gong and leaves both buttons disabled, as a click does:
     // the roll is answered, so a click could only answer the server's next question.
     SetChecked(IDC_AUTO_ACCEPT, true);
-    seams::TakeSounds();
+    sys::seams::TakeSounds();
     Apply(high);
     dlg->EvaluateRoll();
     EXPECT_EQ(peer.Read(3), "y\r\n");
     EXPECT_EQ(Text(IDC_STATUS), "Roll accepted");
     EXPECT_FALSE(Enabled(IDC_ACCEPT));
     EXPECT_FALSE(Enabled(IDC_DISCARD));
-    EXPECT_EQ(seams::TakeSounds(), std::vector<std::string>{"gong.wav|20001"});
+    EXPECT_EQ(sys::seams::TakeSounds(), std::vector<std::string>{"gong.wav"});
     Click(IDC_ACCEPT);
     Click(IDC_DISCARD);
 

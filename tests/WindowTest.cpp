@@ -18,6 +18,7 @@
 #include "platform/Seams.h"
 #include "platform/WidgetSeam.h"
 #include "res/Program.h"
+#include "sys/Seams.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/Peer.h"
 #include "tests/support/SpinUntil.h"
@@ -32,7 +33,7 @@ QWidget* Widget(CWnd* w) {
 TEST_F(DialogTest, OpensReadyWithTheSettingsLoaded) {
     Open("game.example.net\n5000\nFirst %str\nSecond %str\n");
     SaveScreenshot(*dlg, "main-window.png");
-    EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
+    EXPECT_TRUE(sys::seams::TakeMessageBoxTexts().empty());
     EXPECT_EQ(Text(IDC_SERVER), "game.example.net");
     EXPECT_EQ(Text(IDC_PORT), "5000");
     EXPECT_EQ(Text(IDC_PARSE), "First %str") << "the first entry is selected";
@@ -172,7 +173,7 @@ TEST_F(DialogTest, CloseWithABadNumberKeepsTheWindowOpen) {
     SetText(IDC_WANT_STR + 3, "lots");
     Click(IDOK);
     EXPECT_FALSE(dlg->HasEnded());
-    EXPECT_EQ(seams::TakeMessageBoxTexts(), std::vector<std::string>{kBadUnsignedMessage});
+    EXPECT_EQ(sys::seams::TakeMessageBoxTexts(), std::vector<std::string>{kBadUnsignedMessage});
 
     SetText(IDC_WANT_STR + 3, "12");
     Click(IDOK);
@@ -201,7 +202,7 @@ TEST_P(CancelTest, EndsWithoutAPull) {
     }
     EXPECT_TRUE(dlg->HasEnded());
     EXPECT_EQ(dlg->GetEndResult(), IDCANCEL);
-    EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
+    EXPECT_TRUE(sys::seams::TakeMessageBoxTexts().empty());
     EXPECT_EQ(dlg->m_nWanted[0], 8u);
 }
 
@@ -211,12 +212,12 @@ INSTANTIATE_TEST_SUITE_P(EscapeOrCloseBox, CancelTest, ::testing::Bool(),
 TEST_F(DialogTest, HelpOpensTheHelpFileWithoutWaiting) {
     Open();
     Click(IDC_HELP_BUTTON);
-    EXPECT_EQ(seams::TakeProcesses(), std::vector<std::string>{"xdg-open quenlith.hlp"});
+    EXPECT_EQ(sys::seams::TakeProcesses(), std::vector<std::string>{"xdg-open quenlith.hlp"});
     // F1 is the framework's help command, which the application object handles.
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QApplication::sendEvent(Widget(dlg.get()), &f1);
-    EXPECT_EQ(seams::TakeProcesses(), std::vector<std::string>{"xdg-open quenlith.hlp"});
-    EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
+    EXPECT_EQ(sys::seams::TakeProcesses(), std::vector<std::string>{"xdg-open quenlith.hlp"});
+    EXPECT_TRUE(sys::seams::TakeMessageBoxTexts().empty());
 }
 
 // Help looks for what to open in a fixed order; the fixture puts the program's file in "the program/" and
@@ -262,11 +263,11 @@ TEST_P(HelpTest, ButtonAndF1OpenTheFirstHelpFound) {
     const std::string command =
         c.opened ? "xdg-open \"" + Path(c.opened) + "\"" : std::string("xdg-open quenlith.hlp");
     Click(IDC_HELP_BUTTON);
-    EXPECT_EQ(seams::TakeProcesses(), std::vector<std::string>{command}) << "Help";
+    EXPECT_EQ(sys::seams::TakeProcesses(), std::vector<std::string>{command}) << "Help";
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QApplication::sendEvent(Widget(dlg.get()), &f1);
-    EXPECT_EQ(seams::TakeProcesses(), std::vector<std::string>{command}) << "F1";
-    EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
+    EXPECT_EQ(sys::seams::TakeProcesses(), std::vector<std::string>{command}) << "F1";
+    EXPECT_TRUE(sys::seams::TakeMessageBoxTexts().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(SearchOrder, HelpTest, ::testing::ValuesIn(kHelpCases),
@@ -276,19 +277,19 @@ TEST_F(DialogTest, GongFallsBackQuietlyWithoutBlocking) {
     Open();
     for (int i = 0; i < kStatCount; ++i)
         SetText(IDC_CUR_STR + i, "16");  // a roll the default form keeps
-    ASSERT_TRUE(seams::TakeSounds().empty());
-    ASSERT_TRUE(seams::TakeMessageBoxTexts().empty());
+    ASSERT_TRUE(sys::seams::TakeSounds().empty());
+    ASSERT_TRUE(sys::seams::TakeMessageBoxTexts().empty());
     dlg->EvaluateRoll();
-    EXPECT_EQ(seams::TakeSounds(), std::vector<std::string>{"gong.wav|20001"}) << "the roll sounds the gong";
-    EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
+    EXPECT_EQ(sys::seams::TakeSounds(), std::vector<std::string>{"gong.wav"}) << "the roll sounds the gong";
+    EXPECT_TRUE(sys::seams::TakeMessageBoxTexts().empty());
 
     // The same roll with the real player. No gong.wav here, and no sound server on a test machine: the
     // call returns, and says nothing.
-    seams::RecordSounds(false);
+    sys::seams::RecordSounds(false);
     dlg->EvaluateRoll();
-    seams::RecordSounds(true);
-    EXPECT_TRUE(seams::TakeSounds().empty()) << "the gong went to the player, not to the seam";
-    EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
+    sys::seams::RecordSounds(true);
+    EXPECT_TRUE(sys::seams::TakeSounds().empty()) << "the gong went to the player, not to the seam";
+    EXPECT_TRUE(sys::seams::TakeMessageBoxTexts().empty());
     EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "2");
     EXPECT_EQ(Text(IDC_STATUS), "Keep roll?");
     EXPECT_TRUE(Enabled(IDC_ACCEPT));
@@ -303,7 +304,7 @@ TEST_F(DialogTest, ApplicationRunsTheWindowOrEndsWhenSocketsFail) {
     seams::SetSocketInitFails(true);
     EXPECT_FALSE(theApp.InitInstance());
     seams::SetSocketInitFails(false);
-    EXPECT_EQ(seams::TakeMessageBoxTexts(),
+    EXPECT_EQ(sys::seams::TakeMessageBoxTexts(),
               std::vector<std::string>{"Windows sockets initialization failed."});
     EXPECT_TRUE(seams::TakeDialogs().empty());
 }
@@ -386,9 +387,9 @@ TEST_P(KeyTest, ReachesTheServer) {
     std::vector<std::string> programs;
     if (c.program)
         programs.push_back(c.program);
-    EXPECT_EQ(seams::TakeProcesses(), programs);
+    EXPECT_EQ(sys::seams::TakeProcesses(), programs);
     EXPECT_FALSE(dlg->HasEnded());
-    EXPECT_TRUE(seams::TakeMessageBoxTexts().empty());
+    EXPECT_TRUE(sys::seams::TakeMessageBoxTexts().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyTest, ::testing::ValuesIn(kKeyCases),
@@ -454,11 +455,11 @@ TEST_F(DialogTest, RollingGoesOnWhileAFileIsChosen) {
     dlg->m_strSendFile = Path("old.txt").c_str();
     SetChecked(IDC_AUTO_ACCEPT, true);
     SetChecked(IDC_SEND_FILE_CHECK, true);
-    seams::AnswerFileDialogs(Path("new.txt"));
+    sys::seams::AnswerFileDialogs(Path("new.txt"));
     std::string got;
     bool rejected = false, accepted = false;
     int rolls = 0;
-    seams::WhileFileDialogOpen([&] {
+    sys::seams::WhileFileDialogOpen([&] {
         const auto arrived = [&](const std::string& bytes) {
             return SpinUntil([&] {
                 got += peer.TakeWaiting();
@@ -473,12 +474,12 @@ TEST_F(DialogTest, RollingGoesOnWhileAFileIsChosen) {
         rolls = std::stoi(Text(IDC_TOTAL_ROLLS));
     });
     Click(IDC_SELECT_FILE);
-    seams::WhileFileDialogOpen(nullptr);
+    sys::seams::WhileFileDialogOpen(nullptr);
     EXPECT_TRUE(rejected) << got;
     EXPECT_TRUE(accepted) << got;
     EXPECT_EQ(got, "n\r\ny\r\nsay old\r\n");
     EXPECT_EQ(rolls, 2) << "both rolls were judged while the dialog was open";
-    EXPECT_EQ(seams::TakeFileDialogCount(), 1);
+    EXPECT_EQ(sys::seams::TakeFileDialogCount(), 1);
     EXPECT_EQ(dlg->m_strSendFile, Path("new.txt").c_str()) << "the dialog's answer is kept";
 }
 

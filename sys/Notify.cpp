@@ -1,5 +1,5 @@
 // Notifications go to the freedesktop notification service on the session bus.
-#include "platform/Notify.h"
+#include "sys/Notify.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -11,12 +11,11 @@
 #include <QVariantMap>
 #include <QWidget>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/Seams.h"
-#include "platform/impl/Layer.h"
-#include "platform/impl/QtInternals.h"
+#include "sys/Seams.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ const char* const kInterface = "org.freedesktop.Notifications";
 bool g_recordNotifications = false;
 std::vector<std::string> g_notifications;
 bool g_recordAlerts = false;
-std::vector<HWND> g_alerts;
+std::vector<QWidget*> g_alerts;
 
 // The notification each window has up, by the id the service gave it, and the window brought up when
 // one is clicked.
@@ -50,11 +49,11 @@ public:
             if (shown == window)
                 replaces = id;
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, "Notify");
-        const QString desktopId = platform::ToQ(platform::ProgramDesktopId());
+        const QString desktopId = QGuiApplication::desktopFileName();
         QVariantMap hints;
         if (!desktopId.isEmpty())
             hints.insert("desktop-entry", desktopId);
-        call << platform::ToQ(platform::ProgramDisplayName()) << replaces << desktopId << summary << body
+        call << QGuiApplication::applicationDisplayName() << replaces << desktopId << summary << body
              << QStringList{"default", "Show"} << hints << -1;
         auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
         const QPointer<QWidget> target(window);
@@ -99,7 +98,7 @@ private:
 
 }  // namespace
 
-namespace seams {
+namespace sys::seams {
 void RecordNotifications(bool on) {
     g_recordNotifications = on;
 }
@@ -109,35 +108,33 @@ std::vector<std::string> TakeNotifications() {
 void RecordAlerts(bool on) {
     g_recordAlerts = on;
 }
-std::vector<HWND> TakeAlerts() {
+std::vector<QWidget*> TakeAlerts() {
     return std::exchange(g_alerts, {});
 }
-}  // namespace seams
+}  // namespace sys::seams
 
-HWND GetForegroundWindow() {
-    return platform::H(QApplication::activeWindow());
+bool sys::IsActiveWindow(const QWidget* window) {
+    return window && QApplication::activeWindow() == window;
 }
 
-BOOL FlashWindow(HWND window, BOOL) {
+void sys::CallForAttention(QWidget* window) {
     if (!window)
-        return FALSE;
+        return;
     if (g_recordAlerts) {
         g_alerts.push_back(window);
-        return TRUE;
+        return;
     }
-    QApplication::alert(platform::W(window));
-    return TRUE;
+    QApplication::alert(window);
 }
 
-void ShowDesktopNotification(HWND window, const std::string& summary, const std::string& body) {
+void sys::ShowNotification(QWidget* window, const QString& summary, const QString& body) {
     if (g_recordNotifications) {
-        g_notifications.push_back(summary + "\n" + body);
+        g_notifications.push_back((summary + "\n" + body).toStdString());
         return;
     }
     if (!QApplication::instance())
         return;
-    Notifications::Instance().Show(platform::W(window), platform::ToQ(summary.c_str()),
-                                   platform::ToQ(body.c_str()));
+    Notifications::Instance().Show(window, summary, body);
 }
 
 #include "Notify.moc"

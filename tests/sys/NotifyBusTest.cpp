@@ -1,29 +1,20 @@
-// Desktop notifications through a notification service of the test's own, on a private session bus
-// that this test program starts before the application object exists.
+// Desktop notifications through a notification service of the test's own, on the private session bus.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
 #include <string>
 #include <vector>
 
-#include "platform/Notify.h"
-#include "platform/Resources.h"
-#include "res/Program.h"
+#include "sys/Notify.h"
 #include "tests/support/SpinUntil.h"
+#include "tests/sys/PrivateBus.h"
 
 namespace {
-
-// Why the private bus is not there, or "" when it runs.
-std::string g_busProblem;
-bool g_daemonMissing = false;
-QString g_busAddress;
 
 struct NotifyCall {
     QString app;
@@ -53,10 +44,10 @@ public slots:
 class NotifyBusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (g_daemonMissing)
-            GTEST_SKIP() << g_busProblem;
-        ASSERT_EQ(g_busProblem, "");
-        m_service = QDBusConnection::connectToBus(g_busAddress, "fake-notification-service");
+        if (privatebus::DaemonMissing())
+            GTEST_SKIP() << privatebus::Problem();
+        ASSERT_EQ(privatebus::Problem(), "");
+        m_service = QDBusConnection::connectToBus(privatebus::Address(), "fake-notification-service");
         ASSERT_TRUE(m_service.isConnected());
         ASSERT_TRUE(m_service.registerObject("/org/freedesktop/Notifications", &m_fake,
                                              QDBusConnection::ExportAllSlots));
@@ -81,10 +72,6 @@ protected:
     QDBusConnection m_service{""};
 };
 
-HWND Handle(QWidget& widget) {
-    return reinterpret_cast<HWND>(&widget);
-}
-
 }  // namespace
 
 TEST_F(NotifyBusTest, TheServiceGetsTheTextsAndAClickBringsTheWindowUp) {
@@ -93,7 +80,7 @@ TEST_F(NotifyBusTest, TheServiceGetsTheTextsAndAClickBringsTheWindowUp) {
     other.show();
     QApplication::setActiveWindow(&other);
 
-    ShowDesktopNotification(Handle(window), "Keep roll?", "Str 16, Int 15. The roll waits.");
+    sys::ShowNotification(&window, "Keep roll?", "Str 16, Int 15. The roll waits.");
     ASSERT_TRUE(SpinUntil([&] { return m_fake.calls.size() == 1; }));
     const NotifyCall& call = m_fake.calls[0];
     EXPECT_EQ(call.app, "Quenlith");
@@ -111,43 +98,9 @@ TEST_F(NotifyBusTest, TheServiceGetsTheTextsAndAClickBringsTheWindowUp) {
     }));
 
     // The reminder takes the first one's place rather than piling up.
-    ShowDesktopNotification(Handle(window), "Keep roll? It has waited a minute", "Str 16, Int 15.");
+    sys::ShowNotification(&window, "Keep roll? It has waited a minute", "Str 16, Int 15.");
     ASSERT_TRUE(SpinUntil([&] { return m_fake.calls.size() == 2; }));
     EXPECT_EQ(m_fake.calls[1].replaces, 7u);
-}
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The bus is started before the application object, so that the session bus the layer opens is it.
-    QProcess daemon;
-    const QString program = QStandardPaths::findExecutable("dbus-daemon");
-    if (program.isEmpty()) {
-        g_daemonMissing = true;
-        g_busProblem = "dbus-daemon is not installed (Debian package dbus-daemon): no private session bus";
-    } else {
-        daemon.start(program, {"--session", "--print-address", "--nofork"});
-        if (!daemon.waitForStarted(kSafetyMs))
-            g_busProblem = "dbus-daemon did not start";
-        while (g_busProblem.empty() && !daemon.canReadLine())
-            if (!daemon.waitForReadyRead(kSafetyMs))
-                g_busProblem = "dbus-daemon gave no address";
-        if (g_busProblem.empty()) {
-            g_busAddress = QString::fromUtf8(daemon.readLine()).trimmed();
-            qputenv("DBUS_SESSION_BUS_ADDRESS", g_busAddress.toUtf8());
-        }
-    }
-    AfxSetProgramResources(res::Program());
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        ::testing::InitGoogleTest(&argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    if (daemon.state() != QProcess::NotRunning) {
-        daemon.kill();
-        daemon.waitForFinished(kSafetyMs);
-    }
-    return result;
 }
 
 #include "NotifyBusTest.moc"
