@@ -24,14 +24,14 @@ void DropToolkitChatter(QtMsgType type, const QMessageLogContext& context, const
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
+}  // namespace
+
 void QuietToolkitMessages() {
     const char* value = std::getenv("QUENLITH_DEBUG");
     if (value && *value && std::strcmp(value, "0") != 0)
         return;
     g_toolkitHandler = qInstallMessageHandler(&DropToolkitChatter);
 }
-
-}  // namespace
 
 bool CQuenlithApp::InitInstance() {
     if (!net::Init()) {

@@ -8,5 +8,9 @@ public:
     bool InitInstance();
 };
 
+// Keeps the toolkit's debug and warning messages from the terminal unless QUENLITH_DEBUG asks for them;
+// before the application object is made.
+void QuietToolkitMessages();
+
 // The program's entry point, for main: sets up the toolkit and runs the application.
 int QuenlithMain(int argc, char** argv);

@@ -50,15 +50,15 @@ std::string DialogTest::Text(int id) const {
 }
 
 bool DialogTest::Enabled(int id) const {
-    return dlg->GetDlgItem(id)->IsWindowEnabled();
+    return testsupport::Enabled(*dlg, id);
 }
 
 bool DialogTest::Checked(int id) const {
-    return static_cast<CButton*>(dlg->GetDlgItem(id))->GetCheck() != 0;
+    return testsupport::Checked(*dlg, id);
 }
 
 void DialogTest::SetChecked(int id, bool checked) {
-    static_cast<CButton*>(dlg->GetDlgItem(id))->SetCheck(checked ? 1 : 0);
+    testsupport::SetChecked(*dlg, id, checked);
 }
 
 void DialogTest::Click(int id) {
@@ -69,10 +69,9 @@ void DialogTest::ConnectTo(Peer& peer) {
     ASSERT_EQ(testsupport::ConnectToPeer(*dlg, peer), "");
 }
 
-void DialogTest::SaveScreenshot(CWnd& wnd, const std::string& name) const {
+void DialogTest::SaveScreenshot(QWidget& window, const std::string& name) const {
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-    auto* window = seams::WidgetOf(wnd.m_hWnd);
-    window->show();
+    window.show();
     const QString file = QStringLiteral(SCREENSHOT_DIR "/") + QString::fromStdString(name);
-    ASSERT_TRUE(window->grab().save(file)) << file.toStdString();
+    ASSERT_TRUE(window.grab().save(file)) << file.toStdString();
 }

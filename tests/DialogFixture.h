@@ -1,6 +1,6 @@
 // A fresh main window for each test, in a folder of its own that is the current directory for the whole
 // test (settings.txt and gong.wav are looked for there), with every modal or noisy effect answered by
-// the layer's seams.
+// their seams.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "ui/QuenlithDlg.h"
 
 class Peer;
+class QWidget;
 
 class DialogTest : public ::testing::Test {
 protected:
@@ -38,7 +39,7 @@ protected:
     // connection and the status says so.
     void ConnectTo(Peer& peer);
     // Saves a picture of the window into the build tree's screenshot folder.
-    void SaveScreenshot(CWnd& window, const std::string& name) const;
+    void SaveScreenshot(QWidget& window, const std::string& name) const;
 
     std::unique_ptr<CQuenlithDlg> dlg;
 
