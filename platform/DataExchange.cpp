@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <charconv>
 #include <cstdint>
+#include <string>
+#include <type_traits>
 
 #include "platform/MsgBox.h"
 #include "platform/impl/ExchangeMemo.h"
@@ -111,12 +113,12 @@ CWnd* Next(CDataExchange* dx, int id) {
 }
 
 // The control shows `value` still, as the last exchange read it.
-bool StillShows(ExchangeMemo& memo, const CString& value) {
+bool StillShows(ExchangeMemo& memo, const std::string& value) {
     if (!memo.hasText)
         return false;
     if (memo.TextWatched())
-        return memo.TextHolds(memo.hasText, memo.textAt) && memo.text == value;
-    return platform::TextOf(memo.widget, memo.kind).isSharedWith(memo.textSeen) && memo.text == value;
+        return memo.TextHolds(memo.hasText, memo.textAt) && memo.text.str() == value;
+    return platform::TextOf(memo.widget, memo.kind).isSharedWith(memo.textSeen) && memo.text.str() == value;
 }
 
 }  // namespace
@@ -223,7 +225,11 @@ void DDX_Text(CDataExchange* dx, int id, UINT& value) {
     ExchangeNumber(dx, id, memo, value);
 }
 
-void DDX_Text(CDataExchange* dx, int id, CString& value) {
+namespace {
+
+// A text's exchange: a pull gives `read` what the control shows, a push shows `held`.
+template <typename Read>
+void ExchangeText(CDataExchange* dx, int id, const std::string& held, Read read) {
     CWnd* c = Next(dx, id);
     if (!c)
         return;
@@ -231,9 +237,19 @@ void DDX_Text(CDataExchange* dx, int id, CString& value) {
     // A push needs not forget the text read before: a control whose text changes counts the change or
     // holds a new string.
     if (dx->m_bSaveAndValidate)
-        value = TextOf(memo);
-    else if (!StillShows(memo, value))
-        platform::SetText(memo.widget, memo.kind, platform::ToQ(value));
+        read(TextOf(memo));
+    else if (!StillShows(memo, held))
+        platform::SetText(memo.widget, memo.kind, platform::ToQ(held.c_str()));
+}
+
+}  // namespace
+
+void DDX_Text(CDataExchange* dx, int id, CString& value) {
+    ExchangeText(dx, id, value.str(), [&value](const CString& shown) { value = shown; });
+}
+
+void DDX_Text(CDataExchange* dx, int id, std::string& value) {
+    ExchangeText(dx, id, value, [&value](const CString& shown) { value = shown.str(); });
 }
 
 void DDX_Check(CDataExchange* dx, int id, int& value) {
@@ -254,24 +270,41 @@ void DDX_Check(CDataExchange* dx, int id, int& value) {
     memo.checkAt = memo.CheckNow();
 }
 
-void DDX_CBString(CDataExchange* dx, int id, CString& value) {
+namespace {
+
+// Pulls the box's text into `value`, or pushes `value` (the same text as `held`) into the box.
+template <typename Value>
+void ExchangeComboText(CDataExchange* dx, int id, Value& value, const std::string& held) {
     auto* c = static_cast<CComboBox*>(Next(dx, id));
     if (!c)
         return;
     ExchangeMemo& memo = MemoOf(c);
     if (dx->m_bSaveAndValidate) {
-        value = TextOf(memo);
+        if constexpr (std::is_same_v<Value, CString>)
+            value = TextOf(memo);
+        else
+            value = TextOf(memo).str();
         return;
     }
     // The same text pushed into a box that has not changed since selects the same entry again.
-    if (memo.TextHolds(memo.hasPushed, memo.pushedAt) && memo.pushed == value)
+    if (memo.TextHolds(memo.hasPushed, memo.pushedAt) && memo.pushed.str() == held)
         return;
     // Only an entry that is the text itself is selected: one that merely begins with it would put a
     // longer parse string in place of the one the player typed.
-    const int index = c->FindStringExact(-1, value);
+    const int index = c->FindStringExact(-1, held.c_str());
     if (index == CB_ERR || c->SetCurSel(index) == CB_ERR)
-        c->SetWindowText(value);
+        c->SetWindowText(held.c_str());
     memo.hasPushed = true;
-    memo.pushed = value;
+    memo.pushed = CString(held);
     memo.pushedAt = memo.TextNow();
+}
+
+}  // namespace
+
+void DDX_CBString(CDataExchange* dx, int id, CString& value) {
+    ExchangeComboText(dx, id, value, value.str());
+}
+
+void DDX_CBString(CDataExchange* dx, int id, std::string& value) {
+    ExchangeComboText(dx, id, value, value);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "platform/CString.h"
 #include "platform/Wnd.h"
@@ -44,6 +45,9 @@ void DDX_Text(CDataExchange* dx, int id, UINT& value);
 void DDX_Text(CDataExchange* dx, int id, CString& value);
 void DDX_Check(CDataExchange* dx, int id, int& value);
 void DDX_CBString(CDataExchange* dx, int id, CString& value);
+// The same, for a text held as a std::string.
+void DDX_Text(CDataExchange* dx, int id, std::string& value);
+void DDX_CBString(CDataExchange* dx, int id, std::string& value);
 
 // The text shown for a box that does not hold an unsigned number.
 extern const char* const kBadUnsignedMessage;
