@@ -179,8 +179,6 @@ private:
     // checked stats the parse string cannot read.
     bool m_hintShown = false;
     bool m_unplacedShown = false;
-    // An answer with its line end, built in place.
-    std::string m_sendBuffer;
 };
 
 }  // namespace roll

@@ -8,17 +8,14 @@ void CQuenlithDlg::OnConnectButton() {
         m_pSocket->Close();
     }
     // What was left of the last connection is shown, and the new one starts with no telnet state.
-    ReleaseHeldLine();
-    m_recentLines.Clear();
+    m_session.BeginConnection();
     m_pTelnet->Reset();
     m_pSocket->Create();
-    m_bHintShown = FALSE;
-    m_bUnplacedShown = FALSE;
     m_editOutput.SetQuietRepeats(FALSE);
     m_strStatus = "Connecting please hold...";
     UpdateData(FALSE);
     m_btnConnect.EnableWindow(FALSE);
-    if (m_pSocket->Connect(m_strServer, m_nPort)) {
+    if (m_pSocket->Connect(m_strServer.c_str(), m_nPort)) {
         m_ansiServer = text::Parser();  // a new connection starts in the box's style
         AppendOutput("Successfully connected\r\n");
         m_strStatus = "Connected";
@@ -34,7 +31,7 @@ void CQuenlithDlg::OnConnectButton() {
 }
 
 void CQuenlithDlg::OnDisconnectButton() {
-    m_bRollHeld = FALSE;
+    m_session.ForgetHeldRoll();
     winsock::shutdown(m_pSocket->m_hSocket, SD_SEND);
     m_pSocket->Close();
     m_btnConnect.EnableWindow(TRUE);
@@ -48,64 +45,17 @@ void CQuenlithDlg::OnSendButton() {
     m_strSendText += "\r\n";
     // While the server echoes, what is typed is a password: the log keeps only the line end. Logged
     // first, so that a send that ends the connection is told after the line.
-    AppendOutput(m_bServerEchoes ? CString("\r\n") : m_strSendText);
-    m_recentLines.Clear();  // the server has its answer
-    m_pSocket->Send(static_cast<const char*>(m_strSendText), m_strSendText.GetLength());
-    m_strSendText.Empty();
+    AppendOutput(m_bServerEchoes ? CString("\r\n") : CString(m_strSendText));
+    m_session.ForgetRecentLines();  // the server has its answer
+    m_pSocket->Send(m_strSendText.data(), static_cast<int>(m_strSendText.size()));
+    m_strSendText.clear();
     UpdateData(FALSE);
 }
-
-namespace {
-bool EndsLine(const CString& line) {
-    const int n = line.GetLength();
-    return n > 0 && (line[n - 1] == '\r' || line[n - 1] == '\n');
-}
-}  // namespace
 
 void CQuenlithDlg::ProcessIncomingLine() {
     CString line;
     m_pSocket->ReadLine(line);
-    const bool whole = m_pSocket->LastLineWhole() || EndsLine(line);
-    if (!m_strHeldLine.IsEmpty()) {
-        line = m_strHeldLine + line;
-        m_strHeldLine.Empty();
-        KillTimer(kHeldLineTimer);
-    }
-    // A line cut by the network is judged once, on its whole text: the first part of one that may
-    // become a stat line waits a little for the rest.
-    if (!whole && !line.IsEmpty()) {
-        UpdateData(TRUE);
-        if (MayBecomeRollLine(line)) {
-            m_strHeldLine = line;
-            SetTimer(kHeldLineTimer, kHeldLineMs, nullptr);
-            return;
-        }
-    }
-    RouteLine(line);
-}
-
-void CQuenlithDlg::RouteLine(const CString& line) {
-    if (ParseLine(line)) {
-        ReadUnplacedStatsAsZero();
-        m_recentLines.Clear();  // answered now
-        EvaluateRoll();
-    } else if (!m_bLineHeld) {
-        ShowServerLine(line);
-        // The parse string does match a line that ended short; the hint would say it does not.
-        if (!m_bLineEndedShort)
-            HintUnmatchedStatLine(line);
-    }
-}
-
-void CQuenlithDlg::ReleaseHeldLine() {
-    KillTimer(kHeldLineTimer);
-    if (!m_strHeldLine.IsEmpty()) {
-        const CString line = m_strHeldLine;
-        m_strHeldLine.Empty();
-        // It may be the last line of a held roll: a question with no line end after it.
-        RouteLine(line);
-    }
-    ReleaseHeldRoll();
+    m_session.ReceiveLine(line.str(), m_pSocket->LastLineWhole());
 }
 
 void CQuenlithDlg::OnServerEcho(bool echoes) {
@@ -118,19 +68,19 @@ void CQuenlithDlg::OnServerEcho(bool echoes) {
 }
 
 void CQuenlithDlg::OnServerDisconnected() {
-    ReleaseHeldLine();
+    m_session.ReleaseHeldLine();
     AppendOutput("Server disconnected");
     m_pSocket->Close();
     m_bConnected = FALSE;
-    m_bRollHeld = FALSE;
+    m_session.ForgetHeldRoll();
 }
 
 void CQuenlithDlg::OnSocketClosed() {
-    ReleaseHeldLine();
+    m_session.ReleaseHeldLine();
     AppendOutput("Socket disconnected\r\n");
     m_strStatus = "Disconnected";
     m_bConnected = FALSE;
-    m_bRollHeld = FALSE;
+    m_session.ForgetHeldRoll();
     m_btnConnect.EnableWindow(TRUE);
     m_btnDisconnect.EnableWindow(FALSE);
     UpdateData(FALSE);
@@ -139,7 +89,7 @@ void CQuenlithDlg::OnSocketClosed() {
 void CQuenlithDlg::OnServerStoppedReading() {
     // The socket is closed already, so what the held line leads to sends nothing.
     m_bConnected = FALSE;
-    ReleaseHeldLine();
+    m_session.ReleaseHeldLine();
     const int lastLineStart = m_editOutput.LineIndex(m_editOutput.GetLineCount() - 1);
     if (m_editOutput.LineLength(lastLineStart) > 0)
         AppendOutput("\r\n");
@@ -151,14 +101,9 @@ void CQuenlithDlg::OnServerStoppedReading() {
 }
 
 void CQuenlithDlg::OnTimer(UINT_PTR id) {
-    if (id == kReminderTimer) {
-        KillTimer(kReminderTimer);
-        RemindHeldRoll();
-        CDialog::OnTimer(id);
-        return;
-    }
-    if (id == kHeldLineTimer) {
-        ReleaseHeldLine();
+    if (id == kReminderTimer || id == kHeldLineTimer) {
+        m_session.OnTimer(id == kReminderTimer ? roll::SessionTimer::kReminder
+                                               : roll::SessionTimer::kHeldLine);
         CDialog::OnTimer(id);
         return;
     }

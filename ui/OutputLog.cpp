@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "roll/ParseBuilder.h"
 #include "text/PlainText.h"
 #include "ui/QuenlithDlg.h"
 
@@ -98,55 +97,4 @@ void CQuenlithDlg::InsertOutput(const CString& text, OutputFrom from) {
         m_editOutput.SetTextStyle(span.style);
         m_editOutput.ReplaceSel(piece.c_str(), FALSE);
     }
-}
-
-void CQuenlithDlg::HintUnmatchedStatLine(const CString& line) {
-    if (m_bHintShown)
-        return;
-    // Most lines carry no digit at all, but for those of their colour codes; they are passed over
-    // without splitting them into words.
-    const char* text = line;
-    std::string plain;
-    if (text::HasEscape(text)) {
-        plain = text::PlainText(text);
-        text = plain.c_str();
-    }
-    if (!std::strpbrk(text, "0123456789") || roll::CountStatNumbers(text) < 3)
-        return;
-    m_bHintShown = TRUE;
-    const int lastLineStart = m_editOutput.LineIndex(m_editOutput.GetLineCount() - 1);
-    if (m_editOutput.LineLength(lastLineStart) > 0)
-        AppendOutput("\r\n");
-    // What to do comes first, and each line fits the log's width: the log does not wrap.
-    AppendOutput(
-        "[Quenlith] Right-click the stat line above: Use as parse string.\r\n"
-        "The parse string does not match it.\r\n",
-        OutputFrom::kRemark);
-}
-
-void CQuenlithDlg::RemarkUnplacedStats(unsigned stats) {
-    if (m_bUnplacedShown)
-        return;
-    m_bUnplacedShown = TRUE;
-    static const char* const kNames[kStatCount] = {"Str", "Int", "Wis", "Dex", "Con", "Other"};
-    std::vector<const char*> names;
-    for (int i = 0; i < kStatCount; ++i)
-        if (stats & roll::StatBit(i + 1))
-            names.push_back(kNames[i]);
-    std::string list;
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (i > 0)
-            list += i + 1 == names.size() ? " and " : ", ";
-        list += names[i];
-    }
-    const bool one = names.size() == 1;
-    const int lastLineStart = m_editOutput.LineIndex(m_editOutput.GetLineCount() - 1);
-    if (m_editOutput.LineLength(lastLineStart) > 0)
-        AppendOutput("\r\n");
-    const std::string remark = "[Quenlith] The parse string has no placeholder for " + list + ", which " +
-                               (one ? "is" : "are") + " checked: it cannot read " + (one ? "it" : "them") +
-                               ", so no roll can qualify. Add " +
-                               (one ? "its placeholder" : "their placeholders") +
-                               " to the parse string, or untick " + (one ? "it" : "them") + ".\r\n";
-    AppendOutput(remark.c_str(), OutputFrom::kRemark);
 }

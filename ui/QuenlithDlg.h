@@ -1,6 +1,6 @@
 // The main window: it owns the connection, the roll form and every handler. The handlers are thin: the
-// work behind them is the roll engine (roll/), the line reader (link/) and the text files (files/);
-// the window brings the user's entries in (pull) and shows the values (push) where the roll cycle asks.
+// work behind them is the roll session (roll/), the line reader (link/) and the text files (files/);
+// the window brings the user's entries in (pull) and shows the values (push) where the session asks.
 #pragma once
 
 #include <memory>
@@ -14,15 +14,15 @@
 #include "res/Resource.h"
 #include "roll/Matcher.h"
 #include "roll/RollForm.h"
+#include "roll/RollSession.h"
 #include "roll/RollStats.h"
 #include "text/Sgr.h"
-#include "ui/RecentLines.h"
 
 class CRollStatsDlg;
 
 using roll::kStatCount;
 
-// The roll form's numbers and flags are the engine's (roll::RollForm); its texts are the window's.
+// The roll form (roll::RollForm) is shared with the roll session, which the window shows.
 class CQuenlithDlg : public CDialog, public roll::RollForm, public CRollerSockOwner {
 public:
     explicit CQuenlithDlg(CWnd* parent = nullptr);
@@ -30,9 +30,7 @@ public:
 
     enum { IDD = IDD_QUENLITH_DIALOG };
 
-    // Roll engine. With a parse string over several lines, ParseLine holds each line of a roll
-    // (m_bLineHeld) and is true when the last one completes it; a whole stat line that lacks the
-    // question its parse string ends with is held alike, and the roll is true when the question comes.
+    // The roll session's steps (roll::RollSession), for the window's handlers and its tests.
     bool ParseLine(const CString& line);
     static bool MatchToken(const char* templateWord, const char* lineWord, int& value, int& stat);
     void EvaluateRoll();
@@ -56,7 +54,7 @@ public:
 
     // Output log. Text from the server is shown in the colours its escape sequences set; the program's
     // own texts and the lines the user sends in the box's style; its remarks in a style of their own.
-    enum class OutputFrom { kProgram, kServer, kRemark };
+    using OutputFrom = roll::LogOrigin;
     void AppendOutput(CString text, OutputFrom from = OutputFrom::kProgram);
     // Says, once per connection, that a line looks like a stat line the parse string does not match.
     void HintUnmatchedStatLine(const CString& line);
@@ -113,29 +111,49 @@ public:
     CComboBox m_comboParse;
     CEdit m_editOutput;
 
-    // The texts of the roll form, brought in from the controls with the rest of it by a pull
-    // (UpdateData(TRUE)) and out to them by a push (UpdateData(FALSE)).
-    CString m_strServer;
-    CString m_strSendText;
-    CString m_strParse;
-    CString m_strStatus;
+private:
+    // What the roll session asks of the window, done to its controls, its socket and the desktop.
+    class SessionAdapter : public roll::SessionOwner {
+    public:
+        explicit SessionAdapter(CQuenlithDlg& window) : w(window) {}
+        void PullForm() override;
+        void PushForm() override;
+        bool Send(std::string_view bytes) override;
+        void SendTextFile() override;
+        void ShowInLog(std::string_view text, roll::LogOrigin origin) override;
+        bool LogEndsMidLine() override;
+        void SetQuietRepeats(bool quiet) override;
+        void EnableAnswerButtons(bool enable) override;
+        void NoteStatus(std::string_view note) override;
+        void Announce(std::string_view text) override;
+        void Gong() override;
+        bool PlayerAway() override;
+        void NotifyPlayer(std::string_view title, std::string_view body) override;
+        bool Connected() override;
+        void StartTimer(roll::SessionTimer timer, unsigned milliseconds) override;
+        void StopTimer(roll::SessionTimer timer) override;
 
-    // The roll statistics since the program started, and their window once opened.
-    roll::RollStats m_rollStats;
+    private:
+        CQuenlithDlg& w;
+    };
+    SessionAdapter m_sessionOwner{*this};
+
+public:
+    // The roll cycle over this window's form, and the roll statistics since the program started (the
+    // session's), and their window once opened.
+    roll::RollSession m_session;
+    roll::RollStats& m_rollStats;
     std::unique_ptr<CRollStatsDlg> m_pStatsDlg;
-    // The folder the program started in (where settings.txt is), the parse string made from the log
-    // last, and whether this connection has shown the hint about an unmatched stat line.
+    // The folder the program started in (where settings.txt is).
     std::string m_strStartFolder;
     // Where the package installs the user guide, which Help opens when no nearer copy is found.
     std::string m_strInstalledGuide;
+    // The parse string made from the log last.
     CString m_strMadeParse;
     // The settings.txt entry that the entry to keep takes the place of, while the entry to keep is still
     // m_strKeepReplacesFor (the one the answers were set on); otherwise it is added as a new line.
     CString m_strKeepReplaces;
     CString m_strKeepReplacesFor;
-    BOOL m_bHintShown = FALSE;
-    // Whether this connection has said which checked stats the parse string cannot read.
-    BOOL m_bUnplacedShown = FALSE;
 
     HICON m_hIcon;
     CFont m_fontBold;
@@ -145,32 +163,11 @@ public:
     // Between the socket and the line reader: telnet commands are answered and taken out.
     std::unique_ptr<CTelnetStage> m_pTelnet;
     BOOL m_bServerEchoes = FALSE;
-    // The first part of a line that may become a stat line, waiting for the rest.
-    CString m_strHeldLine;
-    // The last line ParseLine saw matched the parse string but ended before a checked stat's value.
-    bool m_bLineEndedShort = false;
-    // With a parse string over several lines: the lines of the roll so far, held out of the log until
-    // its last line comes, the parse string they matched, and whether ParseLine held the last line.
-    roll::RollLines m_rollLines;
-    std::vector<CString> m_heldRollLines;
-    std::string m_strHeldRollParse;
-    bool m_bLineHeld = false;
-    // A whole stat line that lacked the question its parse string ends with waits in m_heldRollLines
-    // for it: the words of the question, and the values the line read.
-    std::string m_strQuestionLeft;
-    unsigned m_nQuestionValues[kStatCount] = {};
-    unsigned m_nQuestionCaptured = 0;
-    int m_nQuestionBlanks = 0;
-    // What the server sent since the program last sent anything, as shown in the log.
-    CRecentLines m_recentLines;
 
-    // The timer that lets a held line go when the rest of it does not come.
+    // The session's timers: the one that lets a held line go when the rest of it does not come, and the
+    // one that reminds the player of a roll that waits.
     static constexpr UINT_PTR kHeldLineTimer = 2;
-    static constexpr UINT kHeldLineMs = 3000;
-    // A roll waits at "Keep roll?", and the timer that reminds the player of it.
-    BOOL m_bRollHeld = FALSE;
     static constexpr UINT_PTR kReminderTimer = 3;
-    static constexpr UINT kReminderMs = 60'000;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -179,37 +176,6 @@ private:
     void BindRollForm(CDataExchange* dx);
     // Inserts `text` in place of the log's selection, in the style its source gives it.
     void InsertOutput(const CString& text, OutputFrom from);
-    // A line as the server sent it: a stat line is judged, anything else is shown.
-    void RouteLine(const CString& line);
-    // A checked stat that the parse string has no placeholder for reads 0, so that no roll qualifies
-    // on a value its line does not hold; the log says so once.
-    void ReadUnplacedStatsAsZero();
-    // Routes the held line, if any, then shows the held lines of a roll that it did not complete.
-    void ReleaseHeldLine();
-    // ParseLine with a parse string over several lines: holds the line while the roll it belongs to is
-    // not complete, and is true once its last line has come.
-    bool ParseRollLine(const CString& line, const CString& parseTemplate);
-    // Holds a whole stat line that lacks the question its parse string ends with (m_strQuestionLeft).
-    void HoldForQuestion(const CString& line, const CString& parseTemplate, unsigned captured);
-    // The next line after one held for its question: true when it is taken (a blank line held, or the
-    // question, which shows it and leaves the roll in m_nCurrent); false when the held line has been
-    // shown and this one is for the caller to route.
-    bool ParseQuestionLine(const CString& line, const CString& parseTemplate);
-    // Shows the held lines of a roll over several lines, or of a line held for its question, in their
-    // order, and forgets them.
-    void ReleaseHeldRoll();
-    // The stats the parse string has a placeholder for, and the parse string they were read from.
-    unsigned PlacedStats(const CString& parseTemplate);
-    CString m_strPlacedStatsOf;
-    unsigned m_nPlacedStats = 0;
-    // Shows a line of the server's in the log, announced, and keeps it among the recent lines.
-    void ShowServerLine(const CString& line);
-    // Whether the first part of a line could become a stat line, or the next line of a held roll.
-    bool MayBecomeRollLine(const CString& part);
-    // Keeps a line shown in the log among the recent lines, or forgets them all once the program sends.
-    void RememberLine(const CString& line);
-    // Judges the roll the server waits on, if the recent lines end with one the parse string matches.
-    void JudgeRecentRoll();
 };
 
 // The host the window offers before settings.txt names one.

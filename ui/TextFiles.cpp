@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "platform/MsgBox.h"
 #include "roll/ParseBuilder.h"
+#include "roll/ParseEntry.h"
 #include "ui/QuenlithDlg.h"
 
 void CQuenlithDlg::LoadSettings() {
@@ -15,7 +16,7 @@ void CQuenlithDlg::LoadSettings() {
         AfxMessageBox("Failed to load settings.txt", MB_OK);
         return;
     }
-    m_strServer = settings.server;
+    m_strServer = settings.server.str();
     m_nPort = settings.port;
     for (const CString& parse : settings.parseStrings)
         m_comboParse.InsertString(m_comboParse.GetCount(), parse);
@@ -23,7 +24,7 @@ void CQuenlithDlg::LoadSettings() {
     m_comboParse.SetCurSel(0);
     // What the box shows now, so that a push before the next pull shows it again.
     if (!settings.parseStrings.empty())
-        m_strParse = settings.parseStrings.front();
+        m_strParse = settings.parseStrings.front().str();
 }
 
 void CQuenlithDlg::SendTextFile() {
@@ -59,9 +60,9 @@ void CQuenlithDlg::UseAsParseString(const CString& lines) {
         return;
     // The answers the server wants stay with the new template.
     UpdateData(TRUE);
-    files::ParseEntry entry = files::SplitEntry(m_strParse);
-    entry.parse = made.c_str();
-    m_strMadeParse = files::JoinEntry(entry);
+    roll::ParseEntry entry = roll::SplitEntry(m_strParse);
+    entry.parse = made;
+    m_strMadeParse = CString(roll::JoinEntry(entry));
     int index = -1;
     for (int i = 0; i < m_comboParse.GetCount() && index < 0; ++i) {
         CString entry;
@@ -73,9 +74,9 @@ void CQuenlithDlg::UseAsParseString(const CString& lines) {
         index = m_comboParse.InsertString(m_comboParse.GetCount(), m_strMadeParse);
     // The roll cycle pulls the box's text with the next line.
     m_comboParse.SetCurSel(index);
-    m_strParse = m_strMadeParse;
+    m_strParse = m_strMadeParse.str();
     // The player need not answer by hand the roll the server waits on.
-    JudgeRecentRoll();
+    m_session.JudgeRecentRoll();
 }
 
 void CQuenlithDlg::KeepParseString() {
