@@ -11,50 +11,6 @@
 
 namespace files {
 
-CString OneLineAnswer(const CString& answer) {
-    std::string text = answer.str();
-    text.resize(std::min(text.find_first_of(std::string_view("\r\n\0", 3)), text.size()));
-    std::erase(text, '\t');
-    return CString(std::move(text));
-}
-
-ParseEntry SplitEntry(const CString& entry) {
-    const std::string& text = entry.str();
-    ParseEntry parts;
-    const size_t first = text.find('\t');
-    if (first == std::string::npos) {
-        parts.parse = entry;
-        return parts;
-    }
-    parts.parse = CString(text.substr(0, first));
-    const size_t second = text.find('\t', first + 1);
-    const CString reroll = OneLineAnswer(CString(text.substr(first + 1, second - first - 1)));
-    if (!reroll.IsEmpty())
-        parts.reroll = reroll;
-    if (second != std::string::npos) {
-        const CString accept =
-            OneLineAnswer(CString(text.substr(second + 1, text.find('\t', second + 1) - second - 1)));
-        if (!accept.IsEmpty())
-            parts.accept = accept;
-    }
-    return parts;
-}
-
-CString JoinEntry(const ParseEntry& entry) {
-    const CString reroll = OneLineAnswer(entry.reroll);
-    const CString accept = OneLineAnswer(entry.accept);
-    const bool defaultReroll = reroll.IsEmpty() || reroll == ParseEntry::kDefaultReroll;
-    const bool defaultAccept = accept.IsEmpty() || accept == ParseEntry::kDefaultAccept;
-    if (defaultReroll && defaultAccept)
-        return entry.parse;
-    std::string text = entry.parse.str();
-    text += '\t';
-    text += defaultReroll ? ParseEntry::kDefaultReroll : reroll.str();
-    if (!defaultAccept)
-        text += '\t' + accept.str();
-    return CString(std::move(text));
-}
-
 bool ReadSettings(const char* path, Settings& settings) {
     CStdioFile file;
     if (!file.Open(path, CStdioFile::modeRead | CStdioFile::typeText))

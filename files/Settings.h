@@ -14,27 +14,6 @@ struct Settings {
     std::vector<CString> parseStrings;  // in file order
 };
 
-// One entry of the parse-string list split into its parts. An entry without a TAB is a bare parse
-// string with the default answers.
-struct ParseEntry {
-    static constexpr const char* kDefaultReroll = "n";
-    static constexpr const char* kDefaultAccept = "y";
-
-    CString parse;
-    CString reroll = kDefaultReroll;
-    CString accept = kDefaultAccept;
-};
-
-// "parse<TAB>reroll<TAB>accept". Each answer is made one line (OneLineAnswer); one that is empty then
-// is the default one. Text after a third TAB is not read.
-ParseEntry SplitEntry(const CString& entry);
-// The entry written back: the bare parse string when both answers are the defaults, else with the
-// answers after it (the accept left out when it is the default).
-CString JoinEntry(const ParseEntry& entry);
-// `answer` as one line to send: cut at its first CR, LF or NUL and with no TAB, so that what the player
-// or a file gives never becomes a second command.
-CString OneLineAnswer(const CString& answer);
-
 // Reads the settings file at `path`. A line that is missing reads as empty; the port line is read as
 // atoi reads it, and a negative one wraps to a large unsigned number. False when the file cannot be
 // opened.

@@ -2,6 +2,8 @@
 // defaults. The window shows them; the engine knows no window.
 #pragma once
 
+#include <string>
+
 namespace roll {
 
 // Stats in their fixed order; arrays of six are indexed by StatIndex minus 1.
@@ -13,8 +15,14 @@ constexpr unsigned StatBit(int statIndex) {
     return 1u << (statIndex - 1);
 }
 
-// The numbers and flags of the form. Numbers are unsigned 32-bit; flags hold 0 or 1.
+// The numbers, flags and texts of the form. Numbers are unsigned 32-bit; flags hold 0 or 1.
 struct RollForm {
+    // The host, the line the player is typing, the parse-string entry and the status line.
+    std::string m_strServer;
+    std::string m_strSendText;
+    std::string m_strParse;
+    std::string m_strStatus = "Ready";
+
     unsigned m_nMax[kStatCount] = {};
     unsigned m_nWanted[kStatCount] = {8, 8, 8, 8, 8, 8};
     unsigned m_nWantedTotal = 80;

@@ -8,10 +8,10 @@
 #include <ostream>
 #include <sstream>
 
-#include "files/Settings.h"
 #include "link/RollerSock.h"
 #include "platform/Seams.h"
 #include "platform/WidgetSeam.h"
+#include "roll/ParseEntry.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/Peer.h"
 #include "tests/support/SpinUntil.h"
@@ -57,11 +57,11 @@ class EntryTest : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(EntryTest, SplitsAndJoinsBack) {
     const EntryCase& c = GetParam();
-    const files::ParseEntry entry = files::SplitEntry(CString(c.entry));
-    EXPECT_EQ(entry.parse.str(), c.parse);
-    EXPECT_EQ(entry.reroll.str(), c.reroll);
-    EXPECT_EQ(entry.accept.str(), c.accept);
-    EXPECT_EQ(files::JoinEntry(entry).str(), c.joined);
+    const roll::ParseEntry entry = roll::SplitEntry(c.entry);
+    EXPECT_EQ(entry.parse, c.parse);
+    EXPECT_EQ(entry.reroll, c.reroll);
+    EXPECT_EQ(entry.accept, c.accept);
+    EXPECT_EQ(roll::JoinEntry(entry), c.joined);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, EntryTest, ::testing::ValuesIn(kEntries),

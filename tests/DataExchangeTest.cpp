@@ -257,8 +257,8 @@ TEST_F(DialogTest, PullAfterPushChangesNothing) {
         for (int f : {d.m_bUseInt, d.m_bUseWis, d.m_bUseDex, d.m_bUseCon, d.m_bUseOther, d.m_bUseTotal,
                       d.m_bUseStr, d.m_bAutoAccept, d.m_bSendFileOnAccept})
             v.push_back(std::to_string(f));
-        for (const CString* s : {&d.m_strServer, &d.m_strSendText, &d.m_strParse, &d.m_strStatus})
-            v.push_back(s->str());
+        for (const std::string* s : {&d.m_strServer, &d.m_strSendText, &d.m_strParse, &d.m_strStatus})
+            v.push_back(*s);
         return v;
     };
     const auto before = snapshot();

@@ -357,7 +357,7 @@ TEST_F(DialogTest, RollStatisticsFollowARollOverFiveLines) {
     SetText(IDC_PARSE, kFiveLineParse);
     SetText(IDC_WANT_STR, "50");
     ASSERT_TRUE(peer.Write(Joined({kFiveLineRoll.begin(), kFiveLineRoll.end() - 1})));
-    ASSERT_TRUE(SpinUntil([&] { return dlg->m_heldRollLines.size() == 4; })) << Log();
+    ASSERT_TRUE(SpinUntil([&] { return dlg->m_session.HeldRollLines().size() == 4; })) << Log();
     EXPECT_EQ(dlg->m_rollStats.Rolls(), 0u) << "four lines of five are no roll yet";
     ASSERT_TRUE(peer.Write(kFiveLineRoll.back() + kFiveLineQuestion));
     EXPECT_EQ(peer.Read(3), "n\r\n") << Log();

@@ -320,7 +320,7 @@ TEST_F(TelnetTest, LinesThatAreAlreadyWholeAreNotHeld) {
     };
     for (const auto& c : cases) {
         Feed(c.bytes);
-        EXPECT_TRUE(dlg->m_strHeldLine.IsEmpty()) << c.why;
+        EXPECT_TRUE(dlg->m_session.HeldLine().empty()) << c.why;
     }
     EXPECT_EQ(dlg->m_nTotalRolls, 3U) << "each stat line judged at once";
 }

@@ -187,7 +187,7 @@ GameOutcome PlayCheckedGame(const GameShape& shape, const std::string& name, con
         // A qualifier waits for the user; the Discard button is what the user has for it.
         if (dlg.m_btnDiscard.IsWindowEnabled()) {
             if (dlg.m_strStatus != "Keep roll?")
-                fault("Discard is offered while the status says \"" + std::string(dlg.m_strStatus.str()) +
+                fault("Discard is offered while the status says \"" + std::string(dlg.m_strStatus) +
                       "\"");
             Stop stop{dlg.m_nTotalRolls, {}};
             std::copy(std::begin(dlg.m_nCurrent), std::end(dlg.m_nCurrent), stop.values.begin());
@@ -199,7 +199,7 @@ GameOutcome PlayCheckedGame(const GameShape& shape, const std::string& name, con
             sinceRoll.restart();
         } else if (sinceRoll.elapsed() > kStallMs) {
             fault("no roll for " + std::to_string(kStallMs / 1000) + " s after roll " +
-                  std::to_string(lastCount) + ", status \"" + std::string(dlg.m_strStatus.str()) + "\"");
+                  std::to_string(lastCount) + ", status \"" + std::string(dlg.m_strStatus) + "\"");
             dlg.OnDisconnectButton();
         }
         if (!dlg.m_bConnected || dlg.m_pSocket->m_hSocket == INVALID_SOCKET)

@@ -5,18 +5,19 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
-#include "platform/CString.h"
+namespace roll {
 
-class CRecentLines {
+class RecentLines {
 public:
     static constexpr std::size_t kCapacity = 32;
     // A line that never ends (a server that sends no line ends) is kept in pieces of about this size.
-    static constexpr int kLineLength = 4096;
+    static constexpr std::size_t kLineLength = 4096;
 
     // Keeps a line; a line shown in pieces is kept whole.
-    void Add(const CString& line) {
-        if (m_count > 0 && !Ends(At(m_count - 1)) && At(m_count - 1).GetLength() < kLineLength) {
+    void Add(const std::string& line) {
+        if (m_count > 0 && !Ends(At(m_count - 1)) && At(m_count - 1).size() < kLineLength) {
             At(m_count - 1) += line;
             return;
         }
@@ -29,16 +30,17 @@ public:
     void Clear() { m_count = 0; }
     std::size_t Size() const { return m_count; }
     // The line `i`, the oldest first.
-    const CString& operator[](std::size_t i) const { return m_lines[(m_first + i) % kCapacity]; }
-    static bool Ends(const CString& line) {
-        const int n = line.GetLength();
-        return n > 0 && (line[n - 1] == '\r' || line[n - 1] == '\n');
+    const std::string& operator[](std::size_t i) const { return m_lines[(m_first + i) % kCapacity]; }
+    static bool Ends(const std::string& line) {
+        return !line.empty() && (line.back() == '\r' || line.back() == '\n');
     }
 
 private:
-    CString& At(std::size_t i) { return m_lines[(m_first + i) % kCapacity]; }
+    std::string& At(std::size_t i) { return m_lines[(m_first + i) % kCapacity]; }
 
-    std::array<CString, kCapacity> m_lines;
+    std::array<std::string, kCapacity> m_lines;
     std::size_t m_first = 0;
     std::size_t m_count = 0;
 };
+
+}  // namespace roll
