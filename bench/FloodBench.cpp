@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Seams.h"
+#include "net/Seams.h"
+#include "sys/Seams.h"
+#include "ui/Modal.h"
+#include "ui/widgets/Seams.h"
 #include "tests/support/DemoServer.h"
 #include "tests/support/Memory.h"
 #include "tests/support/Window.h"
@@ -43,7 +46,7 @@ int main(int argc, char** argv) {
                                 "\nStr: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth\n",
                             false);
     dlg.m_bAutoAccept = 1;
-    dlg.UpdateData(FALSE);
+    dlg.UpdateData(false);
     dlg.OnConnectButton();
     const long startKb = ResidentKb();
     long peakKb = startKb;

@@ -13,7 +13,10 @@
 #include <map>
 #include <string>
 
-#include "platform/Seams.h"
+#include "net/Seams.h"
+#include "sys/Seams.h"
+#include "ui/Modal.h"
+#include "ui/widgets/Seams.h"
 #include "tests/support/Memory.h"
 #include "tests/support/Window.h"
 #include "ui/QuenlithDlg.h"

@@ -13,8 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Resources.h"
-#include "res/Program.h"
 #include "tests/support/CheckedGame.h"
 #include "tests/support/Window.h"
 
@@ -83,7 +81,6 @@ int main(int argc, char** argv) {
             only.emplace_back(argv[++i]);
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    AfxSetProgramResources(res::Program());
     QApplication app(argc, argv);
     testsupport::AnswerEveryEffect();
     const testsupport::TempFolder folder("quenlith-roll-check-");

@@ -16,9 +16,10 @@
 
 #include "bench/MinimalClient.h"
 #include "link/RollerSock.h"
-#include "platform/Resources.h"
-#include "platform/Seams.h"
-#include "res/Program.h"
+#include "net/Seams.h"
+#include "sys/Seams.h"
+#include "ui/Modal.h"
+#include "ui/widgets/Seams.h"
 #include "sys/Seams.h"
 #include "tests/support/DemoServer.h"
 #include "tests/support/Memory.h"
@@ -102,7 +103,7 @@ std::vector<std::string> ServerOptions(const Mode& mode, long long rolls) {
 struct ProgramRun {
     double rate = 0;
     Cpu cpu;
-    UINT rolls = 0;
+    unsigned rolls = 0;
     long rssAfterThousandKb = 0;
     long rssEndKb = 0;
     long peakKb = 0;
@@ -127,15 +128,14 @@ ProgramRun RunProgram(const testsupport::TempFolder& folder, const std::vector<s
     const bool asksPassword = std::find(options.begin(), options.end(), "--telnet") != options.end();
     enum class Step { kName, kPassword, kRolling } step = Step::kName;
     Cpu start;
-    UINT rollsAtStart = 0;
+    unsigned rollsAtStart = 0;
     auto logHas = [&](const char* text) {
-        CString log;
-        dlg.m_editOutput.GetWindowText(log);
-        return log.Find(text) >= 0;
+        const std::string log = dlg.m_editOutput->Text();
+        return log.find(text) != std::string::npos;
     };
     auto send = [&](const char* text) {
         dlg.m_strSendText = text;
-        dlg.UpdateData(FALSE);
+        dlg.UpdateData(false);
         dlg.OnSendButton();
     };
     auto begin = [&] {
@@ -169,9 +169,9 @@ ProgramRun RunProgram(const testsupport::TempFolder& folder, const std::vector<s
             run.rssAfterThousandKb = StatusKb("VmRSS:");
         // A rare qualifier: roll on. Discard is offered only while a roll waits; the status keeps its
         // text until the next roll, and a second "n" would answer a roll the program has not seen.
-        if (dlg.m_btnDiscard.IsWindowEnabled())
+        if (dlg.m_btnDiscard->isEnabled())
             dlg.OnDiscardRoll();
-        if (!dlg.m_bConnected || dlg.m_pSocket->m_hSocket == INVALID_SOCKET)
+        if (!dlg.m_bConnected || !dlg.m_pSocket->IsOpen())
             QApplication::quit();
     });
     check.start(5);
@@ -209,7 +209,6 @@ int main(int argc, char** argv) {
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    AfxSetProgramResources(res::Program());
     QApplication app(argc, argv);
     sys::seams::RecordSounds(true);
     sys::seams::RecordNotifications(true);
@@ -243,9 +242,9 @@ int main(int argc, char** argv) {
             const Cpu floorRun = CpuNow() - floorStart;
             const double floorRate = RateOf(floorServer.ReadOutputLine(5000));
 
-            seams::SetSocketTrace(&Trace);
+            net::seams::SetSocketTrace(&Trace);
             const ProgramRun program = RunProgram(folder, ServerOptions(mode, rolls));
-            seams::SetSocketTrace(nullptr);
+            net::seams::SetSocketTrace(nullptr);
             if (program.rolls + 1 < rolls)
                 std::printf("  %s, round %d: only %u of %lld rolls were evaluated\n", mode.name, round + 1,
                             program.rolls, rolls);

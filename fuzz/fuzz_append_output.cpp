@@ -16,7 +16,7 @@
 #include <string>
 
 #include "fuzz/FuzzWindow.h"
-#include "platform/LogSeam.h"
+#include "ui/widgets/LogView.h"
 #include "res/Resource.h"
 #include "text/LogModel.h"
 
@@ -76,9 +76,9 @@ long long CellsOf(const text::LogModel& model, int line) {
 }
 
 // The position after the last character: the end of the last line.
-long long End(const CEdit& box) {
-    const int start = box.LineIndex(box.GetLineCount() - 1);
-    return static_cast<long long>(start) + box.LineLength(start);
+long long End(const LogView& box) {
+    const int last = box.LineCount() - 1;
+    return box.LineStart(last) + box.LineLength(last);
 }
 
 }  // namespace
@@ -89,23 +89,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    CEdit& box = g_dlg->m_editOutput;
+    LogView& box = *g_dlg->m_editOutput;
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string shown = Shown(text);
     const size_t breaks = CountBreaks(shown);
     const size_t lastPart = shown.size() - (breaks ? shown.rfind("\r\n") + 2 : 0);
-    const int linesBefore = box.GetLineCount();
-    const int lastLengthBefore = box.LineLength(box.LineIndex(linesBefore - 1));
+    const int linesBefore = box.LineCount();
+    const int lastLengthBefore = box.LineLength(linesBefore - 1);
     const long long lengthBefore = End(box);
 
     const bool fromServer = size % 3 != 2;
     const bool exact =
         !(fromServer && g_dlg->m_ansiServer.InSequence()) && shown.find('\x1b') == std::string::npos;
-    g_dlg->AppendOutput(CString(text.data(), static_cast<int>(text.size())),
+    g_dlg->AppendOutput(std::string(text.data(), text.size()),
                         fromServer ? CQuenlithDlg::OutputFrom::kServer : CQuenlithDlg::OutputFrom::kProgram);
 
     // Through the box's positions, after every append: they cost nothing to read.
-    const int lines = box.GetLineCount();
+    const int lines = box.LineCount();
     const long long length = End(box);
     // Only text that passes the capacity trims; text whose escapes were taken out may fall short of it.
     const bool trimmed = lengthBefore + static_cast<long long>(shown.size()) > text::kCapacity;
@@ -122,9 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzwin::Fail("trimming left the log longer than three quarters of its capacity");
     const long long lastLength =
         breaks ? static_cast<long long>(lastPart) : lastLengthBefore + static_cast<long long>(shown.size());
-    if (exact && box.LineLength(box.LineIndex(lines - 1)) != std::min(lastLength, length))
+    if (exact && box.LineLength(lines - 1) != std::min(lastLength, length))
         fuzzwin::Fail("the log's last line is not the end of the text appended");
-    const text::LogModel& model = seams::LogModelOf(box.m_hWnd);
+    const text::LogModel& model = box.Model();
     if (model.LineLength(lines - 1) < 4096 && model.Width(lines - 1) != CellsOf(model, lines - 1))
         fuzzwin::Fail("the last line's width is not the cells of its characters");
 

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto [parse, line] = fuzzwin::SplitInput(data, size);
     fuzzwin::SetText(*g_dlg, IDC_PARSE, parse);
-    if (g_dlg->ParseLine(CString(line.data(), static_cast<int>(line.size()))))
+    if (g_dlg->ParseLine(std::string(line.data(), line.size())))
         g_dlg->EvaluateRoll();
     // Lets the window repaint what changed, as it would between two lines from the server.
     QCoreApplication::processEvents();

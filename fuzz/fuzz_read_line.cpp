@@ -39,7 +39,7 @@ bool IsLineEnd(char c) {
 }
 
 bool ProgramOpen() {
-    return g_dlg->m_pSocket->m_hSocket != INVALID_SOCKET;
+    return g_dlg->m_pSocket->IsOpen();
 }
 
 // Connects the window with the Connect button's handler, which runs whatever state the buttons are in,
@@ -109,7 +109,7 @@ void CheckLine(const std::string& line) {
 void ReadWaiting(bool handle, std::string& got) {
     int idle = 0;
     while (ProgramOpen() && g_dlg->m_pSocket->IsReadable()) {
-        CString line;
+        std::string line;
         g_dlg->m_pSocket->ReadLine(line);
         CheckLine(line.str());
         got += line.str();

@@ -10,13 +10,12 @@
 void CQuenlithDlg::OnConnectButton() {
     UpdateData(true);
     if (m_bConnected) {
-        m_pSocket->ShutdownSend();
+        m_pSocket->ShutdownSending();
         m_pSocket->Close();
     }
     // What was left of the last connection is shown, and the new one starts with no telnet state.
     m_session.BeginConnection();
     m_pTelnet->Reset();
-    m_pSocket->Create();
     m_editOutput->SetQuietRepeats(false);
     m_strStatus = "Connecting please hold...";
     UpdateData(false);
@@ -38,7 +37,7 @@ void CQuenlithDlg::OnConnectButton() {
 
 void CQuenlithDlg::OnDisconnectButton() {
     m_session.ForgetHeldRoll();
-    m_pSocket->ShutdownSend();
+    m_pSocket->ShutdownSending();
     m_pSocket->Close();
     m_btnConnect->setEnabled(true);
     m_btnDisconnect->setEnabled(false);
@@ -53,7 +52,7 @@ void CQuenlithDlg::OnSendButton() {
     // first, so that a send that ends the connection is told after the line.
     AppendOutput(m_bServerEchoes ? std::string("\r\n") : m_strSendText);
     m_session.ForgetRecentLines();  // the server has its answer
-    m_pSocket->SendLine(m_strSendText);
+    m_pSocket->Send(m_strSendText.data(), m_strSendText.size());
     m_strSendText.clear();
     UpdateData(false);
 }

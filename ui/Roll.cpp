@@ -18,7 +18,8 @@ void CQuenlithDlg::PushForm() {
 }
 
 bool CQuenlithDlg::Send(std::string_view bytes) {
-    return m_pSocket->SendLine(bytes);
+    // A send that fails without giving up (the connection is not open) changes nothing here.
+    return m_pSocket->Send(bytes.data(), bytes.size()) || !m_pSocket->SendGaveUp();
 }
 
 void CQuenlithDlg::ShowInLog(std::string_view text, roll::LogOrigin origin) {

@@ -48,7 +48,7 @@ void CQuenlithDlg::SendTextFile() {
     // A line that could not go whole ends the connection, and the sending with it.
     bool stopped = false;
     files::SendFileLines(m_strSendFile, [this, &stopped](const std::string& line) {
-        stopped = !m_pSocket->SendLine(line);
+        stopped = !m_pSocket->Send(line.data(), line.size()) && m_pSocket->SendGaveUp();
         return !stopped;
     });
     if (stopped)

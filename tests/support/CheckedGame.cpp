@@ -148,17 +148,16 @@ GameOutcome PlayCheckedGame(const GameShape& shape, const std::string& name, con
         *use[i] = shape.valueIndex[static_cast<size_t>(i)] >= 0 ? 1 : 0;
     dlg.m_bUseTotal = 0;
     dlg.m_bAutoAccept = 0;
-    dlg.UpdateData(FALSE);
+    dlg.UpdateData(false);
     dlg.OnConnectButton();
 
     // The name, and with telnet the password, as the user types them once their prompts are in the log.
     const auto answerPrompt = [&](const char* prompt, const char* text) {
-        CString log;
-        dlg.m_editOutput.GetWindowText(log);
-        if (log.Find(prompt) < 0)
+        const std::string log = dlg.m_editOutput->Text();
+        if (log.find(prompt) == std::string::npos)
             return false;
         dlg.m_strSendText = text;
-        dlg.UpdateData(FALSE);
+        dlg.UpdateData(false);
         dlg.OnSendButton();
         return true;
     };
@@ -185,7 +184,7 @@ GameOutcome PlayCheckedGame(const GameShape& shape, const std::string& name, con
             playing = false;
         }
         // A qualifier waits for the user; the Discard button is what the user has for it.
-        if (dlg.m_btnDiscard.IsWindowEnabled()) {
+        if (dlg.m_btnDiscard->isEnabled()) {
             if (dlg.m_strStatus != "Keep roll?")
                 fault("Discard is offered while the status says \"" + std::string(dlg.m_strStatus) +
                       "\"");
@@ -202,7 +201,7 @@ GameOutcome PlayCheckedGame(const GameShape& shape, const std::string& name, con
                   std::to_string(lastCount) + ", status \"" + std::string(dlg.m_strStatus) + "\"");
             dlg.OnDisconnectButton();
         }
-        if (!dlg.m_bConnected || dlg.m_pSocket->m_hSocket == INVALID_SOCKET)
+        if (!dlg.m_bConnected || !dlg.m_pSocket->IsOpen())
             QApplication::quit();
     });
     check.start(2);
