@@ -50,7 +50,7 @@ int QuenlithMain(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Quenlith"));
     QApplication::setOrganizationName(QStringLiteral("Quenlith"));
     QApplication::setDesktopFileName(QStringLiteral("quenlith"));
-    QApplication::setApplicationVersion(QString::fromLatin1(kProductVersion));
+    QApplication::setApplicationVersion(QString::fromLatin1(res::kProductVersion));
     CQuenlithApp theApp;
     return theApp.InitInstance() ? 0 : 1;
 }

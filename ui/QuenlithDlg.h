@@ -45,8 +45,10 @@ public:
     bool HasEnded() const { return m_bEnded; }
     int GetEndResult() const { return m_nResult; }
 
-    // The control with this number (res/Resource.h), or nullptr.
+    // The control with this number (res/Resource.h), or nullptr; and the number of a control, or of the
+    // control `widget` is part of (a combo box's edit field), or IDC_STATIC.
     QWidget* Control(int id) const;
+    int IdOf(const QWidget* widget) const;
 
     // Pull (true) brings the player's entries into the form; push (false) shows the form. False when a
     // box did not hold a number: the player was told, the focus is in that box.
