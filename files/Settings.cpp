@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/Files.h"
-#include "roll/Decimal.h"
+#include "text/Decimal.h"
 
 namespace files {
 
@@ -62,7 +62,7 @@ bool ReadSettings(const char* path, Settings& settings) {
     CString line;
     file.ReadString(settings.server);
     file.ReadString(line);
-    settings.port = static_cast<unsigned>(roll::ReadDecimalInt(line));
+    settings.port = static_cast<unsigned>(text::ReadDecimalInt(line));
     while (file.ReadString(line))
         settings.parseStrings.push_back(line);
     return true;

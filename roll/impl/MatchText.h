@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "roll/Decimal.h"
 #include "roll/Matcher.h"
+#include "text/Decimal.h"
 #include "text/PlainText.h"
 
 namespace roll::impl {
@@ -142,7 +142,7 @@ inline bool MatchWords(std::string_view templateWord, std::string_view lineWord,
     if (d == std::string_view::npos || lineWord.size() < d)
         return false;
 
-    value = ReadDecimalInt(lineWord.data() + d);
+    value = text::ReadDecimalInt(lineWord.data() + d);
     // A stat is never 0, and a negative number is no stat.
     if (value <= 0)
         return false;
