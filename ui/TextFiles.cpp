@@ -15,15 +15,15 @@ void CQuenlithDlg::LoadSettings() {
         AfxMessageBox("Failed to load settings.txt", MB_OK);
         return;
     }
-    m_strServer = settings.server;
+    m_strServer = CString(settings.server);
     m_nPort = settings.port;
-    for (const CString& parse : settings.parseStrings)
-        m_comboParse.InsertString(m_comboParse.GetCount(), parse);
+    for (const std::string& parse : settings.parseStrings)
+        m_comboParse.InsertString(m_comboParse.GetCount(), parse.c_str());
     UpdateData(FALSE);
     m_comboParse.SetCurSel(0);
     // What the box shows now, so that a push before the next pull shows it again.
     if (!settings.parseStrings.empty())
-        m_strParse = settings.parseStrings.front();
+        m_strParse = CString(settings.parseStrings.front());
 }
 
 void CQuenlithDlg::SendTextFile() {
@@ -31,8 +31,8 @@ void CQuenlithDlg::SendTextFile() {
     UpdateData(FALSE);
     // A line that could not go whole ends the connection, and the sending with it.
     bool stopped = false;
-    files::SendFileLines(m_strSendFile, [this, &stopped](const CString& line) {
-        stopped = m_pSocket->Send(static_cast<const char*>(line), line.GetLength()) == SOCKET_ERROR &&
+    files::SendFileLines(m_strSendFile.str(), [this, &stopped](const std::string& line) {
+        stopped = m_pSocket->Send(line.data(), static_cast<int>(line.size())) == SOCKET_ERROR &&
                   m_pSocket->SendGaveUp();
         return !stopped;
     });
@@ -88,7 +88,7 @@ void CQuenlithDlg::KeepParseString() {
         box->GetWindowText(port);
     const std::string path = (std::filesystem::path(m_strStartFolder) / "settings.txt").string();
     const CString replaces = m_strKeepReplacesFor == m_strMadeParse ? m_strKeepReplaces : CString();
-    if (!files::KeepEntry(path.c_str(), server, port, replaces, m_strMadeParse)) {
+    if (!files::KeepEntry(path, server.str(), port.str(), replaces.str(), m_strMadeParse.str())) {
         AfxMessageBox("Failed to write settings.txt", MB_OK);
         return;
     }
