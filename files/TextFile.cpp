@@ -1,17 +1,20 @@
 #include "files/TextFile.h"
 
-#include "platform/Files.h"
+#include <algorithm>
+
+#include "files/TextLines.h"
 
 namespace files {
 
-void SendFileLines(const char* path, const std::function<bool(const CString&)>& send) {
-    CStdioFile file;
-    if (!file.Open(path, CStdioFile::modeRead | CStdioFile::typeText | CStdioFile::shareDenyNone))
-        return;
-    char buffer[kMaxCommandLength + 1];
-    while (file.ReadString(buffer, kMaxCommandLength + 1))
-        if (!send(CString(buffer) + "\r\n"))
+void SendFileLines(const std::string& path, const std::function<bool(const std::string&)>& send) {
+    TextLines file(path);
+    std::string line;
+    while (file.NextShorterThan(kMaxCommandLength + 1, line)) {
+        line.resize(std::min(line.find('\0'), line.size()));
+        line += "\r\n";
+        if (!send(line))
             return;
+    }
 }
 
 }  // namespace files

@@ -1,20 +1,21 @@
 // The text files: the input as settings.txt for a window that is made (its Create runs LoadSettings)
-// and destroyed, and the same bytes read line by line with both of CStdioFile's ReadString.
+// and destroyed, the same bytes read line by line both ways the text files read them, and sent as the
+// file of commands.
 //
-// Checks beyond the sanitizers: ReadString into a CString gives the file's lines, CR LF read as one
-// line end, with every byte; ReadString into a 128-byte buffer gives the same lines up to the first
-// one longer than 127 characters, where it stops.
+// Checks beyond the sanitizers: whole lines are the file's lines, CR LF read as one line end, with
+// every byte; lines shorter than 128 characters are the same lines up to the first longer one, where
+// the reading stops; the commands sent are those lines up to their first zero byte, each with CR LF.
 #include <QCoreApplication>
 #include <QEvent>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "files/TextFile.h"
+#include "files/TextLines.h"
 #include "fuzz/FuzzWindow.h"
-#include "platform/Files.h"
 
 namespace {
 
@@ -40,42 +41,52 @@ std::vector<std::string> ExpectedLines(const std::string& bytes) {
     return lines;
 }
 
-void ReadWholeLines(const std::vector<std::string>& expected) {
-    CStdioFile file;
-    if (!file.Open(fuzzwin::Folder().Path("input.txt").c_str(), CStdioFile::modeRead | CStdioFile::typeText))
-        fuzzwin::Fail("cannot open the input file");
-    std::vector<std::string> lines;
-    CString line;
-    while (file.ReadString(line))
-        lines.push_back(line.str());
-    if (lines != expected)
-        fuzzwin::Fail("ReadString(CString&) gave other lines than the file holds");
-    if (!line.IsEmpty())
-        fuzzwin::Fail("ReadString(CString&) left text in the line at the end of the file");
+std::string InputPath() {
+    return fuzzwin::Folder().Path("input.txt");
 }
 
-void ReadBoundedLines(const std::vector<std::string>& expected) {
-    constexpr UINT kBuffer = 128;
-    CStdioFile file;
-    if (!file.Open(fuzzwin::Folder().Path("input.txt").c_str(), CStdioFile::modeRead | CStdioFile::typeText))
+void ReadWholeLines(const std::vector<std::string>& expected) {
+    files::TextLines file(InputPath());
+    if (!file.IsOpen())
         fuzzwin::Fail("cannot open the input file");
-    // On the heap at its exact size, so that a write past its end is caught.
-    const auto buffer = std::make_unique<char[]>(kBuffer);
-    size_t i = 0;
-    while (file.ReadString(buffer.get(), kBuffer)) {
-        if (i == expected.size() || expected[i].size() >= kBuffer)
-            fuzzwin::Fail("ReadString(buffer, 128) gave a line it should not");
-        // The buffer's text ends at its first zero byte, as its readers take it.
-        const std::string& want = expected[i];
-        const size_t zero = want.find('\0');
-        const std::string shown = want.substr(0, zero);
-        if (std::strlen(buffer.get()) != shown.size() ||
-            std::memcmp(buffer.get(), shown.data(), shown.size()) != 0)
-            fuzzwin::Fail("ReadString(buffer, 128) gave another line than the file holds");
-        ++i;
-    }
-    if (i < expected.size() && expected[i].size() < kBuffer)
-        fuzzwin::Fail("ReadString(buffer, 128) stopped before a line that fits");
+    std::vector<std::string> lines;
+    std::string line;
+    while (file.Next(line))
+        lines.push_back(line);
+    if (lines != expected)
+        fuzzwin::Fail("Next gave other lines than the file holds");
+    if (!line.empty())
+        fuzzwin::Fail("Next left text in the line at the end of the file");
+}
+
+// The lines up to the first one of 128 characters or more.
+std::vector<std::string> ShortLines(const std::vector<std::string>& expected) {
+    const auto longLine = std::find_if(expected.begin(), expected.end(),
+                                       [](const std::string& line) { return line.size() > 127; });
+    return {expected.begin(), longLine};
+}
+
+void ReadShortLines(const std::vector<std::string>& expected) {
+    files::TextLines file(InputPath());
+    std::vector<std::string> lines;
+    std::string line;
+    while (file.NextShorterThan(128, line))
+        lines.push_back(line);
+    if (lines != ShortLines(expected))
+        fuzzwin::Fail("NextShorterThan(128) gave other lines than the file's up to its first long one");
+}
+
+void SendLines(const std::vector<std::string>& expected) {
+    std::string sent;
+    files::SendFileLines(InputPath(), [&sent](const std::string& line) {
+        sent += line;
+        return true;
+    });
+    std::string want;
+    for (const std::string& line : ShortLines(expected))
+        want += line.substr(0, line.find('\0')) + "\r\n";
+    if (sent != want)
+        fuzzwin::Fail("SendFileLines sent other commands than the file's lines");
 }
 
 }  // namespace
@@ -97,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!fuzzwin::Folder().WriteFile("input.txt", bytes))
         fuzzwin::Fail("cannot write a file in the temporary folder");
     const std::vector<std::string> expected = ExpectedLines(bytes);
-    ReadBoundedLines(expected);
+    ReadShortLines(expected);
     ReadWholeLines(expected);
+    SendLines(expected);
     return 0;
 }

@@ -1,8 +1,8 @@
-#include "roll/Decimal.h"
+#include "text/Decimal.h"
 
 #include <climits>
 
-namespace roll {
+namespace text {
 
 int ReadDecimalInt(const char* p) {
     if (!p)
@@ -22,4 +22,4 @@ int ReadDecimalInt(const char* p) {
     return magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
 }
 
-}  // namespace roll
+}  // namespace text
