@@ -41,7 +41,7 @@ bool CQuenlithApp::InitInstance() {
     CQuenlithDlg dlg;
     dlg.DoModal();
     // The window has closed, so the program ends.
-    return true;
+    return false;
 }
 
 int QuenlithMain(int argc, char** argv) {
@@ -52,5 +52,7 @@ int QuenlithMain(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("quenlith"));
     QApplication::setApplicationVersion(QString::fromLatin1(res::kProductVersion));
     CQuenlithApp theApp;
-    return theApp.InitInstance() ? 0 : 1;
+    if (theApp.InitInstance())
+        return QApplication::exec();
+    return 0;
 }

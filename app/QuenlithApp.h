@@ -4,7 +4,8 @@
 
 class CQuenlithApp {
 public:
-    // Runs the program: false when it could not start (the player has been told why).
+    // Runs the main window until it closes. False: the program then ends rather than run an event loop
+    // of its own, also when sockets cannot be used (the player has been told so).
     bool InitInstance();
 };
 

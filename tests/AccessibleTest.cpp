@@ -10,8 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Seams.h"
-#include "platform/WidgetSeam.h"
+#include "net/Seams.h"
+#include "sys/Seams.h"
+#include "ui/Modal.h"
+#include "ui/widgets/Seams.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/Peer.h"
 #include "tests/support/SpinUntil.h"
@@ -80,7 +82,7 @@ class NameTest : public DialogTest, public ::testing::WithParamInterface<NameCas
 
 TEST_P(NameTest, ControlIsNamedForWhatItIs) {
     Open();
-    CWnd* control = dlg->GetDlgItem(GetParam().id);
+    CWnd* control = dlg->Control(GetParam().id);
     ASSERT_NE(control, nullptr);
     QAccessibleInterface* read = Read(*control);
     ASSERT_NE(read, nullptr);
@@ -112,8 +114,8 @@ TEST_F(DialogTest, EveryControlOfTheWindowsHasAName) {
 TEST_F(DialogTest, ValueReadsAsItsNumberUnderItsName) {
     Open();
     dlg->m_nCurrent[2] = 17;
-    dlg->UpdateData(FALSE);
-    QAccessibleInterface* read = Read(*dlg->GetDlgItem(IDC_CUR_STR + 2));
+    dlg->UpdateData(false);
+    QAccessibleInterface* read = Read(*dlg->Control(IDC_CUR_STR + 2));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(Name(read), "Wis, current");
     EXPECT_EQ(read->text(QAccessible::Value), "17");
@@ -152,7 +154,7 @@ TEST_F(DialogTest, TabFollowsTheTemplateAndShiftTabGoesBack) {
     for (int id : {IDC_USE_TOTAL, IDC_AUTO_ACCEPT, IDC_HELP_BUTTON, IDC_SEND_FILE_CHECK, IDC_SELECT_FILE, 1})
         order.push_back(id);
 
-    dlg->GetDlgItem(1)->SetFocus();
+    dlg->Control(1)->SetFocus();
     std::vector<int> forward = {1};
     for (size_t i = 1; i < order.size(); ++i)
         forward.push_back(Press(Qt::Key_Tab, Qt::NoModifier));
@@ -167,7 +169,7 @@ TEST_F(DialogTest, TabFollowsTheTemplateAndShiftTabGoesBack) {
 class StatusTellsTest : public DialogTest {
 protected:
     void TearDown() override {
-        seams::RecordAccessibleEvents(false);
+        widgets::RecordAccessibleEvents(false);
         DialogTest::TearDown();
     }
 };
@@ -176,7 +178,7 @@ TEST_F(StatusTellsTest, CountEveryHundredRollsAndWhyTheGongSounds) {
     Open();
     Peer peer;
     ConnectTo(peer);
-    seams::RecordAccessibleEvents(true);
+    widgets::RecordAccessibleEvents(true);
 
     std::string rolls;
     for (int i = 0; i < 250; ++i)
@@ -200,10 +202,10 @@ TEST_F(StatusTellsTest, CountEveryHundredRollsAndWhyTheGongSounds) {
         "name|Keep roll? Roll qualifies: Str 18, Int 17, Wis 16, Dex 15, Con 14, Other 9, Total 80",
         "announce|Roll qualifies: Str 18, Int 17, Wis 16, Dex 15, Con 14, Other 9, Total 80. Keep roll?",
     };
-    EXPECT_EQ(seams::TakeAccessibleEvents(), expected);
+    EXPECT_EQ(widgets::TakeAccessibleEvents(), expected);
 
     Click(IDC_ACCEPT);
-    EXPECT_EQ(seams::TakeAccessibleEvents(),
+    EXPECT_EQ(widgets::TakeAccessibleEvents(),
               (std::vector<std::string>{"name|Roll accepted", "announce|Roll accepted"}))
         << "the note goes with the text it came with";
 }
@@ -213,11 +215,11 @@ TEST_F(StatusTellsTest, AutoAcceptAnnouncesTheRollAndThatItWasTaken) {
     SetChecked(IDC_AUTO_ACCEPT, true);
     Peer peer;
     ConnectTo(peer);
-    seams::RecordAccessibleEvents(true);
+    widgets::RecordAccessibleEvents(true);
     ASSERT_TRUE(peer.Write("Str: 18 Int: 17 Wis: 16 Dex: 15 Con: 14 Cha: 9\r\n"));
     EXPECT_EQ(peer.Read(3), "y\r\n");
     std::vector<std::string> announced;
-    for (const std::string& event : seams::TakeAccessibleEvents())
+    for (const std::string& event : widgets::TakeAccessibleEvents())
         if (event.starts_with("announce|"))
             announced.push_back(event.substr(9));
     EXPECT_EQ(
@@ -237,7 +239,7 @@ TEST_F(DialogTest, LogReadsAsTextAndItsCaretMovesByKey) {
     Open();
     dlg->AppendOutput("Welcome to Caf\xC3\xA9 Noir\nWhat is your name? ");
     const std::string shown = Log();
-    QWidget* view = seams::WidgetOf(dlg->m_editOutput.m_hWnd);
+    QWidget* view = dlg->m_editOutput;
     QAccessibleInterface* read = QAccessible::queryAccessibleInterface(view);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(Name(read), "Log");
@@ -289,7 +291,7 @@ class LogTellsTest : public StatusTellsTest {};
 std::vector<std::string> InsertsTold(QAccessibleTextInterface* text,
                                      std::vector<std::string>* announced = nullptr) {
     std::vector<std::string> inserts;
-    for (const std::string& event : seams::TakeAccessibleEvents()) {
+    for (const std::string& event : widgets::TakeAccessibleEvents()) {
         if (announced && event.starts_with("announce|"))
             announced->push_back(event.substr(9));
         if (!event.starts_with("insert|"))
@@ -342,12 +344,12 @@ TEST_P(InsertTest, EachAppendTellsWhatWentWhere) {
     Open();
     dlg->AppendOutput(GetParam().before);
     QAccessibleInterface* read =
-        QAccessible::queryAccessibleInterface(seams::WidgetOf(dlg->m_editOutput.m_hWnd));
+        QAccessible::queryAccessibleInterface(dlg->m_editOutput);
     ASSERT_NE(read, nullptr);
     QAccessibleTextInterface* text = read->textInterface();
     ASSERT_NE(text, nullptr);
     const QString whole = text->text(0, text->characterCount());  // read before: later appends extend it
-    seams::RecordAccessibleEvents(true);
+    widgets::RecordAccessibleEvents(true);
     for (const auto& [append, from] : GetParam().appends)
         dlg->AppendOutput(append, from);
     EXPECT_EQ(InsertsTold(text), GetParam().told);
@@ -355,7 +357,7 @@ TEST_P(InsertTest, EachAppendTellsWhatWentWhere) {
     // What was read, extended by each append, is the text read afresh after an append told to no one.
     const QString extended = text->text(0, text->characterCount());
     EXPECT_TRUE(extended.startsWith(whole));
-    seams::RecordAccessibleEvents(false);
+    widgets::RecordAccessibleEvents(false);
     dlg->AppendOutput("x");
     EXPECT_EQ(text->text(0, text->characterCount()), extended + "x");
 }
@@ -370,9 +372,9 @@ TEST_F(LogTellsTest, InsertAfterLinesDroppedFromTheTopIsToldWhereItWent) {
         block += std::string(99, 'a') + "\n";  // 100 characters to a reader
     for (int i = 0; i < 9; ++i)
         dlg->AppendOutput(block.c_str());
-    seams::RecordAccessibleEvents(true);
+    widgets::RecordAccessibleEvents(true);
     QAccessibleTextInterface* text =
-        QAccessible::queryAccessibleInterface(seams::WidgetOf(dlg->m_editOutput.m_hWnd))->textInterface();
+        QAccessible::queryAccessibleInterface(dlg->m_editOutput)->textInterface();
     const int before = text->characterCount();
     dlg->AppendOutput((block + block).c_str());  // past the log's capacity of a million: lines go
     dlg->AppendOutput("The end");
@@ -388,10 +390,10 @@ TEST_F(LogTellsTest, RepeatedPromptsAreToldOnceWhileRolling) {
     Open();
     Peer peer;
     ConnectTo(peer);
-    dlg->GetDlgItem(IDC_SEND_TEXT)->SetFocus();
-    seams::RecordAccessibleEvents(true);
+    dlg->Control(IDC_SEND_TEXT)->SetFocus();
+    widgets::RecordAccessibleEvents(true);
     QAccessibleTextInterface* text =
-        QAccessible::queryAccessibleInterface(seams::WidgetOf(dlg->m_editOutput.m_hWnd))->textInterface();
+        QAccessible::queryAccessibleInterface(dlg->m_editOutput)->textInterface();
     const int first = text->characterCount();
     const std::string stats = "Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\r\n";
     for (int i = 1; i <= 5; ++i) {
@@ -449,10 +451,10 @@ TEST_P(AnnounceTest, ServerTextIsAnnouncedUnlessTheLogHasTheFocus) {
     Peer peer;
     ConnectTo(peer);
     SetText(IDC_SEND_TEXT, "Tester");
-    dlg->GetDlgItem(GetParam().focus)->SetFocus();
-    seams::RecordAccessibleEvents(true);
+    dlg->Control(GetParam().focus)->SetFocus();
+    widgets::RecordAccessibleEvents(true);
     QAccessibleTextInterface* text =
-        QAccessible::queryAccessibleInterface(seams::WidgetOf(dlg->m_editOutput.m_hWnd))->textInterface();
+        QAccessible::queryAccessibleInterface(dlg->m_editOutput)->textInterface();
     const int first = text->characterCount();
     ASSERT_TRUE(peer.Write("You stand in a hall.\r\nBy what name are you known? "));
     ASSERT_TRUE(SpinUntil([&] { return Log().ends_with("known? "); }));
@@ -485,13 +487,13 @@ std::vector<QAccessibleInterface*> Notifications(CWnd& window) {
 
 TEST_F(StatusTellsTest, AnnouncementShowsANotificationAndNothingOnScreen) {
     Open();
-    QWidget* window = seams::WidgetOf(dlg->m_hWnd);
+    QWidget* window = dlg.get();
     const QImage before = window->grab().toImage();
     const auto children = window->findChildren<QWidget*>();
     QList<QRect> places;
     for (QWidget* child : children)
         places.push_back(child->geometry());
-    seams::RecordAccessibleEvents(true);
+    widgets::RecordAccessibleEvents(true);
 
     dlg->Announce("Roll qualifies: Str 18");
     auto notifications = Notifications(*dlg);
@@ -518,7 +520,7 @@ TEST_F(StatusTellsTest, AnnouncementShowsANotificationAndNothingOnScreen) {
     EXPECT_EQ(named, 1) << "the first keeps its name";
     dlg->Announce("  \n");
     EXPECT_EQ(showing(), std::vector<std::string>{"Roll accepted"}) << "blank text says nothing";
-    EXPECT_EQ(seams::TakeAccessibleEvents(),
+    EXPECT_EQ(widgets::TakeAccessibleEvents(),
               (std::vector<std::string>{"announce|Roll qualifies: Str 18", "announce|Roll accepted"}));
 
     EXPECT_EQ(window->grab().toImage(), before) << "nothing on screen changes";
@@ -530,7 +532,7 @@ TEST_F(DialogTest, AnnouncementWithNoReaderMakesNothing) {
     if (QAccessible::isActive())
         GTEST_SKIP() << "assistive technology listens here";
     Open();
-    QWidget* window = seams::WidgetOf(dlg->m_hWnd);
+    QWidget* window = dlg.get();
     const auto before = window->findChildren<QWidget*>().size();
     dlg->Announce("Roll qualifies: Str 18");
     EXPECT_EQ(window->findChildren<QWidget*>().size(), before);

@@ -9,8 +9,10 @@
 #include <sstream>
 
 #include "link/RollerSock.h"
-#include "platform/Seams.h"
-#include "platform/WidgetSeam.h"
+#include "net/Seams.h"
+#include "sys/Seams.h"
+#include "ui/Modal.h"
+#include "ui/widgets/Seams.h"
 #include "roll/ParseEntry.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/Peer.h"
@@ -83,7 +85,7 @@ std::string ReadFile(const std::string& path) {
 class AnswersTest : public DialogTest {
 protected:
     void TearDown() override {
-        seams::ChooseContextMenuItem(std::nullopt);
+        widgets::ChooseContextMenuItem(std::nullopt);
         DialogTest::TearDown();
     }
 };
@@ -92,7 +94,7 @@ protected:
 
 TEST_F(AnswersTest, TheEntrysAnswersGoOnTheWire) {
     Open(Settings(std::string(kSix) + "\treroll now\taccept"));
-    ASSERT_TRUE(dlg->UpdateData(TRUE));
+    ASSERT_TRUE(dlg->UpdateData(true));
     EXPECT_EQ(dlg->ParseTemplate(), kSix);
     Peer peer;
     ConnectTo(peer);
@@ -135,8 +137,8 @@ const OpenCase kOpenings[] = {
     {"window_menu", [](CQuenlithDlg& d) { d.SendMessage(WM_SYSCOMMAND, IDM_ANSWERS); }},
     {"log_context_menu",
      [](CQuenlithDlg& d) {
-         seams::ChooseContextMenuItem("A&nswers...");
-         auto* view = seams::WidgetOf(d.m_editOutput.m_hWnd);
+         widgets::ChooseContextMenuItem("A&nswers...");
+         auto* view = d.m_editOutput;
          QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
          QApplication::sendEvent(view, &event);
      }},
@@ -148,9 +150,9 @@ class OpenAnswersTest : public AnswersTest, public ::testing::WithParamInterface
 
 TEST_P(OpenAnswersTest, OpensTheAnswersWindow) {
     Open();
-    seams::TakeDialogs();
+    ui::TakeDialogs();
     GetParam().open(*dlg);
-    EXPECT_EQ(seams::TakeDialogs(), std::vector<unsigned>{IDD_ANSWERS});
+    EXPECT_EQ(ui::TakeDialogs(), std::vector<unsigned>{IDD_ANSWERS});
     EXPECT_EQ(Text(IDC_PARSE), kSix) << "answered OK with the answers as they were: the entry stays bare";
 }
 
@@ -164,18 +166,18 @@ TEST_F(AnswersTest, TheWindowTakesTheTypedAnswers) {
     ASSERT_TRUE(answers.Create());
     SaveScreenshot(answers, "answers.png");
     CString shown;
-    answers.GetDlgItem(IDC_ANSWER_REROLL)->GetWindowText(shown);
+    answers.Control(IDC_ANSWER_REROLL)->GetWindowText(shown);
     EXPECT_EQ(shown, "n");
     for (const auto& [id, name] :
          {std::pair{IDC_ANSWER_REROLL, "Reroll answer"}, {IDC_ANSWER_ACCEPT, "Accept answer"}}) {
         QAccessibleInterface* read =
-            QAccessible::queryAccessibleInterface(seams::WidgetOf(answers.GetDlgItem(id)->m_hWnd));
+            QAccessible::queryAccessibleInterface(seams::WidgetOf(answers.Control(id)->m_hWnd));
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->text(QAccessible::Name).toStdString(), name);
     }
-    answers.GetDlgItem(IDC_ANSWER_REROLL)->SetWindowText("reroll");
-    answers.GetDlgItem(IDC_ANSWER_ACCEPT)->SetWindowText("accept");
-    answers.GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    answers.Control(IDC_ANSWER_REROLL)->SetWindowText("reroll");
+    answers.Control(IDC_ANSWER_ACCEPT)->SetWindowText("accept");
+    answers.Control(IDOK)->SendMessage(BM_CLICK);
     EXPECT_TRUE(answers.HasEnded());
     EXPECT_EQ(answers.GetEndResult(), IDOK);
     EXPECT_EQ(answers.m_strReroll, "reroll");
@@ -188,7 +190,7 @@ TEST_F(AnswersTest, SetAnswersRewriteTheEntryAndAreSentAsOneLine) {
     const std::string entry = std::string(kSix) + "\treroll\taccept";
     EXPECT_EQ(Text(IDC_PARSE), entry) << "a second line of an answer is never sent";
     std::vector<std::string> list;
-    for (int i = 0; i < dlg->m_comboParse.GetCount(); ++i) {
+    for (int i = 0; i < dlg->m_comboParse->count(); ++i) {
         CString text;
         dlg->m_comboParse.GetLBText(i, text);
         list.push_back(text.str());
@@ -207,7 +209,7 @@ TEST_F(AnswersTest, SetAnswersRewriteTheEntryAndAreSentAsOneLine) {
 
 TEST_F(AnswersTest, KeepWritesTheEntryOverItsLineAndItComesBack) {
     Open("mud.example.org\r\n23\r\nA %str\r\n" + std::string(kSix) + "\r\nB %str\r\n");
-    dlg->m_comboParse.SetCurSel(1);
+    dlg->m_comboParse->setCurrentIndex(1);
     dlg->SetAnswers("reroll", "done");
     dlg->KeepParseString();
     const std::string entry = std::string(kSix) + "\treroll\tdone";
@@ -222,8 +224,8 @@ TEST_F(AnswersTest, KeepWritesTheEntryOverItsLineAndItComesBack) {
               "mud.example.org\r\n23\r\nA %str\r\n" + entry + "\r\nB %str\r\nC %str\tr\r\n");
 
     Open(ReadFile(Path("settings.txt")));
-    dlg->m_comboParse.SetCurSel(1);
-    ASSERT_TRUE(dlg->UpdateData(TRUE));
+    dlg->m_comboParse->setCurrentIndex(1);
+    ASSERT_TRUE(dlg->UpdateData(true));
     EXPECT_EQ(dlg->ParseTemplate(), kSix);
     EXPECT_EQ(dlg->RerollAnswer(), "reroll");
     EXPECT_EQ(dlg->AcceptAnswer(), "done");

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/WidgetSeam.h"
 #include "sys/Seams.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/Peer.h"
@@ -44,13 +43,13 @@ const AttentionCase kCases[] = {
 class AttentionTest : public DialogTest, public ::testing::WithParamInterface<AttentionCase> {
 protected:
     void RollAQualifyingOne() {
-        const UINT roll[kStatCount] = {16, 15, 14, 17, 18, 12};
+        const unsigned roll[kStatCount] = {16, 15, 14, 17, 18, 12};
         for (int i = 0; i < kStatCount; ++i)
             SetText(IDC_CUR_STR + i, std::to_string(roll[i]).c_str());
         dlg->EvaluateRoll();
     }
     void ShowWindow(bool active) {
-        QWidget* window = seams::WidgetOf(dlg->m_hWnd);
+        QWidget* window = dlg.get();
         window->show();
         QApplication::setActiveWindow(active ? window : &m_other);
         ASSERT_EQ(QApplication::activeWindow() == window, active);
@@ -59,7 +58,7 @@ protected:
         return text ? std::vector<std::string>{text} : std::vector<std::string>{};
     }
     std::vector<QWidget*> Alerted(const char* text) const {
-        return text ? std::vector<QWidget*>{seams::WidgetOf(dlg->m_hWnd)} : std::vector<QWidget*>{};
+        return text ? std::vector<QWidget*>{dlg.get()} : std::vector<QWidget*>{};
     }
 
     QWidget m_other;  // the window of another program

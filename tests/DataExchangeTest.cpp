@@ -4,7 +4,6 @@
 #include <QWidget>
 #include <ostream>
 
-#include "platform/WidgetSeam.h"
 #include "sys/Seams.h"
 #include "tests/DialogFixture.h"
 
@@ -13,8 +12,8 @@ namespace {
 struct BoxCase {
     const char* name;
     int id;
-    UINT CQuenlithDlg::*member;  // for single numbers
-    UINT (CQuenlithDlg::*array)[kStatCount];
+    unsigned CQuenlithDlg::*member;  // for single numbers
+    unsigned (CQuenlithDlg::*array)[kStatCount];
     int index;
 };
 
@@ -22,7 +21,7 @@ void PrintTo(const BoxCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-UINT& Member(CQuenlithDlg& d, const BoxCase& c) {
+unsigned& Member(CQuenlithDlg& d, const BoxCase& c) {
     return c.member ? d.*c.member : (d.*c.array)[c.index];
 }
 
@@ -71,7 +70,7 @@ TEST_P(NumberBoxTest, PullReadsTheBox) {
     Open();
     const struct {
         const char* typed;
-        UINT value;
+        unsigned value;
     } values[] = {
         {"42", 42},
         {"  7 ", 7},                  // blanks around the number are allowed
@@ -81,7 +80,7 @@ TEST_P(NumberBoxTest, PullReadsTheBox) {
     };
     for (const auto& v : values) {
         SetText(box.id, v.typed);
-        EXPECT_TRUE(dlg->UpdateData(TRUE)) << "'" << v.typed << "'";
+        EXPECT_TRUE(dlg->UpdateData(true)) << "'" << v.typed << "'";
         EXPECT_EQ(Member(*dlg, box), v.value) << "'" << v.typed << "'";
     }
     EXPECT_TRUE(sys::seams::TakeMessageBoxTexts().empty());
@@ -95,7 +94,7 @@ TEST_F(DialogTest, PushWritesPlainDecimal) {
     dlg->m_nWanted[2] = 4294967295u;
     dlg->m_nPort = 23;
     dlg->m_nTotalRolls = 1000000;
-    dlg->UpdateData(FALSE);
+    dlg->UpdateData(false);
     EXPECT_EQ(Text(IDC_WANT_STR + 2), "4294967295");
     EXPECT_EQ(Text(IDC_PORT), "23");
     EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "1000000");
@@ -138,7 +137,7 @@ TEST_P(BadNumberTest, StopsThePullAtThatBox) {
     SetText(IDC_SEND_TEXT, "hello");
     SetChecked(IDC_USE_STR + 5, true);
 
-    EXPECT_FALSE(dlg->UpdateData(TRUE)) << "'" << typed << "'";
+    EXPECT_FALSE(dlg->UpdateData(true)) << "'" << typed << "'";
     EXPECT_EQ(sys::seams::TakeMessageBoxTexts(), std::vector<std::string>{kBadUnsignedMessage});
     CWnd* focus = CWnd::GetFocus();
     ASSERT_NE(focus, nullptr);
@@ -161,7 +160,7 @@ TEST_F(DialogTest, CheckBoxesAndTextRoundTrip) {
     SetChecked(IDC_AUTO_ACCEPT, true);
     SetText(IDC_SERVER, "mud.example.org");
     SetText(IDC_SEND_TEXT, "look \xff\x01 around");
-    ASSERT_TRUE(dlg->UpdateData(TRUE));
+    ASSERT_TRUE(dlg->UpdateData(true));
     EXPECT_EQ(dlg->m_bUseStr, 0);
     EXPECT_EQ(dlg->m_bUseOther, 1);
     EXPECT_EQ(dlg->m_bAutoAccept, 1);
@@ -171,7 +170,7 @@ TEST_F(DialogTest, CheckBoxesAndTextRoundTrip) {
     dlg->m_bUseStr = 1;
     dlg->m_bSendFileOnAccept = 1;
     dlg->m_strStatus = "Rolling...";
-    dlg->UpdateData(FALSE);
+    dlg->UpdateData(false);
     EXPECT_TRUE(Checked(IDC_USE_STR));
     EXPECT_TRUE(Checked(IDC_SEND_FILE_CHECK));
     EXPECT_EQ(Text(IDC_STATUS), "Rolling...");
@@ -207,13 +206,13 @@ TEST_P(ComboPushTest, ShowsTheTextItself) {
     const ComboCase& c = GetParam();
     Open("127.0.0.1\n4449\nStr: %str Int: %int\nStr(%str) Int(%int)\nSTR: %str  INT: %int\n");
     dlg->m_strParse = c.member;
-    dlg->UpdateData(FALSE);
+    dlg->UpdateData(false);
     EXPECT_EQ(Text(IDC_PARSE), c.shown);
-    ASSERT_TRUE(dlg->UpdateData(TRUE));
+    ASSERT_TRUE(dlg->UpdateData(true));
     EXPECT_EQ(dlg->m_strParse, c.shown);
     // The entry that is the text, where there is one, is the one selected.
     int equal = CB_ERR;
-    for (int i = 0; i < dlg->m_comboParse.GetCount() && equal == CB_ERR; ++i) {
+    for (int i = 0; i < dlg->m_comboParse->count() && equal == CB_ERR; ++i) {
         CString entry;
         dlg->m_comboParse.GetLBText(i, entry);
         if (entry == c.shown)
@@ -230,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, ComboPushTest, ::testing::ValuesIn(kComboPushe
 // The window starts on the first entry, and a push before any pull leaves it there.
 TEST_F(DialogTest, PushBeforeAnyPullKeepsTheFirstEntry) {
     Open("127.0.0.1\n4449\nStr: %str Int: %int\nStr(%str) Int(%int)\n");
-    dlg->UpdateData(FALSE);
+    dlg->UpdateData(false);
     EXPECT_EQ(Text(IDC_PARSE), "Str: %str Int: %int");
     EXPECT_EQ(dlg->m_comboParse.GetCurSel(), 0);
 }
@@ -244,7 +243,7 @@ TEST_F(DialogTest, PullAfterPushChangesNothing) {
     dlg->m_bUseTotal = 0;
     dlg->m_strSendText = "say hi";
     dlg->m_strParse = "Str: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth";
-    dlg->UpdateData(FALSE);
+    dlg->UpdateData(false);
 
     CQuenlithDlg& d = *dlg;
     const auto snapshot = [&d] {
@@ -252,7 +251,7 @@ TEST_F(DialogTest, PullAfterPushChangesNothing) {
         for (int i = 0; i < kStatCount; ++i)
             v.push_back(std::to_string(d.m_nMax[i]) + "/" + std::to_string(d.m_nWanted[i]) + "/" +
                         std::to_string(d.m_nCurrent[i]));
-        for (UINT n : {d.m_nWantedTotal, d.m_nMaxTotal, d.m_nCurrentTotal, d.m_nPort, d.m_nTotalRolls})
+        for (unsigned n : {d.m_nWantedTotal, d.m_nMaxTotal, d.m_nCurrentTotal, d.m_nPort, d.m_nTotalRolls})
             v.push_back(std::to_string(n));
         for (int f : {d.m_bUseInt, d.m_bUseWis, d.m_bUseDex, d.m_bUseCon, d.m_bUseOther, d.m_bUseTotal,
                       d.m_bUseStr, d.m_bAutoAccept, d.m_bSendFileOnAccept})
@@ -262,14 +261,14 @@ TEST_F(DialogTest, PullAfterPushChangesNothing) {
         return v;
     };
     const auto before = snapshot();
-    ASSERT_TRUE(dlg->UpdateData(TRUE));
+    ASSERT_TRUE(dlg->UpdateData(true));
     EXPECT_EQ(snapshot(), before);
 }
 
 namespace {
 
 QWidget* Widget(CQuenlithDlg& d, int id) {
-    return seams::WidgetOf(d.GetDlgItem(id)->m_hWnd);
+    return seams::WidgetOf(d.Control(id)->m_hWnd);
 }
 
 // Keys as the user presses them on a control.
@@ -288,9 +287,9 @@ void Type(QWidget* w, const char* text) {
 
 // After a push of the members, box `id` shows `text`.
 bool PushShows(CQuenlithDlg& d, int id, const char* text) {
-    d.UpdateData(FALSE);
+    d.UpdateData(false);
     CString shown;
-    d.GetDlgItem(id)->GetWindowText(shown);
+    d.Control(id)->GetWindowText(shown);
     return shown == text;
 }
 
@@ -307,21 +306,21 @@ void PrintTo(const UserChange& c, std::ostream* out) {
 
 const UserChange kUserChanges[] = {
     {"typed_into_a_wanted_box", [](CQuenlithDlg& d) { Type(Widget(d, IDC_WANT_STR + 2), "15"); },
-     [](CQuenlithDlg& d) { return d.UpdateData(TRUE) && d.m_nWanted[2] == 15; }},
+     [](CQuenlithDlg& d) { return d.UpdateData(true) && d.m_nWanted[2] == 15; }},
     {"typing_undone",
      [](CQuenlithDlg& d) {
          Type(Widget(d, IDC_WANT_TOTAL), "99");
          Press(Widget(d, IDC_WANT_TOTAL), Qt::Key_Z, Qt::ControlModifier);
      },
-     [](CQuenlithDlg& d) { return d.UpdateData(TRUE) && d.m_nWantedTotal == 80; }},
+     [](CQuenlithDlg& d) { return d.UpdateData(true) && d.m_nWantedTotal == 80; }},
     {"typed_into_the_server_box", [](CQuenlithDlg& d) { Type(Widget(d, IDC_SERVER), "mud.example.org"); },
-     [](CQuenlithDlg& d) { return d.UpdateData(TRUE) && d.m_strServer == "mud.example.org"; }},
+     [](CQuenlithDlg& d) { return d.UpdateData(true) && d.m_strServer == "mud.example.org"; }},
     {"typed_into_the_parse_string", [](CQuenlithDlg& d) { Type(Widget(d, IDC_PARSE), "Str %str"); },
-     [](CQuenlithDlg& d) { return d.UpdateData(TRUE) && d.m_strParse == "Str %str"; }},
+     [](CQuenlithDlg& d) { return d.UpdateData(true) && d.m_strParse == "Str %str"; }},
     {"next_parse_string_picked", [](CQuenlithDlg& d) { Press(Widget(d, IDC_PARSE), Qt::Key_Down); },
-     [](CQuenlithDlg& d) { return d.UpdateData(TRUE) && d.m_strParse == "Str(%str) Int(%int)"; }},
+     [](CQuenlithDlg& d) { return d.UpdateData(true) && d.m_strParse == "Str(%str) Int(%int)"; }},
     {"check_box_pressed", [](CQuenlithDlg& d) { Press(Widget(d, IDC_USE_STR + 5), Qt::Key_Space); },
-     [](CQuenlithDlg& d) { return d.UpdateData(TRUE) && d.m_bUseOther == 1; }},
+     [](CQuenlithDlg& d) { return d.UpdateData(true) && d.m_bUseOther == 1; }},
     // The box no longer shows the number the program last wrote, so writing it again is not skipped.
     {"push_after_typing_writes_again", [](CQuenlithDlg& d) { Type(Widget(d, IDC_WANT_STR), "3"); },
      [](CQuenlithDlg& d) { return PushShows(d, IDC_WANT_STR, "8"); }},
@@ -344,8 +343,8 @@ class UserChangeTest : public DialogTest, public ::testing::WithParamInterface<U
 TEST_P(UserChangeTest, NextExchangeSeesIt) {
     Open("127.0.0.1\n4449\nStr: %str Int: %int\nStr(%str) Int(%int)\n");
     dlg->m_strParse = "Str: %str Int: %int";
-    dlg->UpdateData(FALSE);
-    ASSERT_TRUE(dlg->UpdateData(TRUE));
+    dlg->UpdateData(false);
+    ASSERT_TRUE(dlg->UpdateData(true));
     ASSERT_EQ(dlg->m_strParse, "Str: %str Int: %int");
     GetParam().change(*dlg);
     EXPECT_TRUE(GetParam().seen(*dlg));

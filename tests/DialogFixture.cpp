@@ -4,7 +4,6 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include "platform/WidgetSeam.h"
 #include "sys/Seams.h"
 #include "tests/support/Connection.h"
 #include "tests/support/Peer.h"

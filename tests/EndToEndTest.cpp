@@ -8,8 +8,7 @@
 #include <ostream>
 
 #include "link/RollerSock.h"
-#include "platform/LogSeam.h"
-#include "platform/WidgetSeam.h"
+#include "ui/widgets/LogView.h"
 #include "sys/Seams.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/DemoServer.h"
@@ -125,7 +124,7 @@ TEST_F(EndToEndTest, ServerClosingMidLineLeavesTheWindowUsable) {
     // read before the hang-up arrives, the socket reports the close instead ("Socket disconnected";
     // Connect is offered). Either way this side closes too, the half line, which lacks checked stats,
     // goes to the log unjudged, and the user can play again.
-    ASSERT_TRUE(SpinUntil([&] { return dlg->m_pSocket->m_hSocket == INVALID_SOCKET || !dlg->m_bConnected; }));
+    ASSERT_TRUE(SpinUntil([&] { return !dlg->m_pSocket->IsOpen() || !dlg->m_bConnected; }));
     EXPECT_EQ(dlg->m_pSocket->m_hSocket, INVALID_SOCKET);
     EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "1") << "the first roll only";
     EXPECT_NE(Log().find("Str: 9 Int: 9"), std::string::npos) << Log();
@@ -346,7 +345,7 @@ TEST_P(TelnetServerTest, RollsAreAnsweredAndThePasswordStaysOutOfTheLog) {
     Click(IDC_SEND);
     ASSERT_TRUE(SpinUntil([&] { return Log().find("password: ") != std::string::npos; }));
     CEdit box;
-    box.Attach(dlg->GetDlgItem(IDC_SEND_TEXT)->m_hWnd);
+    box.Attach(dlg->Control(IDC_SEND_TEXT)->m_hWnd);
     EXPECT_TRUE(box.GetPasswordMode()) << "the server echoes: the box masks";
     SetText(IDC_SEND_TEXT, "hunter2");
     Click(IDC_SEND);

@@ -13,8 +13,10 @@
 #include <thread>
 
 #include "link/RollerSock.h"
-#include "platform/Seams.h"
-#include "platform/WidgetSeam.h"
+#include "net/Seams.h"
+#include "sys/Seams.h"
+#include "ui/Modal.h"
+#include "ui/widgets/Seams.h"
 #include "sys/Seams.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/Peer.h"
@@ -25,7 +27,7 @@ namespace {
 class FaultTest : public DialogTest {
 protected:
     void TearDown() override {
-        seams::SetBlockingTimeoutMs(0);
+        net::seams::SetBlockingTimeoutMs(0);
         DialogTest::TearDown();
     }
     // The user's way back after any fault: Disconnect when it is offered, then Connect.
@@ -145,7 +147,7 @@ protected:
 }  // namespace
 
 TEST_F(StalledServerTest, ServerThatStopsReadingIsDisconnectedAndNothingFollowsTheCutLine) {
-    seams::SetBlockingTimeoutMs(200);
+    net::seams::SetBlockingTimeoutMs(200);
     std::string wire;
     Start(CommandFile(100000, &wire));
     dlg->SendTextFile();  // gives up at the first line the server does not take, and stops
@@ -211,7 +213,7 @@ void PressKey(QWidget* w, Qt::Key key) {
 TEST_P(StalledSendCancelTest, DisconnectAndCloseStayLiveDuringAStalledSend) {
     std::string wire;
     Start(CommandFile(100000, &wire));
-    seams::WidgetOf(dlg->m_hWnd)->show();
+    dlg.get()->show();
     std::chrono::steady_clock::time_point cancelledAt{};
     bool inSend = false;
     // The first pass of the event loop comes inside the send, once it waits.
@@ -219,7 +221,7 @@ TEST_P(StalledSendCancelTest, DisconnectAndCloseStayLiveDuringAStalledSend) {
         if (!inSend)
             return;
         cancelledAt = std::chrono::steady_clock::now();
-        QWidget* disconnect = seams::WidgetOf(dlg->GetDlgItem(IDC_DISCONNECT)->m_hWnd);
+        QWidget* disconnect = seams::WidgetOf(dlg->Control(IDC_DISCONNECT)->m_hWnd);
         switch (GetParam()) {
             case Cancel::kDisconnect:
                 PressAndRelease(disconnect);
@@ -231,7 +233,7 @@ TEST_P(StalledSendCancelTest, DisconnectAndCloseStayLiveDuringAStalledSend) {
                 PressKey(disconnect, Qt::Key_Return);
                 break;
             case Cancel::kCloseWindow:
-                seams::WidgetOf(dlg->m_hWnd)->close();
+                dlg.get()->close();
                 break;
         }
     });

@@ -13,7 +13,7 @@ namespace {
 
 std::vector<std::string> Entries(CQuenlithDlg& d) {
     std::vector<std::string> out;
-    for (int i = 0; i < d.m_comboParse.GetCount(); ++i) {
+    for (int i = 0; i < d.m_comboParse->count(); ++i) {
         CString text;
         d.m_comboParse.GetLBText(i, text);
         out.push_back(text.str());
@@ -29,7 +29,7 @@ struct SettingsCase {
     const char* name;
     std::string file;
     std::string server;
-    UINT port;
+    unsigned port;
     std::vector<std::string> entries;
 };
 
@@ -228,7 +228,7 @@ TEST_F(DialogTest, ChoosingTheFileToSend) {
 TEST_F(SendFileTest, AcceptWithNoFileChosenStillReportsFileSent) {
     Open();
     SetChecked(IDC_SEND_FILE_CHECK, true);
-    dlg->UpdateData(TRUE);
+    dlg->UpdateData(true);
     dlg->OnAcceptRoll();
     EXPECT_EQ(Text(IDC_STATUS), "File sent");
 }

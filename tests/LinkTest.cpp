@@ -7,7 +7,6 @@
 #include <ostream>
 
 #include "link/RollerSock.h"
-#include "platform/WidgetSeam.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/Connection.h"
 #include "tests/support/Peer.h"
@@ -292,7 +291,7 @@ TEST_P(ServerCloseTest, ThisSideClosesAfterReadingWhatRemains) {
     if (!c.lineReadFirst) {
         ASSERT_TRUE(WaitForBytes(9, true));
     }
-    ASSERT_TRUE(SpinUntil([&] { return dlg->m_pSocket->m_hSocket == INVALID_SOCKET; })) << Log();
+    ASSERT_TRUE(SpinUntil([&] { return !dlg->m_pSocket->IsOpen(); })) << Log();
     EXPECT_FALSE(dlg->m_bConnected);
     EXPECT_NE(Log().find("Goodbye\r\n\r\n"), std::string::npos) << Log();
     if (!c.fullClose) {
@@ -325,7 +324,7 @@ TEST_F(LinkTest, SendButtonSendsTheLineAndLogsIt) {
     EXPECT_EQ(Log(), "Successfully connected\r\n\r\nlook\r\n\r\n");
 
     // Enter in a wanted box clicks Send: an empty box sends a bare line end.
-    auto* wanted = qobject_cast<QLineEdit*>(seams::WidgetOf(dlg->GetDlgItem(IDC_WANT_STR)->m_hWnd));
+    auto* wanted = qobject_cast<QLineEdit*>(seams::WidgetOf(dlg->Control(IDC_WANT_STR)->m_hWnd));
     wanted->setFocus();
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(wanted, &enter);
@@ -338,7 +337,7 @@ TEST_F(LinkTest, SendButtonSendsTheLineAndLogsIt) {
         bool sends;
     } boxes[] = {{IDC_PARSE, true}, {IDC_SEND_TEXT, true}, {IDC_OUTPUT, false}};
     for (const auto& box : boxes) {
-        QWidget* w = seams::WidgetOf(dlg->GetDlgItem(box.id)->m_hWnd);
+        QWidget* w = seams::WidgetOf(dlg->Control(box.id)->m_hWnd);
         if (auto* combo = qobject_cast<QComboBox*>(w))
             w = combo->lineEdit();
         w->setFocus();

@@ -15,8 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/LogSeam.h"
-#include "platform/WidgetSeam.h"
+#include "ui/widgets/LogView.h"
 #include "tests/DialogFixture.h"
 #include "tests/text/StyledText.h"
 #include "text/LogModel.h"
@@ -101,7 +100,7 @@ TEST_P(LogColourTest, ShowsThePlainTextInTheStylesSet) {
     for (const Append& a : c.appends)
         dlg->AppendOutput(CString(a.text.data(), static_cast<int>(a.text.size())), a.from);
     EXPECT_EQ(Log(), c.shown);
-    EXPECT_EQ(PiecesOf(seams::LogModelOf(dlg->m_editOutput.m_hWnd)), c.pieces);
+    EXPECT_EQ(PiecesOf(seams::LogModelOf(dlg->m_editOutput)), c.pieces);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -234,12 +233,12 @@ TEST_F(DialogTest, LogUsesAFixedPitchFaceOfTheDialogsSize) {
     const QFont font = ViewOf(dlg->m_editOutput).font();
     EXPECT_EQ(QFontInfo(font).family(), "Liberation Mono");
     EXPECT_TRUE(QFontInfo(font).fixedPitch());
-    EXPECT_EQ(font.pointSize(), seams::WidgetOf(dlg->m_hWnd)->font().pointSize());
+    EXPECT_EQ(font.pointSize(), dlg.get()->font().pointSize());
     QFont bold = font;
     bold.setBold(true);
     for (const QFont& f : {font, bold})
         for (const QChar c : {QChar(u'i'), QChar(u'M'), QChar(0xC5)})
-            EXPECT_EQ(QFontMetricsF(f).horizontalAdvance(c), seams::LogCellWidth(dlg->m_editOutput.m_hWnd))
+            EXPECT_EQ(QFontMetricsF(f).horizontalAdvance(c), seams::LogCellWidth(dlg->m_editOutput))
                 << "every glyph one cell wide, bold ones too";
     // The program setting another control's font leaves the log's alone.
     dlg->m_editStat[7].SetReadOnly(TRUE);

@@ -11,7 +11,6 @@
 #include <ostream>
 #include <string>
 
-#include "platform/WidgetSeam.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/SpinUntil.h"
 #include "text/LogModel.h"
@@ -82,7 +81,7 @@ TEST_F(DialogTest, AppendGoesToTheEndAndShowsIt) {
     EXPECT_EQ(log.substr(log.size() - 14), "line 199\r\nlast");
     // The scroll bars follow the text once the event loop runs.
     QCoreApplication::processEvents();
-    auto* view = qobject_cast<QAbstractScrollArea*>(seams::WidgetOf(dlg->m_editOutput.m_hWnd));
+    auto* view = qobject_cast<QAbstractScrollArea*>(dlg->m_editOutput);
     EXPECT_GT(view->verticalScrollBar()->maximum(), 150);
     EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum())
         << "the end is in view";
@@ -114,22 +113,22 @@ const ReadingCase kReading[] = {
 class ReadingTest : public DialogTest, public ::testing::WithParamInterface<ReadingCase> {
 protected:
     QScrollBar* Bar() const {
-        return qobject_cast<QAbstractScrollArea*>(seams::WidgetOf(dlg->m_editOutput.m_hWnd))
+        return qobject_cast<QAbstractScrollArea*>(dlg->m_editOutput)
             ->verticalScrollBar();
     }
     // Runs the event loop until the log's scroll bar has caught up with its text, as at a paint.
     void Sync() {
         ASSERT_TRUE(SpinUntil([&] {
-            return Bar()->maximum() == std::max(0, dlg->m_editOutput.GetLineCount() - Bar()->pageStep());
+            return Bar()->maximum() == std::max(0, dlg->m_editOutput->LineCount() - Bar()->pageStep());
         }));
     }
     // The text of `line` of the log.
     std::string Line(int line) const {
-        const int start = dlg->m_editOutput.LineIndex(line);
+        const int start = dlg->m_editOutput->LineStart(line);
         return Log().substr(size_t(start), size_t(dlg->m_editOutput.LineLength(start)));
     }
     int LineOf(const std::string& text) const {
-        for (int i = dlg->m_editOutput.GetLineCount() - 1; i >= 0; --i)
+        for (int i = dlg->m_editOutput->LineCount() - 1; i >= 0; --i)
             if (Line(i) == text)
                 return i;
         return -1;
@@ -137,7 +136,7 @@ protected:
     std::string Copied() {
         QApplication::clipboard()->clear();
         QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
-        QApplication::sendEvent(seams::WidgetOf(dlg->m_editOutput.m_hWnd), &copy);
+        QApplication::sendEvent(dlg->m_editOutput, &copy);
         return QApplication::clipboard()->text().toStdString();
     }
 };
@@ -164,7 +163,7 @@ TEST_P(ReadingTest, NewTextHoldsTheViewForAPlayerWhoReads) {
     if (c.scrolledUp)
         Bar()->setValue(marked);
     if (c.selects)
-        dlg->m_editOutput.SetSel(dlg->m_editOutput.LineIndex(marked), dlg->m_editOutput.LineIndex(marked) + 7,
+        dlg->m_editOutput.SetSel(dlg->m_editOutput->LineStart(marked), dlg->m_editOutput->LineStart(marked) + 7,
                                  TRUE);
     const int topBefore = Bar()->value();
     const std::string shownBefore = Line(topBefore);
@@ -175,7 +174,7 @@ TEST_P(ReadingTest, NewTextHoldsTheViewForAPlayerWhoReads) {
         dlg->AppendOutput("Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\n");
         Sync();
     }
-    ASSERT_EQ(Line(dlg->m_editOutput.GetLineCount() - 2), "Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3")
+    ASSERT_EQ(Line(dlg->m_editOutput->LineCount() - 2), "Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3")
         << "the text goes to the end";
     if (c.nearlyFull) {
         ASSERT_LT(LineOf("line 20"), marked) << "lines were dropped from the top";
@@ -229,11 +228,11 @@ TEST_F(DialogTest, AGrowingLineStaysCheapAndBounded) {
     for (int i = 0; i < rolls; ++i)
         dlg->AppendOutput(prompt.c_str());
     const std::string log = Log();
-    EXPECT_EQ(dlg->m_editOutput.GetLineCount(), 1);
+    EXPECT_EQ(dlg->m_editOutput->LineCount(), 1);
     EXPECT_LE(log.size(), static_cast<size_t>(text::kCapacity));
     EXPECT_EQ(log.substr(log.size() - prompt.size()), prompt);
     dlg->AppendOutput("\nStr: 3\n");
-    EXPECT_EQ(dlg->m_editOutput.GetLineCount(), 3);
+    EXPECT_EQ(dlg->m_editOutput->LineCount(), 3);
     EXPECT_EQ(Log().substr(Log().size() - 10), "\r\nStr: 3\r\n");
 }
 
@@ -383,7 +382,7 @@ TEST_P(LogFloodTest, AppendsQueueNoEventEach) {
     if (shown.back() == '\n')
         shown.replace(shown.size() - 1, 1, "\r\n");
     EXPECT_EQ(log.substr(log.size() - shown.size()), shown);
-    auto* view = qobject_cast<QAbstractScrollArea*>(seams::WidgetOf(dlg->m_editOutput.m_hWnd));
+    auto* view = qobject_cast<QAbstractScrollArea*>(dlg->m_editOutput);
     for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
         EXPECT_EQ(bar->value(), bar->maximum()) << "the end is in view";
 }

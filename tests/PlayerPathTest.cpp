@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Seams.h"
-#include "platform/WidgetSeam.h"
+#include "net/Seams.h"
+#include "sys/Seams.h"
+#include "ui/Modal.h"
+#include "ui/widgets/Seams.h"
 #include "tests/support/CheckedGame.h"
 #include "tests/support/DemoServer.h"
 #include "tests/support/SpinUntil.h"
@@ -75,8 +77,7 @@ const PathRow kPaths[] = {
 };
 
 std::string LogOf(CQuenlithDlg& dlg) {
-    CString log;
-    dlg.m_editOutput.GetWindowText(log);
+    const std::string log = dlg.m_editOutput->Text();
     return log.str();
 }
 
@@ -112,10 +113,10 @@ bool Play(CQuenlithDlg& dlg, const PathRow& row) {
         return false;
     if (row.reroll != "n") {
         // The window opens and waits for the player, who types into it.
-        seams::AnswerDialogs(std::nullopt);
+        ui::AnswerDialogs(std::nullopt);
         TypeAnswersWhenOpen(row.reroll, row.accept);
         dlg.SendMessage(WM_SYSCOMMAND, IDM_ANSWERS);
-        seams::AnswerDialogs(IDOK);
+        ui::AnswerDialogs(IDOK);
         EXPECT_EQ(dlg.RerollAnswer(), row.reroll.c_str());
     }
     // From the start of the roll's first line to the end of its last.
@@ -132,14 +133,14 @@ bool Play(CQuenlithDlg& dlg, const PathRow& row) {
     }
     CEdit& edit = dlg.m_editOutput;
     edit.SetSel(static_cast<int>(begin), static_cast<int>(end));
-    seams::TakeContextMenuItems();  // a menu an earlier test left
-    seams::ChooseContextMenuItem("&Use as parse string");
+    widgets::TakeContextMenuItems();  // a menu an earlier test left
+    widgets::ChooseContextMenuItem("&Use as parse string");
     QWidget* view = seams::WidgetOf(edit.m_hWnd);
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(view, &event);
-    seams::ChooseContextMenuItem(std::nullopt);
-    EXPECT_EQ(seams::TakeContextMenuItems().at(2), "&Use as parse string");
-    dlg.UpdateData(TRUE);
+    widgets::ChooseContextMenuItem(std::nullopt);
+    EXPECT_EQ(widgets::TakeContextMenuItems().at(2), "&Use as parse string");
+    dlg.UpdateData(true);
     const std::string made = dlg.ParseTemplate().str();
     size_t breaks = 0;
     for (size_t at = made.find("\\n"); at != std::string::npos; at = made.find("\\n", at + 1))
@@ -243,11 +244,11 @@ TEST_P(ServerEndsRollingTest, TheWindowStopsWithoutAWrongAnswer) {
         wanted = row.wanted;
     dlg.m_bUseTotal = 0;
     dlg.m_bAutoAccept = 0;
-    dlg.UpdateData(FALSE);
+    dlg.UpdateData(false);
     dlg.OnConnectButton();
     ASSERT_TRUE(SpinUntil([&] { return LogOf(dlg).find("known? ") != std::string::npos; })) << LogOf(dlg);
     dlg.m_strSendText = "Checker";
-    dlg.UpdateData(FALSE);
+    dlg.UpdateData(false);
     dlg.OnSendButton();
     ASSERT_TRUE(SpinUntil([&] { return LogOf(dlg).find(row.shown) != std::string::npos; })) << LogOf(dlg);
 
@@ -262,7 +263,7 @@ TEST_P(ServerEndsRollingTest, TheWindowStopsWithoutAWrongAnswer) {
     } else {
         // The player's own line after the end: nothing went before it but the rerolls.
         dlg.m_strSendText = "look";
-        dlg.UpdateData(FALSE);
+        dlg.UpdateData(false);
         dlg.OnSendButton();
         ASSERT_TRUE(server.WaitForTranscript(answers + "look\r\n")) << server.Transcript();
         EXPECT_EQ(server.Transcript(), answers + "look\r\n") << "the kept roll is not answered";

@@ -10,12 +10,12 @@ namespace {
 
 struct RollCase {
     const char* name;
-    UINT current[kStatCount];
+    unsigned current[kStatCount];
     // Check boxes Str, Int, Wis, Dex, Con, Other, Total; -1 leaves the default.
     int use[7];
-    UINT wantedTotal;
+    unsigned wantedTotal;
     bool qualifies;
-    UINT total;
+    unsigned total;
 };
 
 void PrintTo(const RollCase& c, std::ostream* out) {
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Rolls, EvaluateRollTest, ::testing::ValuesIn(kRolls),
 
 TEST_F(RollTest, CountersAndMaximaOnlyGrow) {
     Open();
-    const UINT rolls[][kStatCount] = {{10, 11, 12, 13, 14, 15}, {3, 18, 3, 3, 3, 3}, {9, 9, 9, 9, 9, 9}};
+    const unsigned rolls[][kStatCount] = {{10, 11, 12, 13, 14, 15}, {3, 18, 3, 3, 3, 3}, {9, 9, 9, 9, 9, 9}};
     for (const auto& r : rolls) {
         for (int i = 0; i < kStatCount; ++i)
             SetText(IDC_CUR_STR + i, std::to_string(r[i]).c_str());

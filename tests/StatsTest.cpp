@@ -12,9 +12,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/LogSeam.h"
-#include "platform/Seams.h"
-#include "platform/WidgetSeam.h"
+#include "ui/widgets/LogView.h"
+#include "net/Seams.h"
+#include "sys/Seams.h"
+#include "ui/Modal.h"
+#include "ui/widgets/Seams.h"
 #include "roll/ParseBuilder.h"
 #include "tests/DialogFixture.h"
 #include "tests/FiveLineRoll.h"
@@ -46,7 +48,7 @@ size_t Count(const std::string& text, const std::string& part) {
 class ParseFromLogTest : public DialogTest {
 protected:
     void TearDown() override {
-        seams::ChooseContextMenuItem(std::nullopt);
+        widgets::ChooseContextMenuItem(std::nullopt);
         DialogTest::TearDown();
     }
     // Opens the log's context menu from the keyboard on line `line` and takes `choice`; returns the
@@ -55,17 +57,17 @@ protected:
         CEdit& log = dlg->m_editOutput;
         const int start = log.LineIndex(line);
         log.SetSel(start, start);
-        seams::ChooseContextMenuItem(choice);
+        widgets::ChooseContextMenuItem(choice);
         auto* view = seams::WidgetOf(log.m_hWnd);
         QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(view, &event);
-        return seams::TakeContextMenuItems();
+        return widgets::TakeContextMenuItems();
     }
     // Whether the log, as painted now, shows `colour` anywhere.
     bool ShowsColour(const QColor& colour) {
         SpinUntil([] { return true; });
         auto* view =
-            qobject_cast<QAbstractScrollArea*>(seams::WidgetOf(dlg->m_editOutput.m_hWnd))->viewport();
+            qobject_cast<QAbstractScrollArea*>(dlg->m_editOutput)->viewport();
         const QImage image = view->grab().toImage();
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -74,12 +76,12 @@ protected:
         return false;
     }
     std::string Line(int line) {
-        const int start = dlg->m_editOutput.LineIndex(line);
+        const int start = dlg->m_editOutput->LineStart(line);
         return Log().substr(size_t(start), size_t(dlg->m_editOutput.LineLength(start)));
     }
     int LineOf(const std::string& text) {
-        for (int i = 0; i < dlg->m_editOutput.GetLineCount(); ++i)
-            if (Log().substr(size_t(dlg->m_editOutput.LineIndex(i)), text.size()) == text)
+        for (int i = 0; i < dlg->m_editOutput->LineCount(); ++i)
+            if (Log().substr(size_t(dlg->m_editOutput->LineStart(i)), text.size()) == text)
                 return i;
         return -1;
     }
@@ -100,7 +102,7 @@ TEST_F(ParseFromLogTest, UsesAStatLineAndAnswersTheNextOne) {
     const std::string made = roll::BuildParseString(kLongLine);
     ASSERT_FALSE(made.empty());
     EXPECT_EQ(Text(IDC_PARSE), made);
-    EXPECT_EQ(dlg->m_comboParse.GetCount(), 3) << "added to the list for this session";
+    EXPECT_EQ(dlg->m_comboParse->count(), 3) << "added to the list for this session";
     EXPECT_EQ(peer.Read(3), "n\r\n") << "the roll the server waits on is judged at once";
     EXPECT_EQ(Text(IDC_CUR_STR), "14");
 
@@ -124,11 +126,11 @@ TEST_F(ParseFromLogTest, MouseMenuIsForTheLineUnderIt) {
     Open();
     dlg->AppendOutput((kLongLine + "\r\nno stats here\r\n").c_str());
     dlg->m_editOutput.SetSel(0, 0);
-    seams::ChooseContextMenuItem(kUse);
-    auto* view = qobject_cast<QAbstractScrollArea*>(seams::WidgetOf(dlg->m_editOutput.m_hWnd))->viewport();
+    widgets::ChooseContextMenuItem(kUse);
+    auto* view = qobject_cast<QAbstractScrollArea*>(dlg->m_editOutput)->viewport();
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 6), view->mapToGlobal(QPoint(10, 6)));
     QApplication::sendEvent(view, &event);
-    EXPECT_EQ(seams::TakeContextMenuItems().at(2), kUse);
+    EXPECT_EQ(widgets::TakeContextMenuItems().at(2), kUse);
     EXPECT_EQ(Text(IDC_PARSE), roll::BuildParseString(kLongLine));
 }
 
@@ -156,10 +158,10 @@ TEST_F(ParseFromLogTest, UsesTheSelectedLinesOfARollAndJudgesItAtOnce) {
     int start = 0, end = 0;
     log.GetSel(start, end);
     ASSERT_EQ(log.LineFromChar(end), first + 10) << "the selection ends at the start of the legend";
-    seams::ChooseContextMenuItem(kUse);
+    widgets::ChooseContextMenuItem(kUse);
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(view, &event);
-    EXPECT_EQ(seams::TakeContextMenuItems().at(2), kUse);
+    EXPECT_EQ(widgets::TakeContextMenuItems().at(2), kUse);
 
     const std::string made = Text(IDC_PARSE);
     EXPECT_EQ(made, roll::BuildParseString(Joined(kFiveLineRoll)));
@@ -189,7 +191,7 @@ TEST_F(ParseFromLogTest, ARollAnsweredByHandIsNotJudgedAgain) {
     CEdit& log = dlg->m_editOutput;
     const int first = LineOf("            Strength");
     log.SetSel(log.LineIndex(first), log.LineIndex(first + 8) + log.LineLength(log.LineIndex(first + 8)));
-    seams::ChooseContextMenuItem(kUse);
+    widgets::ChooseContextMenuItem(kUse);
     QWidget* view = seams::WidgetOf(log.m_hWnd);
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(view, &event);
@@ -206,11 +208,11 @@ TEST_F(ParseFromLogTest, MouseMenuOnASelectionIsForItsLines) {
     dlg->AppendOutput("Str: 13 Int: 9\n\rWis: 12 Dex: 15 Con: 11\n\rStr 3 Int 4 Wis 5\n\r");
     CEdit& log = dlg->m_editOutput;
     log.SetSel(3, log.LineIndex(2));
-    seams::ChooseContextMenuItem(kUse);
+    widgets::ChooseContextMenuItem(kUse);
     auto* view = qobject_cast<QAbstractScrollArea*>(seams::WidgetOf(log.m_hWnd))->viewport();
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 6), view->mapToGlobal(QPoint(10, 6)));
     QApplication::sendEvent(view, &event);
-    EXPECT_EQ(seams::TakeContextMenuItems().at(2), kUse);
+    EXPECT_EQ(widgets::TakeContextMenuItems().at(2), kUse);
     EXPECT_EQ(Text(IDC_PARSE), "Str: %str Int: %int\\nWis: %wis Dex: %dex Con: %con");
 }
 
@@ -261,7 +263,7 @@ TEST_F(ParseFromLogTest, HintOncePerConnectionAndNotForMatchingLines) {
     // The hint says what to do first, and every line of it is in view across the log's width.
     const int hint = LineOf("[Quenlith]");
     EXPECT_EQ(Line(hint).rfind("[Quenlith] Right-click", 0), 0u) << Line(hint);
-    const HWND box = dlg->m_editOutput.m_hWnd;
+    const HWND box = dlg->m_editOutput;
     const int room = qobject_cast<QAbstractScrollArea*>(seams::WidgetOf(box))->viewport()->width();
     for (int line = hint; line < hint + 2; ++line) {
         const text::LogModel& model = seams::LogModelOf(box);
@@ -302,7 +304,7 @@ TEST_F(DialogTest, RollStatisticsFromTheWindowMenu) {
     ASSERT_TRUE(peer.Write("Str: 16 Int: 16 Wis: 16 Dex: 16 Con: 16 Cha: 7\r\n"));
     CString text;
     ASSERT_TRUE(SpinUntil([&] {
-        dlg->m_pStatsDlg->GetDlgItem(IDC_STATS_TEXT)->GetWindowText(text);
+        dlg->m_pStatsDlg->Control(IDC_STATS_TEXT)->GetWindowText(text);
         return std::string(text).find("Rolls seen: 4") != std::string::npos;
     })) << static_cast<const char*>(text);
     const std::string shown = static_cast<const char*>(text);
@@ -317,7 +319,7 @@ TEST_F(DialogTest, RollStatisticsFromTheWindowMenu) {
     // common value.
     const auto chartName = [&](int id) {
         QAccessibleInterface* read =
-            QAccessible::queryAccessibleInterface(seams::WidgetOf(dlg->m_pStatsDlg->GetDlgItem(id)->m_hWnd));
+            QAccessible::queryAccessibleInterface(seams::WidgetOf(dlg->m_pStatsDlg->Control(id)->m_hWnd));
         return read ? read->text(QAccessible::Name).toStdString() : std::string("(none)");
     };
     EXPECT_EQ(chartName(IDC_STATS_CHART),
@@ -329,7 +331,7 @@ TEST_F(DialogTest, RollStatisticsFromTheWindowMenu) {
               "value 15");
     // The Str chart paints the 16 at or above the wanted 8 in green, the 3s below it in the other colour.
     const QImage chart =
-        seams::WidgetOf(dlg->m_pStatsDlg->GetDlgItem(IDC_STATS_CHART)->m_hWnd)->grab().toImage();
+        seams::WidgetOf(dlg->m_pStatsDlg->Control(IDC_STATS_CHART)->m_hWnd)->grab().toImage();
     int wantedBar = 0, lowBar = 0;
     for (int y = 0; y < chart.height(); ++y)
         for (int x = 0; x < chart.width(); ++x) {
@@ -340,7 +342,7 @@ TEST_F(DialogTest, RollStatisticsFromTheWindowMenu) {
     EXPECT_GT(lowBar, wantedBar) << "three rolls of 3 stand three times as high as one of 16";
 
     dlg->m_pStatsDlg->SendMessage(WM_COMMAND, IDC_STATS_CLEAR);
-    dlg->m_pStatsDlg->GetDlgItem(IDC_STATS_TEXT)->GetWindowText(text);
+    dlg->m_pStatsDlg->Control(IDC_STATS_TEXT)->GetWindowText(text);
     EXPECT_NE(std::string(text).find("Rolls seen: 0"), std::string::npos) << static_cast<const char*>(text);
 
     dlg->m_pStatsDlg->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
@@ -371,7 +373,7 @@ TEST_F(DialogTest, RollStatisticsFollowARollOverFiveLines) {
     dlg->OnWndMsg(WM_SYSCOMMAND, IDM_ROLL_STATS, 0);
     ASSERT_TRUE(dlg->m_pStatsDlg);
     CString text;
-    dlg->m_pStatsDlg->GetDlgItem(IDC_STATS_TEXT)->GetWindowText(text);
+    dlg->m_pStatsDlg->Control(IDC_STATS_TEXT)->GetWindowText(text);
     EXPECT_NE(std::string(text).find("Rolls seen: 1"), std::string::npos) << static_cast<const char*>(text);
 }
 
@@ -390,7 +392,7 @@ TEST_F(DialogTest, RollStatisticsDuringADemoRun) {
         << Log();
     CString text;
     ASSERT_TRUE(SpinUntil([&] {
-        dlg->m_pStatsDlg->GetDlgItem(IDC_STATS_TEXT)->GetWindowText(text);
+        dlg->m_pStatsDlg->Control(IDC_STATS_TEXT)->GetWindowText(text);
         return std::string(text).find("Rolls seen: 0") == std::string::npos;
     }));
     SaveScreenshot(*dlg->m_pStatsDlg, "roll-statistics.png");

@@ -63,7 +63,7 @@ protected:
     }
     bool Masked() {
         CEdit box;
-        box.Attach(dlg->GetDlgItem(IDC_SEND_TEXT)->m_hWnd);
+        box.Attach(dlg->Control(IDC_SEND_TEXT)->m_hWnd);
         return box.GetPasswordMode();
     }
 

@@ -15,9 +15,10 @@
 
 #include "app/QuenlithApp.h"
 #include "link/RollerSock.h"
-#include "platform/Seams.h"
-#include "platform/WidgetSeam.h"
-#include "res/Program.h"
+#include "net/Seams.h"
+#include "sys/Seams.h"
+#include "ui/Modal.h"
+#include "ui/widgets/Seams.h"
 #include "sys/Seams.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/Peer.h"
@@ -66,7 +67,7 @@ TEST_F(DialogTest, ValueBoxesPaintInBoldSerif) {
         if (item.id == IDC_STATIC)
             continue;
         const bool bold = item.id == IDC_WANT_TOTAL || (item.id >= IDC_CUR_STR && item.id <= IDC_CUR_TOTAL);
-        const QFont font = Widget(dlg->GetDlgItem(item.id))->font();
+        const QFont font = Widget(dlg->Control(item.id))->font();
         EXPECT_EQ(font.bold(), bold) << "control " << item.id;
         EXPECT_EQ(QFontInfo(font).family() == "Liberation Serif", bold) << "control " << item.id;
         if (bold) {
@@ -75,7 +76,7 @@ TEST_F(DialogTest, ValueBoxesPaintInBoldSerif) {
     }
     // The wanted total is bold only while it can be edited.
     dlg->m_editStat[7].SetReadOnly(TRUE);
-    EXPECT_FALSE(Widget(dlg->GetDlgItem(IDC_WANT_TOTAL))->font().bold());
+    EXPECT_FALSE(Widget(dlg->Control(IDC_WANT_TOTAL))->font().bold());
 }
 
 namespace {
@@ -106,15 +107,15 @@ private:
 // second), and the last value is painted; after a quiet frame a change is painted on the next pass.
 TEST_F(DialogTest, PaintsAtMostOnceAFrameAndShowsTheLastValue) {
     Open();
-    CWnd* total = dlg->GetDlgItem(IDC_TOTAL_ROLLS);
+    CWnd* total = dlg->Control(IDC_TOTAL_ROLLS);
     ASSERT_TRUE(SpinUntil([&] { return total->IsWindowVisible(); }));
     PaintRecorder paints(total);
     QElapsedTimer clock;
     clock.start();
     constexpr int kPasses = 400;
-    for (UINT i = 1; i <= kPasses; ++i) {
+    for (unsigned i = 1; i <= kPasses; ++i) {
         dlg->m_nTotalRolls = i;
-        dlg->UpdateData(FALSE);
+        dlg->UpdateData(false);
         QCoreApplication::processEvents();
     }
     const double frames = static_cast<double>(clock.nsecsElapsed()) / (1e9 / 60);
@@ -126,7 +127,7 @@ TEST_F(DialogTest, PaintsAtMostOnceAFrameAndShowsTheLastValue) {
     ASSERT_TRUE(SpinUntil([&] { return clock.elapsed() - quietFrom > 40; }));
     const int before = paints.count;
     dlg->m_nTotalRolls = 401;
-    dlg->UpdateData(FALSE);
+    dlg->UpdateData(false);
     QCoreApplication::processEvents();
     EXPECT_EQ(paints.count, before + 1);
     EXPECT_EQ(paints.lastText, "401");
@@ -149,13 +150,13 @@ TEST_F(DialogTest, SystemMenuEndsWithTheAboutItem) {
 
 TEST_F(DialogTest, CommandsTenToOneFOpenTheAboutBox) {
     Open();
-    for (UINT command = 0x10; command <= 0x1F; ++command) {
+    for (unsigned command = 0x10; command <= 0x1F; ++command) {
         dlg->SendMessage(WM_SYSCOMMAND, command);
-        EXPECT_EQ(seams::TakeDialogs(), std::vector<unsigned>{IDD_ABOUTBOX}) << std::hex << command;
+        EXPECT_EQ(ui::TakeDialogs(), std::vector<unsigned>{IDD_ABOUTBOX}) << std::hex << command;
     }
-    for (UINT command : {0x00u, 0x20u, 0x0Fu}) {
+    for (unsigned command : {0x00u, 0x20u, 0x0Fu}) {
         dlg->SendMessage(WM_SYSCOMMAND, command);
-        EXPECT_TRUE(seams::TakeDialogs().empty()) << std::hex << command;
+        EXPECT_TRUE(ui::TakeDialogs().empty()) << std::hex << command;
     }
     EXPECT_FALSE(dlg->HasEnded());
 
@@ -163,7 +164,7 @@ TEST_F(DialogTest, CommandsTenToOneFOpenTheAboutBox) {
     ASSERT_TRUE(about.Create());
     SaveScreenshot(about, "about-box.png");
     EXPECT_EQ(Widget(&about)->windowTitle(), "About Quenlith");
-    about.GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    about.Control(IDOK)->SendMessage(BM_CLICK);
     EXPECT_TRUE(about.HasEnded());
     EXPECT_EQ(about.GetEndResult(), IDOK);
 }
@@ -299,14 +300,14 @@ TEST_F(DialogTest, ApplicationRunsTheWindowOrEndsWhenSocketsFail) {
     ASSERT_EQ(AfxGetApp(), &theApp);
     WriteFile("settings.txt", testsupport::kDefaultSettings);
     EXPECT_FALSE(theApp.InitInstance());
-    EXPECT_EQ(seams::TakeDialogs(), std::vector<unsigned>{IDD_QUENLITH_DIALOG});
+    EXPECT_EQ(ui::TakeDialogs(), std::vector<unsigned>{IDD_QUENLITH_DIALOG});
 
-    seams::SetSocketInitFails(true);
+    net::seams::SetInitFails(true);
     EXPECT_FALSE(theApp.InitInstance());
-    seams::SetSocketInitFails(false);
+    net::seams::SetInitFails(false);
     EXPECT_EQ(sys::seams::TakeMessageBoxTexts(),
               std::vector<std::string>{"Windows sockets initialization failed."});
-    EXPECT_TRUE(seams::TakeDialogs().empty());
+    EXPECT_TRUE(ui::TakeDialogs().empty());
 }
 
 namespace {
@@ -375,8 +376,8 @@ TEST_P(KeyTest, ReachesTheServer) {
     SetText(IDC_SEND_TEXT, "look");
     const bool wasChecked = c.toggles && Checked(c.toggles);
 
-    dlg->GetDlgItem(c.focus)->SetFocus();
-    ASSERT_EQ(CWnd::GetFocus(), dlg->GetDlgItem(c.focus));
+    dlg->Control(c.focus)->SetFocus();
+    ASSERT_EQ(CWnd::GetFocus(), dlg->Control(c.focus));
     PressKey(c.key);
     // A line of the test's own marks the end of what the key sent.
     ASSERT_EQ(dlg->m_pSocket->Send("end\r\n", 5), 5);
@@ -414,7 +415,7 @@ class MenuKeyTest : public DialogTest, public ::testing::WithParamInterface<Menu
 TEST_P(MenuKeyTest, OpensTheWindowMenuAtTheTopLeft) {
     Open();
     QWidget* window = Widget(dlg.get());
-    dlg->GetDlgItem(IDC_SEND_TEXT)->SetFocus();
+    dlg->Control(IDC_SEND_TEXT)->SetFocus();
     std::vector<std::string> shown;
     QPoint at;
     bool open = false;
@@ -485,21 +486,21 @@ TEST_F(DialogTest, RollingGoesOnWhileAFileIsChosen) {
 
 TEST_F(DialogTest, WantedTotalStaysBoldWithTheFocus) {
     Open();
-    QWidget* total = Widget(dlg->GetDlgItem(IDC_WANT_TOTAL));
-    dlg->GetDlgItem(IDC_WANT_TOTAL)->SetFocus();
+    QWidget* total = Widget(dlg->Control(IDC_WANT_TOTAL));
+    dlg->Control(IDC_WANT_TOTAL)->SetFocus();
     ASSERT_TRUE(total->hasFocus());
     QApplication::processEvents();
     EXPECT_TRUE(total->font().bold());
     SetText(IDC_WANT_TOTAL, "60");
     EXPECT_TRUE(total->font().bold());
-    dlg->GetDlgItem(IDC_SEND_TEXT)->SetFocus();
+    dlg->Control(IDC_SEND_TEXT)->SetFocus();
     QApplication::processEvents();
     EXPECT_TRUE(total->font().bold());
 }
 
 TEST_F(DialogTest, SendFileCheckBoxReadsOnTwoLines) {
     Open();
-    auto* box = qobject_cast<QCheckBox*>(Widget(dlg->GetDlgItem(IDC_SEND_FILE_CHECK)));
+    auto* box = qobject_cast<QCheckBox*>(Widget(dlg->Control(IDC_SEND_FILE_CHECK)));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text().toStdString(), "Send file\non accept");
     EXPECT_LE(box->sizeHint().width(), box->width()) << "both lines fit beside the box";

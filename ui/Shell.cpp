@@ -5,6 +5,8 @@
 #include "ui/QuenlithDlg.h"
 
 void CQuenlithDlg::OnSysCommand(unsigned id) {
+    // The low four bits of a window menu command are the system's own.
+    id &= 0xFFF0;
     if (id == IDM_ABOUTBOX) {
         CAboutDlg about(this);
         about.DoModal();
