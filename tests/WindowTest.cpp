@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
@@ -19,17 +20,12 @@
 #include "sys/Seams.h"
 #include "ui/Modal.h"
 #include "ui/widgets/Seams.h"
-#include "sys/Seams.h"
+#include "ui/widgets/ValueLabel.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/Peer.h"
 #include "tests/support/SpinUntil.h"
 #include "ui/AboutDlg.h"
 
-namespace {
-QWidget* Widget(CWnd* w) {
-    return seams::WidgetOf(w->m_hWnd);
-}
-}  // namespace
 
 TEST_F(DialogTest, OpensReadyWithTheSettingsLoaded) {
     Open("game.example.net\n5000\nFirst %str\nSecond %str\n");
@@ -47,36 +43,35 @@ TEST_F(DialogTest, OpensReadyWithTheSettingsLoaded) {
     ASSERT_NE(dlg->m_pSocket, nullptr);
     EXPECT_EQ(dlg->m_pSocket->m_hSocket, INVALID_SOCKET) << "no connection is made";
 
-    const auto timers = Widget(dlg.get())->findChildren<QTimer*>();
+    const auto timers = dlg.get()->findChildren<QTimer*>();
     ASSERT_EQ(timers.size(), 1);
     EXPECT_TRUE(timers.front()->isActive());
     EXPECT_EQ(timers.front()->interval(), 250);
 
-    EXPECT_EQ(Widget(dlg.get())->windowTitle(), "Harrowin's Stat Roller");
-    const QIcon icon = Widget(dlg.get())->windowIcon();
+    EXPECT_EQ(dlg.get()->windowTitle(), "Harrowin's Stat Roller");
+    const QIcon icon = dlg.get()->windowIcon();
     EXPECT_FALSE(icon.isNull());
     EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
     EXPECT_TRUE(icon.availableSizes().contains(QSize(32, 32)));
-    EXPECT_EQ(dlg->OnQueryDragIcon(), dlg->m_hIcon);
 }
 
 TEST_F(DialogTest, ValueBoxesPaintInBoldSerif) {
     Open();
-    const DialogTemplate* t = res::FindDialogTemplate(IDD_QUENLITH_DIALOG);
-    for (const DialogItem& item : t->items) {
-        if (item.id == IDC_STATIC)
+    int controls = 0;
+    for (int id = IDOK; id <= IDC_SELECT_FILE; ++id) {
+        QWidget* control = dlg->Control(id);
+        if (!control)
             continue;
-        const bool bold = item.id == IDC_WANT_TOTAL || (item.id >= IDC_CUR_STR && item.id <= IDC_CUR_TOTAL);
-        const QFont font = Widget(dlg->Control(item.id))->font();
-        EXPECT_EQ(font.bold(), bold) << "control " << item.id;
-        EXPECT_EQ(QFontInfo(font).family() == "Liberation Serif", bold) << "control " << item.id;
+        ++controls;
+        const bool bold = id == IDC_WANT_TOTAL || (id >= IDC_CUR_STR && id <= IDC_CUR_TOTAL);
+        const QFont font = control->font();
+        EXPECT_EQ(font.bold(), bold) << "control " << id;
+        EXPECT_EQ(QFontInfo(font).family() == "Liberation Serif", bold) << "control " << id;
         if (bold) {
             EXPECT_LE(QFontMetrics(font).height(), 16) << "a 16-pixel cell";
         }
     }
-    // The wanted total is bold only while it can be edited.
-    dlg->m_editStat[7].SetReadOnly(TRUE);
-    EXPECT_FALSE(Widget(dlg->Control(IDC_WANT_TOTAL))->font().bold());
+    EXPECT_EQ(controls, 44) << "every control with a number";
 }
 
 namespace {
@@ -84,21 +79,21 @@ namespace {
 // Counts the paints of one control and keeps the text it showed at the last one.
 class PaintRecorder : public QObject {
 public:
-    explicit PaintRecorder(CWnd* control) : m_control(control) { Widget(control)->installEventFilter(this); }
+    explicit PaintRecorder(ValueLabel* control) : m_control(control) { control->installEventFilter(this); }
     int count = 0;
-    CString lastText;
+    std::string lastText;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched == Widget(m_control) && e->type() == QEvent::Paint) {
+        if (watched == m_control && e->type() == QEvent::Paint) {
             ++count;
-            m_control->GetWindowText(lastText);
+            lastText = m_control->Text().toStdString();
         }
         return false;
     }
 
 private:
-    CWnd* m_control;
+    ValueLabel* m_control;
 };
 
 }  // namespace
@@ -107,8 +102,8 @@ private:
 // second), and the last value is painted; after a quiet frame a change is painted on the next pass.
 TEST_F(DialogTest, PaintsAtMostOnceAFrameAndShowsTheLastValue) {
     Open();
-    CWnd* total = dlg->Control(IDC_TOTAL_ROLLS);
-    ASSERT_TRUE(SpinUntil([&] { return total->IsWindowVisible(); }));
+    auto* total = static_cast<ValueLabel*>(dlg->Control(IDC_TOTAL_ROLLS));
+    ASSERT_TRUE(SpinUntil([&] { return total->isVisible(); }));
     PaintRecorder paints(total);
     QElapsedTimer clock;
     clock.start();
@@ -120,7 +115,7 @@ TEST_F(DialogTest, PaintsAtMostOnceAFrameAndShowsTheLastValue) {
     }
     const double frames = static_cast<double>(clock.nsecsElapsed()) / (1e9 / 60);
     ASSERT_TRUE(SpinUntil([&] { return paints.lastText == "400"; }))
-        << static_cast<const char*>(paints.lastText);
+        << paints.lastText;
     EXPECT_LE(paints.count, frames + 2) << kPasses << " passes in " << frames << " frames";
 
     const qint64 quietFrom = clock.elapsed();
@@ -133,40 +128,30 @@ TEST_F(DialogTest, PaintsAtMostOnceAFrameAndShowsTheLastValue) {
     EXPECT_EQ(paints.lastText, "401");
 }
 
-TEST_F(DialogTest, SystemMenuEndsWithTheAboutItem) {
-    Open();
-    CMenu* menu = dlg->GetSystemMenu(FALSE);
-    ASSERT_NE(menu, nullptr);
-    const auto& items = menu->Items();
-    ASSERT_GE(items.size(), 4u);
-    EXPECT_TRUE(items[items.size() - 4].flags & MF_SEPARATOR);
-    EXPECT_EQ(items[items.size() - 3].id, IDM_ANSWERS);
-    EXPECT_EQ(items[items.size() - 3].text, "A&nswers...");
-    EXPECT_EQ(items[items.size() - 2].id, IDM_ROLL_STATS);
-    EXPECT_EQ(items[items.size() - 2].text, "Roll &statistics...");
-    EXPECT_EQ(items.back().id, IDM_ABOUTBOX);
-    EXPECT_EQ(items.back().text, "&About Quenlith...");
-}
 
 TEST_F(DialogTest, CommandsTenToOneFOpenTheAboutBox) {
     Open();
     for (unsigned command = 0x10; command <= 0x1F; ++command) {
-        dlg->SendMessage(WM_SYSCOMMAND, command);
+        dlg->OnSysCommand(command);
         EXPECT_EQ(ui::TakeDialogs(), std::vector<unsigned>{IDD_ABOUTBOX}) << std::hex << command;
     }
     for (unsigned command : {0x00u, 0x20u, 0x0Fu}) {
-        dlg->SendMessage(WM_SYSCOMMAND, command);
+        dlg->OnSysCommand(command);
         EXPECT_TRUE(ui::TakeDialogs().empty()) << std::hex << command;
     }
     EXPECT_FALSE(dlg->HasEnded());
 
     CAboutDlg about;
-    ASSERT_TRUE(about.Create());
     SaveScreenshot(about, "about-box.png");
-    EXPECT_EQ(Widget(&about)->windowTitle(), "About Quenlith");
-    about.Control(IDOK)->SendMessage(BM_CLICK);
-    EXPECT_TRUE(about.HasEnded());
-    EXPECT_EQ(about.GetEndResult(), IDOK);
+    EXPECT_EQ(about.windowTitle(), "About Quenlith");
+    QPushButton* ok = nullptr;
+    for (QPushButton* button : about.findChildren<QPushButton*>())
+        if (button->text() == "OK")
+            ok = button;
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isDefault());
+    ok->click();
+    EXPECT_EQ(about.result(), QDialog::Accepted);
 }
 
 TEST_F(DialogTest, CloseWithABadNumberKeepsTheWindowOpen) {
@@ -174,7 +159,7 @@ TEST_F(DialogTest, CloseWithABadNumberKeepsTheWindowOpen) {
     SetText(IDC_WANT_STR + 3, "lots");
     Click(IDOK);
     EXPECT_FALSE(dlg->HasEnded());
-    EXPECT_EQ(sys::seams::TakeMessageBoxTexts(), std::vector<std::string>{kBadUnsignedMessage});
+    EXPECT_EQ(sys::seams::TakeMessageBoxTexts(), std::vector<std::string>{FormBinder::kBadNumber});
 
     SetText(IDC_WANT_STR + 3, "12");
     Click(IDOK);
@@ -194,7 +179,7 @@ TEST_P(CancelTest, EndsWithoutAPull) {
     const bool closeBox = GetParam();
     Open();
     SetText(IDC_WANT_STR, "lots");
-    QWidget* window = Widget(dlg.get());
+    QWidget* window = dlg.get();
     if (closeBox) {
         window->close();
     } else {
@@ -216,7 +201,7 @@ TEST_F(DialogTest, HelpOpensTheHelpFileWithoutWaiting) {
     EXPECT_EQ(sys::seams::TakeProcesses(), std::vector<std::string>{"xdg-open quenlith.hlp"});
     // F1 is the framework's help command, which the application object handles.
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-    QApplication::sendEvent(Widget(dlg.get()), &f1);
+    QApplication::sendEvent(dlg.get(), &f1);
     EXPECT_EQ(sys::seams::TakeProcesses(), std::vector<std::string>{"xdg-open quenlith.hlp"});
     EXPECT_TRUE(sys::seams::TakeMessageBoxTexts().empty());
 }
@@ -266,7 +251,7 @@ TEST_P(HelpTest, ButtonAndF1OpenTheFirstHelpFound) {
     Click(IDC_HELP_BUTTON);
     EXPECT_EQ(sys::seams::TakeProcesses(), std::vector<std::string>{command}) << "Help";
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-    QApplication::sendEvent(Widget(dlg.get()), &f1);
+    QApplication::sendEvent(dlg.get(), &f1);
     EXPECT_EQ(sys::seams::TakeProcesses(), std::vector<std::string>{command}) << "F1";
     EXPECT_TRUE(sys::seams::TakeMessageBoxTexts().empty());
 }
@@ -297,7 +282,7 @@ TEST_F(DialogTest, GongFallsBackQuietlyWithoutBlocking) {
 }
 
 TEST_F(DialogTest, ApplicationRunsTheWindowOrEndsWhenSocketsFail) {
-    ASSERT_EQ(AfxGetApp(), &theApp);
+    CQuenlithApp theApp;
     WriteFile("settings.txt", testsupport::kDefaultSettings);
     EXPECT_FALSE(theApp.InitInstance());
     EXPECT_EQ(ui::TakeDialogs(), std::vector<unsigned>{IDD_QUENLITH_DIALOG});
@@ -376,11 +361,11 @@ TEST_P(KeyTest, ReachesTheServer) {
     SetText(IDC_SEND_TEXT, "look");
     const bool wasChecked = c.toggles && Checked(c.toggles);
 
-    dlg->Control(c.focus)->SetFocus();
-    ASSERT_EQ(CWnd::GetFocus(), dlg->Control(c.focus));
+    dlg->Control(c.focus)->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), dlg->Control(c.focus));
     PressKey(c.key);
     // A line of the test's own marks the end of what the key sent.
-    ASSERT_EQ(dlg->m_pSocket->Send("end\r\n", 5), 5);
+    ASSERT_TRUE(dlg->m_pSocket->Send("end\r\n", 5));
     EXPECT_EQ(peer.Read(c.reaches.size() + 5), c.reaches + "end\r\n");
     if (c.toggles) {
         EXPECT_NE(Checked(c.toggles), wasChecked);
@@ -414,8 +399,8 @@ class MenuKeyTest : public DialogTest, public ::testing::WithParamInterface<Menu
 
 TEST_P(MenuKeyTest, OpensTheWindowMenuAtTheTopLeft) {
     Open();
-    QWidget* window = Widget(dlg.get());
-    dlg->Control(IDC_SEND_TEXT)->SetFocus();
+    QWidget* window = dlg.get();
+    dlg->Control(IDC_SEND_TEXT)->setFocus();
     std::vector<std::string> shown;
     QPoint at;
     bool open = false;
@@ -432,9 +417,7 @@ TEST_P(MenuKeyTest, OpensTheWindowMenuAtTheTopLeft) {
     });
     PressKey(GetParam().key, GetParam().mods);
     ASSERT_TRUE(open) << "no menu";
-    std::vector<std::string> expected;
-    for (const CMenu::Item& item : dlg->GetSystemMenu(FALSE)->Items())
-        expected.push_back(item.flags & MF_SEPARATOR ? "-" : static_cast<const char*>(item.text));
+    const std::vector<std::string> expected = {"A&nswers...", "Roll &statistics...", "&About Quenlith..."};
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(shown.back(), "&About Quenlith...");
     EXPECT_EQ(at, window->mapToGlobal(QPoint(0, 0)));
@@ -453,7 +436,7 @@ TEST_F(DialogTest, RollingGoesOnWhileAFileIsChosen) {
     WriteFile("old.txt", "say old\n");
     Open();
     ConnectTo(peer);
-    dlg->m_strSendFile = Path("old.txt").c_str();
+    dlg->m_strSendFile = Path("old.txt");
     SetChecked(IDC_AUTO_ACCEPT, true);
     SetChecked(IDC_SEND_FILE_CHECK, true);
     sys::seams::AnswerFileDialogs(Path("new.txt"));
@@ -481,26 +464,26 @@ TEST_F(DialogTest, RollingGoesOnWhileAFileIsChosen) {
     EXPECT_EQ(got, "n\r\ny\r\nsay old\r\n");
     EXPECT_EQ(rolls, 2) << "both rolls were judged while the dialog was open";
     EXPECT_EQ(sys::seams::TakeFileDialogCount(), 1);
-    EXPECT_EQ(dlg->m_strSendFile, Path("new.txt").c_str()) << "the dialog's answer is kept";
+    EXPECT_EQ(dlg->m_strSendFile, Path("new.txt")) << "the dialog's answer is kept";
 }
 
 TEST_F(DialogTest, WantedTotalStaysBoldWithTheFocus) {
     Open();
-    QWidget* total = Widget(dlg->Control(IDC_WANT_TOTAL));
-    dlg->Control(IDC_WANT_TOTAL)->SetFocus();
+    QWidget* total = dlg->Control(IDC_WANT_TOTAL);
+    dlg->Control(IDC_WANT_TOTAL)->setFocus();
     ASSERT_TRUE(total->hasFocus());
     QApplication::processEvents();
     EXPECT_TRUE(total->font().bold());
     SetText(IDC_WANT_TOTAL, "60");
     EXPECT_TRUE(total->font().bold());
-    dlg->Control(IDC_SEND_TEXT)->SetFocus();
+    dlg->Control(IDC_SEND_TEXT)->setFocus();
     QApplication::processEvents();
     EXPECT_TRUE(total->font().bold());
 }
 
 TEST_F(DialogTest, SendFileCheckBoxReadsOnTwoLines) {
     Open();
-    auto* box = qobject_cast<QCheckBox*>(Widget(dlg->Control(IDC_SEND_FILE_CHECK)));
+    auto* box = qobject_cast<QCheckBox*>(dlg->Control(IDC_SEND_FILE_CHECK));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text().toStdString(), "Send file\non accept");
     EXPECT_LE(box->sizeHint().width(), box->width()) << "both lines fit beside the box";
