@@ -7,7 +7,11 @@
 #include <optional>
 #include <string>
 
+#include <QComboBox>
+#include <QPushButton>
+
 #include "ui/QuenlithDlg.h"
+#include "ui/widgets/LogView.h"
 
 namespace testsupport {
 
