@@ -1,4 +1,5 @@
-// The sockets' seams: start-up failure, the blocking-call limit, and the timing trace.
+// Start-up, the holds on notifications, and the seams: start-up failure, the blocking-call limit and
+// the timing trace.
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -6,23 +7,56 @@
 
 #include <cstring>
 
-#include "platform/Seams.h"
-#include "platform/Socket.h"
-#include "platform/impl/SocketSeams.h"
+#include "impl/State.h"
+#include "net/Hold.h"
+#include "net/Seams.h"
 
+namespace net {
 namespace {
 constexpr int kBlockingTimeoutMs = 20000;
 bool g_initFails = false;
 int g_timeoutMs = 0;
 seams::SocketTrace g_trace = nullptr;
+int g_holds = 0;
+int g_notifications = 0;
 
 long long Microseconds(const timespec& t) {
     return t.tv_sec * 1000000LL + t.tv_nsec / 1000;
 }
 }  // namespace
 
+bool Init() {
+    if (g_initFails)
+        return false;
+    // Sends also pass MSG_NOSIGNAL; this covers any other write to a socket.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    return sigaction(SIGPIPE, &ignore, nullptr) == 0;
+}
+
+HoldNotifications::HoldNotifications() {
+    ++g_holds;
+}
+HoldNotifications::~HoldNotifications() {
+    --g_holds;
+}
+bool NotificationsHeld() {
+    return g_holds > 0;
+}
+
+NotificationScope::NotificationScope() {
+    ++g_notifications;
+}
+NotificationScope::~NotificationScope() {
+    --g_notifications;
+}
+bool InNotification() {
+    return g_notifications > 0;
+}
+
 namespace seams {
-void SetSocketInitFails(bool fails) {
+void SetInitFails(bool fails) {
     g_initFails = fails;
 }
 void SetBlockingTimeoutMs(int ms) {
@@ -32,8 +66,6 @@ void SetSocketTrace(SocketTrace trace) {
     g_trace = trace;
 }
 }  // namespace seams
-
-namespace platform::sockets {
 
 int BlockingTimeoutMs() {
     return g_timeoutMs > 0 ? g_timeoutMs : kBlockingTimeoutMs;
@@ -49,8 +81,8 @@ void StartTracing(int fd) {
         ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
 }
 
-// A read that reports the kernel's arrival time of the data it brings (the time now if unstamped).
-ssize_t ReceiveTraced(int fd, void* buffer, size_t size) {
+// The arrival time is the time now when the kernel did not stamp the data.
+long ReceiveTraced(int fd, void* buffer, std::size_t size) {
     iovec part = {buffer, size};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
     msghdr message = {};
@@ -78,14 +110,4 @@ void TraceSend() {
     g_trace(true, Microseconds(now));
 }
 
-}  // namespace platform::sockets
-
-BOOL AfxSocketInit() {
-    if (g_initFails)
-        return FALSE;
-    // A peer that goes away while we write must not end the process; sends also pass MSG_NOSIGNAL.
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    return sigaction(SIGPIPE, &ignore, nullptr) == 0 ? TRUE : FALSE;
-}
+}  // namespace net

@@ -1,5 +1,5 @@
 // Connecting and sending. While a blocking call waits, the window keeps painting, but notifications are
-// held and user input is kept back and handed on once the call returns; only a click in a cancel window
+// held and user input is kept back and handed on once the call returns; only a click on a cancel target
 // (or Space or Enter on it), or closing one, is looked at at once: it cancels the call.
 #include <netdb.h>
 #include <netinet/in.h>
@@ -27,12 +27,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/impl/Layer.h"
-#include "platform/impl/QtInternals.h"
-#include "platform/impl/SocketSeams.h"
-#include "platform/impl/SocketState.h"
+#include "impl/State.h"
+#include "net/Cancel.h"
+#include "net/Hold.h"
 
-namespace platform::sockets {
+namespace net {
 
 namespace {
 
@@ -46,10 +45,8 @@ constexpr short kCancelled = -1;
 // call.
 class InputHold : public QObject {
 public:
-    explicit InputHold(const std::vector<HWND>& cancelWindows) : m_outer(s_current) {
-        for (HWND h : cancelWindows)
-            if (h)
-                m_cancel.emplace_back(platform::W(h));
+    explicit InputHold(const std::vector<QPointer<QWidget>>& cancelTargets)
+        : m_outer(s_current), m_cancel(cancelTargets) {
         if (QCoreApplication* app = QCoreApplication::instance())
             app->installEventFilter(this);
         s_current = this;
@@ -77,10 +74,6 @@ public:
     InputHold& operator=(const InputHold&) = delete;
 
     bool Cancelled() const { return m_cancelled; }
-    static void CancelCurrent() {
-        if (s_current)
-            s_current->m_cancelled = true;
-    }
 
 protected:
     bool eventFilter(QObject* target, QEvent* event) override {
@@ -194,11 +187,11 @@ struct Lookup {
     }
 };
 
-std::shared_ptr<Lookup> StartLookup(const char* host, unsigned port) {
+std::shared_ptr<Lookup> StartLookup(const std::string& host, unsigned port) {
     auto lookup = std::make_shared<Lookup>();
     if (lookup->wake < 0)
         return nullptr;
-    std::thread([lookup, host = std::string(host), service = std::to_string(port)] {
+    std::thread([lookup, host, service = std::to_string(port)] {
         addrinfo hints = {};
         hints.ai_family = AF_UNSPEC;
         hints.ai_socktype = SOCK_STREAM;
@@ -212,17 +205,17 @@ std::shared_ptr<Lookup> StartLookup(const char* host, unsigned port) {
 }
 
 // One attempt on one address: a connected socket, or -1 with `error` set.
-int TryAddress(const addrinfo& address, Clock::time_point deadline, const InputHold& input, int& error) {
+int TryAddress(const addrinfo& address, Clock::time_point deadline, const InputHold& input, Error& error) {
     const int fd = ::socket(address.ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
     if (fd < 0)
         return -1;
     int result = ::connect(fd, address.ai_addr, address.ai_addrlen) == 0 ? 0 : errno;
-    error = WSAECONNRESET;
+    error = Error::kFailed;
     if (result == EINPROGRESS || result == EINTR) {
         const short seen = WaitFor(fd, POLLOUT, deadline, input);
         if (seen <= 0) {
             result = ETIMEDOUT;
-            error = seen == 0 ? WSAETIMEDOUT : WSAEINTR;
+            error = seen == 0 ? Error::kTimedOut : Error::kCancelled;
         } else {
             socklen_t size = sizeof result;
             if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &result, &size) != 0)
@@ -235,20 +228,22 @@ int TryAddress(const addrinfo& address, Clock::time_point deadline, const InputH
     return -1;
 }
 
-// Resolves `host` and connects to the first of its addresses that answers: a connected descriptor, or -1
-// with `error` set.
-int ConnectAny(const char* host, unsigned port, const std::vector<HWND>& cancelWindows, int& error) {
+}  // namespace
+
+// Resolves `host` and connects to the first of its addresses that answers.
+int ConnectAny(const std::string& host, unsigned port, const std::vector<QPointer<QWidget>>& cancelTargets,
+               Error& error) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(BlockingTimeoutMs());
-    HoldNotifications hold;
-    const InputHold input(cancelWindows);
-    error = WSAECONNRESET;
+    const HoldNotifications hold;
+    const InputHold input(cancelTargets);
+    error = Error::kFailed;
     const std::shared_ptr<Lookup> lookup = StartLookup(host, port);
     if (!lookup)
         return -1;
     while (!lookup->done.load(std::memory_order_acquire)) {
         const short seen = WaitFor(lookup->wake, POLLIN, deadline, input);
         if (seen <= 0) {
-            error = seen == 0 ? WSAETIMEDOUT : WSAEINTR;
+            error = seen == 0 ? Error::kTimedOut : Error::kCancelled;
             return -1;
         }
     }
@@ -256,28 +251,25 @@ int ConnectAny(const char* host, unsigned port, const std::vector<HWND>& cancelW
         return -1;
     for (const addrinfo* a = lookup->result; a && Clock::now() < deadline; a = a->ai_next) {
         const int fd = TryAddress(*a, deadline, input, error);
-        if (fd >= 0 || error == WSAEINTR)
+        if (fd >= 0 || error == Error::kCancelled)
             return fd;
     }
     return -1;
 }
 
-enum class Sent { kAll, kFailed, kStalled, kCancelled };
-
-// Sends every byte, waiting while the peer's window is full, for one limit in all: a peer that takes a
-// little now and then cannot stretch it. kStalled when the limit passed. After a stall, a send that finds
-// no room at once gives up at once.
-Sent SendAll(int fd, const char* data, int length, bool stalled, const std::vector<HWND>& cancelWindows) {
+// Waits while the peer's window is full, for one limit in all: a peer that takes a little now and then
+// cannot stretch it. kStalled when the limit passed.
+Sent SendAll(int fd, const char* data, std::size_t length, bool stalled,
+             const std::vector<QPointer<QWidget>>& cancelTargets) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(BlockingTimeoutMs());
-    HoldNotifications hold;
+    const HoldNotifications hold;
     std::unique_ptr<InputHold> input;  // made on the first wait: most sends never wait
-    int sent = 0;
+    std::size_t sent = 0;
     while (sent < length) {
-        const ssize_t n =
-            ::send(fd, data + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n = ::send(fd, data + sent, length - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             stalled = false;
-            sent += static_cast<int>(n);
+            sent += static_cast<std::size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -287,7 +279,7 @@ Sent SendAll(int fd, const char* data, int length, bool stalled, const std::vect
         if (stalled)
             return Sent::kStalled;
         if (!input)
-            input = std::make_unique<InputHold>(cancelWindows);
+            input = std::make_unique<InputHold>(cancelTargets);
         // An error or hang-up shows at the next send.
         const short seen = WaitFor(fd, POLLOUT, deadline, *input);
         if (seen == 0)
@@ -298,57 +290,48 @@ Sent SendAll(int fd, const char* data, int length, bool stalled, const std::vect
     return Sent::kAll;
 }
 
-}  // namespace
-}  // namespace platform::sockets
-
-using platform::sockets::Sent;
-
-BOOL CSocket::Connect(LPCTSTR host, UINT port) {
-    SocketData* d = Data();
-    if (port < 1 || port > 65535 || platform::sockets::DescriptorOf(d) < 0 || !host || !*host)
-        return FALSE;
-    // On failure the socket stays as Create left it.
-    int error = 0;
-    const int fd = platform::sockets::ConnectAny(host, port, platform::sockets::CancelWindows(d), error);
-    if (fd < 0) {
-        platform::sockets::SetLastError(error);
-        return FALSE;
-    }
-    platform::sockets::Adopt(d, fd);
-    return TRUE;
+bool Socket::Connect(const std::string& host, unsigned port) {
+    State& d = *m;
+    CloseState(d);
+    d.lastError = Error::kFailed;
+    if (port < 1 || port > 65535 || host.empty())
+        return false;
+    const int fd = ConnectAny(host, port, d.cancelTargets, d.lastError);
+    if (fd < 0)
+        return false;
+    Adopt(d, fd);
+    d.lastError = Error::kNone;
+    return true;
 }
 
-int CSocket::Send(const void* data, int length, int) {
-    SocketData* d = Data();
-    const int fd = platform::sockets::DescriptorOf(d);
-    if (fd < 0 || length < 0 || (length > 0 && !data)) {
-        platform::sockets::SetLastError(WSAENOTCONN);
-        return SOCKET_ERROR;
+bool Socket::Send(const char* data, std::size_t length) {
+    State& d = *m;
+    if (d.fd < 0 || (length > 0 && !data)) {
+        d.lastError = Error::kNotConnected;
+        return false;
     }
     // Once the limit has passed, later sends on this connection fail at once while the peer still takes
     // nothing: a file of many lines must not hold the window that long per line. As soon as it takes
     // bytes again, sending is as before.
-    const bool stalled = platform::sockets::SendStalled(d);
-    const Sent sent = platform::sockets::SendAll(fd, static_cast<const char*>(data), length, stalled,
-                                                 platform::sockets::CancelWindows(d));
+    const bool stalled = d.sendStalled;
+    const Sent sent = SendAll(d.fd, data, length, stalled, d.cancelTargets);
     if (sent != Sent::kAll) {
         if (sent == Sent::kStalled)
-            platform::sockets::MarkSendStalled(d, true);
-        platform::sockets::SetLastError(sent == Sent::kStalled     ? WSAETIMEDOUT
-                                        : sent == Sent::kCancelled ? WSAEINTR
-                                                                   : WSAECONNRESET);
-        return SOCKET_ERROR;
+            d.sendStalled = true;
+        d.lastError = sent == Sent::kStalled     ? Error::kTimedOut
+                      : sent == Sent::kCancelled ? Error::kCancelled
+                                                 : Error::kFailed;
+        return false;
     }
     if (stalled && length > 0)
-        platform::sockets::MarkSendStalled(d, false);
-    platform::sockets::TraceSend();
-    return length;
+        d.sendStalled = false;
+    TraceSend();
+    return true;
 }
 
-void CSocket::SetCancelWindows(std::vector<HWND> windows) {
-    platform::sockets::SetCancelWindows(Data(), std::move(windows));
+void SetCancelTargets(Socket& socket, const std::vector<QWidget*>& targets) {
+    std::vector<QPointer<QWidget>>& kept = SocketAccess::Of(socket).cancelTargets;
+    kept.assign(targets.begin(), targets.end());
 }
 
-void CSocket::CancelBlockingCall() {
-    platform::sockets::InputHold::CancelCurrent();
-}
+}  // namespace net
