@@ -1,8 +1,8 @@
 #include "app/QuenlithApp.h"
 
+#include "net/Socket.h"
 #include "platform/MsgBox.h"
 #include "platform/Resources.h"
-#include "platform/Socket.h"
 #include "res/Program.h"
 #include "ui/QuenlithDlg.h"
 
@@ -18,7 +18,7 @@ const MessageMap* CQuenlithApp::GetMessageMap() const {
 }
 
 BOOL CQuenlithApp::InitInstance() {
-    if (!AfxSocketInit()) {
+    if (!net::Init()) {
         AfxMessageBox(IDP_SOCKETS_INIT_FAILED);
         return FALSE;
     }

@@ -16,6 +16,7 @@
 
 #include "bench/MinimalClient.h"
 #include "link/RollerSock.h"
+#include "net/Seams.h"
 #include "platform/Resources.h"
 #include "platform/Seams.h"
 #include "res/Program.h"
@@ -170,7 +171,7 @@ ProgramRun RunProgram(const testsupport::TempFolder& folder, const std::vector<s
         // text until the next roll, and a second "n" would answer a roll the program has not seen.
         if (dlg.m_btnDiscard.IsWindowEnabled())
             dlg.OnDiscardRoll();
-        if (!dlg.m_bConnected || dlg.m_pSocket->m_hSocket == INVALID_SOCKET)
+        if (!dlg.m_bConnected || !dlg.m_pSocket->IsOpen())
             QApplication::quit();
     });
     check.start(5);
@@ -242,9 +243,9 @@ int main(int argc, char** argv) {
             const Cpu floorRun = CpuNow() - floorStart;
             const double floorRate = RateOf(floorServer.ReadOutputLine(5000));
 
-            seams::SetSocketTrace(&Trace);
+            net::seams::SetSocketTrace(&Trace);
             const ProgramRun program = RunProgram(folder, ServerOptions(mode, rolls));
-            seams::SetSocketTrace(nullptr);
+            net::seams::SetSocketTrace(nullptr);
             if (program.rolls + 1 < rolls)
                 std::printf("  %s, round %d: only %u of %lld rolls were evaluated\n", mode.name, round + 1,
                             program.rolls, rolls);

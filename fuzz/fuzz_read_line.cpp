@@ -39,7 +39,7 @@ bool IsLineEnd(char c) {
 }
 
 bool ProgramOpen() {
-    return g_dlg->m_pSocket->m_hSocket != INVALID_SOCKET;
+    return g_dlg->m_pSocket->IsOpen();
 }
 
 // Connects the window with the Connect button's handler, which runs whatever state the buttons are in,
@@ -109,12 +109,12 @@ void CheckLine(const std::string& line) {
 void ReadWaiting(bool handle, std::string& got) {
     int idle = 0;
     while (ProgramOpen() && g_dlg->m_pSocket->IsReadable()) {
-        CString line;
+        std::string line;
         g_dlg->m_pSocket->ReadLine(line);
-        CheckLine(line.str());
-        got += line.str();
+        CheckLine(line);
+        got += line;
         // Readable with nothing to take and the socket still open: the reader would spin for ever.
-        idle = line.IsEmpty() && ProgramOpen() ? idle + 1 : 0;
+        idle = line.empty() && ProgramOpen() ? idle + 1 : 0;
         if (idle > 100)
             fuzzwin::Fail("ReadLine takes nothing from a socket that stays readable");
         if (handle) {

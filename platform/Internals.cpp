@@ -7,7 +7,6 @@
 namespace platform {
 namespace {
 constexpr const char* kOwnerProperty = "afxOwner";
-int g_holds = 0;
 int g_background = 0;
 }  // namespace
 
@@ -31,16 +30,6 @@ QString SubstituteFace(const QString& face) {
     return face;
 }
 
-HoldNotifications::HoldNotifications() {
-    ++g_holds;
-}
-HoldNotifications::~HoldNotifications() {
-    --g_holds;
-}
-bool NotificationsHeld() {
-    return g_holds > 0;
-}
-
 BackgroundDispatch::BackgroundDispatch() {
     ++g_background;
 }
@@ -48,18 +37,12 @@ BackgroundDispatch::~BackgroundDispatch() {
     --g_background;
 }
 bool InBackgroundDispatch() {
-    return g_background > 0;
+    return g_background > 0 || net::InNotification();
 }
 
 }  // namespace platform
 
 namespace seams {
-HoldNotifications::HoldNotifications() {
-    ++platform::g_holds;
-}
-HoldNotifications::~HoldNotifications() {
-    --platform::g_holds;
-}
 QWidget* WidgetOf(HWND window) {
     return platform::W(window);
 }

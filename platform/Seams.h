@@ -17,11 +17,6 @@ namespace seams {
 void SetMessageBoxAnswer(std::optional<int> answer);
 std::vector<std::string> TakeMessageBoxTexts();
 
-// Sockets. With init failing, AfxSocketInit returns FALSE. A limit in milliseconds replaces the 20 seconds
-// after which a blocking Connect or Send gives up; 0 restores the normal limit.
-void SetSocketInitFails(bool fails);
-void SetBlockingTimeoutMs(int ms);
-
 }  // namespace seams
 
 namespace seams {
@@ -62,26 +57,6 @@ std::vector<unsigned> TakeDialogs();
 }  // namespace seams
 
 namespace seams {
-
-// Socket timing, for the benchmark. Called, for every read from the system that brings data, with the
-// kernel's arrival time of that data, and for every send, with the time it left; both in microseconds
-// of the real-time clock.
-using SocketTrace = void (*)(bool isSend, long long usec);
-void SetSocketTrace(SocketTrace trace);
-
-}  // namespace seams
-
-namespace seams {
-
-// While one of these lives, notifications are held as during a blocking call or a modal box: socket
-// notifications wait until the hold ends, timer ticks are dropped.
-class HoldNotifications {
-public:
-    HoldNotifications();
-    ~HoldNotifications();
-    HoldNotifications(const HoldNotifications&) = delete;
-    HoldNotifications& operator=(const HoldNotifications&) = delete;
-};
 
 // A bare top-level window, with no controls, for a window class of the test's own: `owner` holds its
 // handle while this lives, and what the layer routes to the window (timer ticks among them) goes to it.

@@ -1,5 +1,6 @@
-// For tests that drive or read a control as the toolkit shows it (keys, focus, pictures): the toolkit's
-// widget behind a window handle. The program never includes this; its headers see no toolkit type.
+// For tests that drive or read a control as the toolkit shows it (keys, focus, pictures), and for the
+// window where it hands a control to a service (the socket's cancel targets): the toolkit's widget
+// behind a window handle. No header of the program includes this; its headers see no toolkit type.
 #pragma once
 
 #include "platform/Afx.h"

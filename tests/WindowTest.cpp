@@ -15,6 +15,7 @@
 
 #include "app/QuenlithApp.h"
 #include "link/RollerSock.h"
+#include "net/Seams.h"
 #include "platform/Seams.h"
 #include "platform/WidgetSeam.h"
 #include "res/Program.h"
@@ -43,7 +44,7 @@ TEST_F(DialogTest, OpensReadyWithTheSettingsLoaded) {
     EXPECT_FALSE(dlg->m_bConnected);
     EXPECT_EQ(dlg->m_strSendFile, "");
     ASSERT_NE(dlg->m_pSocket, nullptr);
-    EXPECT_EQ(dlg->m_pSocket->m_hSocket, INVALID_SOCKET) << "no connection is made";
+    EXPECT_FALSE(dlg->m_pSocket->IsOpen()) << "no connection is made";
 
     const auto timers = Widget(dlg.get())->findChildren<QTimer*>();
     ASSERT_EQ(timers.size(), 1);
@@ -300,9 +301,9 @@ TEST_F(DialogTest, ApplicationRunsTheWindowOrEndsWhenSocketsFail) {
     EXPECT_FALSE(theApp.InitInstance());
     EXPECT_EQ(seams::TakeDialogs(), std::vector<unsigned>{IDD_QUENLITH_DIALOG});
 
-    seams::SetSocketInitFails(true);
+    net::seams::SetInitFails(true);
     EXPECT_FALSE(theApp.InitInstance());
-    seams::SetSocketInitFails(false);
+    net::seams::SetInitFails(false);
     EXPECT_EQ(seams::TakeMessageBoxTexts(),
               std::vector<std::string>{"Windows sockets initialization failed."});
     EXPECT_TRUE(seams::TakeDialogs().empty());
@@ -378,7 +379,7 @@ TEST_P(KeyTest, ReachesTheServer) {
     ASSERT_EQ(CWnd::GetFocus(), dlg->GetDlgItem(c.focus));
     PressKey(c.key);
     // A line of the test's own marks the end of what the key sent.
-    ASSERT_EQ(dlg->m_pSocket->Send("end\r\n", 5), 5);
+    ASSERT_TRUE(dlg->m_pSocket->Send("end\r\n", 5));
     EXPECT_EQ(peer.Read(c.reaches.size() + 5), c.reaches + "end\r\n");
     if (c.toggles) {
         EXPECT_NE(Checked(c.toggles), wasChecked);

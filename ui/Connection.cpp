@@ -1,24 +1,25 @@
 // Connecting, disconnecting, routing what the server sends, and sending what the user types.
+#include <utility>
+
 #include "ui/QuenlithDlg.h"
 
 void CQuenlithDlg::OnConnectButton() {
     UpdateData(TRUE);
     if (m_bConnected) {
-        winsock::shutdown(m_pSocket->m_hSocket, SD_SEND);
+        m_pSocket->ShutdownSending();
         m_pSocket->Close();
     }
     // What was left of the last connection is shown, and the new one starts with no telnet state.
     ReleaseHeldLine();
     m_recentLines.Clear();
     m_pTelnet->Reset();
-    m_pSocket->Create();
     m_bHintShown = FALSE;
     m_bUnplacedShown = FALSE;
     m_editOutput.SetQuietRepeats(FALSE);
     m_strStatus = "Connecting please hold...";
     UpdateData(FALSE);
     m_btnConnect.EnableWindow(FALSE);
-    if (m_pSocket->Connect(m_strServer, m_nPort)) {
+    if (m_pSocket->Connect(m_strServer.str(), m_nPort)) {
         m_ansiServer = text::Parser();  // a new connection starts in the box's style
         AppendOutput("Successfully connected\r\n");
         m_strStatus = "Connected";
@@ -35,7 +36,7 @@ void CQuenlithDlg::OnConnectButton() {
 
 void CQuenlithDlg::OnDisconnectButton() {
     m_bRollHeld = FALSE;
-    winsock::shutdown(m_pSocket->m_hSocket, SD_SEND);
+    m_pSocket->ShutdownSending();
     m_pSocket->Close();
     m_btnConnect.EnableWindow(TRUE);
     m_btnDisconnect.EnableWindow(FALSE);
@@ -50,7 +51,7 @@ void CQuenlithDlg::OnSendButton() {
     // first, so that a send that ends the connection is told after the line.
     AppendOutput(m_bServerEchoes ? CString("\r\n") : m_strSendText);
     m_recentLines.Clear();  // the server has its answer
-    m_pSocket->Send(static_cast<const char*>(m_strSendText), m_strSendText.GetLength());
+    m_pSocket->Send(m_strSendText.str().data(), m_strSendText.str().size());
     m_strSendText.Empty();
     UpdateData(FALSE);
 }
@@ -63,8 +64,9 @@ bool EndsLine(const CString& line) {
 }  // namespace
 
 void CQuenlithDlg::ProcessIncomingLine() {
-    CString line;
-    m_pSocket->ReadLine(line);
+    std::string read;
+    m_pSocket->ReadLine(read);
+    CString line(std::move(read));
     const bool whole = m_pSocket->LastLineWhole() || EndsLine(line);
     if (!m_strHeldLine.IsEmpty()) {
         line = m_strHeldLine + line;

@@ -34,7 +34,7 @@ void TellStatus(CWnd& window, const std::string& note, const CString& status) {
 // for it.
 bool Answer(CRollerSock& socket, const CString& answer) {
     const std::string line = answer.str() + "\r\n";
-    return socket.Send(line.data(), static_cast<int>(line.size())) != SOCKET_ERROR || !socket.SendGaveUp();
+    return socket.Send(line.data(), line.size()) || !socket.SendGaveUp();
 }
 }  // namespace
 

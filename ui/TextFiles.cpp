@@ -32,8 +32,7 @@ void CQuenlithDlg::SendTextFile() {
     // A line that could not go whole ends the connection, and the sending with it.
     bool stopped = false;
     files::SendFileLines(m_strSendFile, [this, &stopped](const CString& line) {
-        stopped = m_pSocket->Send(static_cast<const char*>(line), line.GetLength()) == SOCKET_ERROR &&
-                  m_pSocket->SendGaveUp();
+        stopped = !m_pSocket->Send(line.str().data(), line.str().size()) && m_pSocket->SendGaveUp();
         return !stopped;
     });
     if (stopped)

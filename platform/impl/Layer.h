@@ -1,6 +1,8 @@
 // Private to the layer's sources: what they share that is not about the toolkit.
 #pragma once
 
+#include "net/Hold.h"
+
 class CWnd;
 struct DialogTemplate;
 
@@ -20,18 +22,13 @@ const char* FindString(unsigned id);
 // Resource path of bitmap `id`, or of icon `id` in the image nearest `size` pixels; nullptr if none.
 const char* FindImage(unsigned id, int size);
 
-// Notifications (timer ticks, socket events) are held while a blocking call or a layer-owned modal
-// box is running, so that no other handler runs inside it.
-struct HoldNotifications {
-    HoldNotifications();
-    ~HoldNotifications();
-    HoldNotifications(const HoldNotifications&) = delete;
-    HoldNotifications& operator=(const HoldNotifications&) = delete;
-};
-bool NotificationsHeld();
+// Notifications (timer ticks, socket events) are held while a blocking socket call or a layer-owned
+// modal box is running, so that no other handler runs inside it. The socket keeps the one count.
+using net::HoldNotifications;
+using net::NotificationsHeld;
 
-// Marks handling that the program did not start from the user's own action: a timer tick or a socket
-// notification.
+// Marks handling that the program did not start from the user's own action: a timer tick (the socket
+// marks its own notifications).
 struct BackgroundDispatch {
     BackgroundDispatch();
     ~BackgroundDispatch();

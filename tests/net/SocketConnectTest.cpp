@@ -1,8 +1,9 @@
 // Connecting and sending, against real loopback connections, and calls on sockets that are not open.
-#include "tests/platform/SocketTestSupport.h"
+#include "tests/net/SocketTestSupport.h"
 
 #include <signal.h>
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -12,24 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Gdi.h"
-#include "platform/Seams.h"
-#include "platform/Wnd.h"
+#include "net/Hold.h"
+#include "net/Seams.h"
 
 namespace sockettest {
 namespace {
-
-class TickCounter : public CWnd {
-public:
-    int ticks = 0;
-
-protected:
-    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_TIMER)
-            ++ticks;
-        return CWnd::DefWindowProc(message, wParam, lParam);
-    }
-};
 
 // Sets SIGPIPE back to its default for one test, so a send that raised it would end the test run.
 class DefaultSigpipe {
@@ -57,14 +45,13 @@ std::ostream& operator<<(std::ostream& out, const Host& h) {
 class HostTest : public SocketTest, public ::testing::WithParamInterface<Host> {};
 
 TEST_P(HostTest, ConnectsByAddressOrName) {
-    CSocket s;
-    ASSERT_TRUE(s.Create());
+    net::Socket s;
     ASSERT_TRUE(s.Connect(GetParam().host, listener.port()));
     Fd peer = listener.Accept();
     peer.Write("ok");
     ASSERT_TRUE(WaitReadable(s));
     char got[3] = {};
-    EXPECT_EQ(s.Receive(got, 2), 2);
+    EXPECT_EQ(s.Take(got, 2), 2u);
     EXPECT_STREQ(got, "ok");
 }
 
@@ -76,12 +63,11 @@ TEST_F(SocketTest, ConnectsOverIpv6Loopback) {
     const Listener v6(AF_INET6);
     if (!v6.ok())
         GTEST_SKIP() << "no IPv6 loopback here";
-    CSocket s;
-    ASSERT_TRUE(s.Create());
+    net::Socket s;
     ASSERT_TRUE(s.Connect("::1", v6.port()));
     Fd peer = v6.Accept();
     ASSERT_GE(peer.get(), 0);
-    ASSERT_EQ(s.Send("n\r\n", 3), 3);
+    ASSERT_TRUE(s.Send("n\r\n", 3));
     char got[4] = {};
     EXPECT_EQ(::recv(peer.get(), got, 3, MSG_WAITALL), 3);
     EXPECT_STREQ(got, "n\r\n");
@@ -110,12 +96,12 @@ TEST_P(ConnectFailureTest, FailsAndLeavesTheSocketUsable) {
                           : c.port == PortIs::Zero      ? 0u
                           : c.port == PortIs::TooLarge  ? 70000u
                                                        : 65536u + listening;  // would truncate to `listening`
-    CSocket s;
-    ASSERT_TRUE(s.Create());
+    net::Socket s;
     EXPECT_FALSE(s.Connect(c.host, port));
     EXPECT_FALSE(listener.HasPending());
+    EXPECT_FALSE(s.IsOpen());
+    EXPECT_EQ(s.LastError(), net::Error::kFailed);
 
-    ASSERT_TRUE(s.Create());
     ASSERT_TRUE(s.Connect("127.0.0.1", listening));
     EXPECT_GE(listener.Accept().get(), 0);
 }
@@ -133,17 +119,17 @@ INSTANTIATE_TEST_SUITE_P(Failures, ConnectFailureTest,
 TEST_F(SocketTest, ConnectGivesUpWhenNoAnswerComes) {
     // A listener whose queue is full (one connection here) leaves further requests unanswered.
     const Listener full(AF_INET, 0);
-    seams::SetBlockingTimeoutMs(300);
-    std::vector<std::unique_ptr<CSocket>> connected;
+    net::seams::SetBlockingTimeoutMs(300);
+    std::vector<std::unique_ptr<net::Socket>> connected;
     bool failed = false;
     for (int i = 0; i < 4 && !failed; ++i) {
-        connected.push_back(std::make_unique<CSocket>());
-        ASSERT_TRUE(connected.back()->Create());
+        connected.push_back(std::make_unique<net::Socket>());
         const auto start = std::chrono::steady_clock::now();
         failed = !connected.back()->Connect("127.0.0.1", full.port());
         // It waited out the limit: a failure of any other kind comes at once.
         if (failed) {
             EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+            EXPECT_EQ(connected.back()->LastError(), net::Error::kTimedOut);
         }
     }
     EXPECT_TRUE(failed);
@@ -151,11 +137,11 @@ TEST_F(SocketTest, ConnectGivesUpWhenNoAnswerComes) {
 
 TEST_F(SocketTest, ConnectsAgainAfterThePeerCloses) {
     Recorder s;
-    Fd peer = Pair(s);
+    Fd peer = Pair(s.socket);
     peer.Close();
     ASSERT_TRUE(SpinUntil([&] { return s.closes == 1; }));
-    s.Close();
-    Fd again = Pair(s);
+    s.socket.Close();
+    Fd again = Pair(s.socket);
     again.Write("again");
     ASSERT_TRUE(SpinUntil([&] { return s.got.size() == 5; }));
     EXPECT_EQ(s.got, "again");
@@ -168,19 +154,21 @@ class SendToGonePeerTest : public SocketTest, public ::testing::WithParamInterfa
 TEST_P(SendToGonePeerTest, FailsWithoutSignal) {
     const DefaultSigpipe sigpipeKills;
     const bool reset = GetParam();
-    CSocket s;
+    net::Socket s;
     Fd peer = Pair(s);
     reset ? peer.Reset() : peer.Close();
     ASSERT_TRUE(WaitReadable(s));
     // After a close the first bytes may still go out; the peer answers them with a reset.
-    int result = 0;
-    for (int i = 0; i < 3 && result != SOCKET_ERROR; ++i) {
-        result = s.Send("y\r\n", 3);
-        if (result != SOCKET_ERROR) {
+    bool sent = true;
+    for (int i = 0; i < 3 && sent; ++i) {
+        sent = s.Send("y\r\n", 3);
+        if (sent) {
             ASSERT_TRUE(WaitSystem(s, 0));
         }
     }
-    EXPECT_EQ(result, SOCKET_ERROR);
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(s.LastError(), net::Error::kFailed);
+    EXPECT_EQ(s.SendNow("y\r\n", 3), -1) << "nor without waiting";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, SendToGonePeerTest, ::testing::Bool(),
@@ -189,13 +177,13 @@ INSTANTIATE_TEST_SUITE_P(Ends, SendToGonePeerTest, ::testing::Bool(),
 // Small buffers on both ends, so a large send has to wait for the peer many times.
 constexpr int kSmallBuffer = 4096;
 
-void ShrinkSendBuffer(const CSocket& s) {
-    ::setsockopt(static_cast<int>(s.m_hSocket), SOL_SOCKET, SO_SNDBUF, &kSmallBuffer, sizeof kSmallBuffer);
+void ShrinkSendBuffer(const net::Socket& s) {
+    ::setsockopt(s.Descriptor(), SOL_SOCKET, SO_SNDBUF, &kSmallBuffer, sizeof kSmallBuffer);
 }
 
 TEST_F(SocketTest, SendWaitsForASlowReaderUntilAllIsSent) {
     const Listener slow(AF_INET, 16, kSmallBuffer);
-    CSocket s;
+    net::Socket s;
     Fd peer = Pair(s, slow);
     ShrinkSendBuffer(s);
     std::string sent(1 << 20, '\0');
@@ -208,49 +196,51 @@ TEST_F(SocketTest, SendWaitsForASlowReaderUntilAllIsSent) {
         while ((n = ::recv(peer.get(), chunk, sizeof chunk, 0)) > 0)
             got.append(chunk, static_cast<std::size_t>(n));
     });
-    EXPECT_EQ(s.Send(sent.data(), static_cast<int>(sent.size())), static_cast<int>(sent.size()));
-    EXPECT_EQ(winsock::shutdown(s, SD_SEND + 1), SOCKET_ERROR) << "only sending can be shut";
-    EXPECT_EQ(winsock::shutdown(s, SD_SEND), 0);
+    EXPECT_TRUE(s.Send(sent.data(), sent.size()));
+    EXPECT_TRUE(s.ShutdownSending());
     reader.join();
     EXPECT_TRUE(got == sent) << "received " << got.size() << " bytes, not the ones sent";
 }
 
 TEST_F(SocketTest, SendGivesUpOnAPeerThatNeverReadsAndRunsNoHandlerMeanwhile) {
     const Listener stuck(AF_INET, 16, kSmallBuffer);
-    CSocket s;
+    net::Socket s;
     Fd peer = Pair(s, stuck);
     ShrinkSendBuffer(s);
     Recorder other;
-    Fd otherPeer = Pair(other);
+    Fd otherPeer = Pair(other.socket);
 
-    TickCounter wnd;
-    const seams::PlainWindow window(wnd);
-    wnd.SetTimer(1, 5);
+    // A toolkit timer of no window shows that the event loop ran during the call; a window's timer
+    // would see the hold and drop its tick.
     int loopTicks = 0;
-    QTimer loopTimer;  // a toolkit timer of no window: shows the event loop ran during the call
-    QObject::connect(&loopTimer, &QTimer::timeout, [&] { ++loopTicks; });
+    int unheldTicks = 0;
+    QTimer loopTimer;
+    QObject::connect(&loopTimer, &QTimer::timeout, [&] {
+        ++loopTicks;
+        unheldTicks += net::NotificationsHeld() ? 0 : 1;
+    });
     loopTimer.start(5);
 
     otherPeer.Write("x");
-    ASSERT_TRUE(WaitSystem(other));
-    seams::SetBlockingTimeoutMs(300);
+    ASSERT_TRUE(WaitSystem(other.socket));
+    net::seams::SetBlockingTimeoutMs(300);
     const std::string lots(1 << 20, 'n');
-    const int ticksBefore = wnd.ticks;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(s.Send(lots.data(), static_cast<int>(lots.size())), SOCKET_ERROR);
+    EXPECT_FALSE(s.Send(lots.data(), lots.size()));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
-    EXPECT_EQ(wnd.ticks, ticksBefore);
+    EXPECT_EQ(s.LastError(), net::Error::kTimedOut);
     EXPECT_EQ(other.receives, 0);
     EXPECT_GT(loopTicks, 0);
+    EXPECT_EQ(unheldTicks, 0);
+    EXPECT_FALSE(net::NotificationsHeld());
 
-    ASSERT_TRUE(SpinUntil([&] { return wnd.ticks > ticksBefore && other.receives == 1; }));
+    ASSERT_TRUE(SpinUntil([&] { return other.receives == 1; }));
     EXPECT_EQ(other.got, "x");
-    wnd.KillTimer(1);
 }
 
 TEST_F(SocketTest, ATarpitCannotStretchTheSendLimit) {
     const Listener slow(AF_INET, 16, kSmallBuffer);
-    CSocket s;
+    net::Socket s;
     Fd peer = Pair(s, slow);
     ShrinkSendBuffer(s);
     // Reads a little now and then: every read would start a limit counted from the last progress afresh.
@@ -264,70 +254,67 @@ TEST_F(SocketTest, ATarpitCannotStretchTheSendLimit) {
             ::poll(&pace, 1, 20);  // the tarpit's pace
         }
     });
-    seams::SetBlockingTimeoutMs(300);
+    net::seams::SetBlockingTimeoutMs(300);
     const std::string lots(1 << 22, 'n');
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(s.Send(lots.data(), static_cast<int>(lots.size())), SOCKET_ERROR);
+    EXPECT_FALSE(s.Send(lots.data(), lots.size()));
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(CAsyncSocket::GetLastError(), WSAETIMEDOUT);
+    EXPECT_EQ(s.LastError(), net::Error::kTimedOut);
     done = true;
     tarpit.join();
     EXPECT_GE(took, std::chrono::milliseconds(300));
     EXPECT_LT(took, std::chrono::seconds(3)) << "one limit in all, however often the peer takes a little";
 }
 
-enum class NotOpen { NeverCreated, Closed, ClosedAfterConnect };
+enum class NotOpen { NeverConnected, FailedToConnect, ClosedWithBytesWaiting };
 
 std::ostream& operator<<(std::ostream& out, NotOpen state) {
-    return out << (state == NotOpen::NeverCreated ? "NeverCreated"
-                   : state == NotOpen::Closed     ? "Closed"
-                                                  : "ClosedAfterConnect");
+    return out << (state == NotOpen::NeverConnected    ? "NeverConnected"
+                   : state == NotOpen::FailedToConnect ? "FailedToConnect"
+                                                       : "ClosedWithBytesWaiting");
 }
 
 class NotOpenTest : public SocketTest, public ::testing::WithParamInterface<NotOpen> {};
 
+// A socket with no connection reads as nothing at all (not readable, nothing waiting, and not ended:
+// the end is a peer's), sends nothing, and closes harmlessly.
 TEST_P(NotOpenTest, CallsAreHarmless) {
-    CSocket s;
+    net::Socket s;
     Fd peer;
-    SOCKET stale = INVALID_SOCKET;
-    if (GetParam() != NotOpen::NeverCreated) {
-        ASSERT_TRUE(s.Create());
-        if (GetParam() == NotOpen::ClosedAfterConnect) {
-            ASSERT_TRUE(s.Connect("127.0.0.1", listener.port()));
-            peer = listener.Accept();
-            peer.Write("unread");
-            ASSERT_TRUE(WaitSystem(s));
-        }
-        stale = s.m_hSocket;
+    const ClosedPort closed;
+    if (GetParam() == NotOpen::FailedToConnect) {
+        ASSERT_FALSE(s.Connect("127.0.0.1", closed.port()));
+    } else if (GetParam() == NotOpen::ClosedWithBytesWaiting) {
+        peer = Pair(s);
+        peer.Write("unread");
+        ASSERT_TRUE(WaitSystem(s));
+        ASSERT_EQ(s.Waiting(), 6u);
         s.Close();
     }
-    EXPECT_EQ(s.m_hSocket, INVALID_SOCKET);
+    EXPECT_FALSE(s.IsOpen());
+    EXPECT_EQ(s.Descriptor(), -1);
 
-    for (const SOCKET handle : {static_cast<SOCKET>(s), stale, static_cast<SOCKET>(0)}) {
-        winsock::fd_set reads;
-        winsock::FdZero(&reads);
-        winsock::FdSet(handle, &reads);
-        const winsock::timeval now = {0, 0};
-        EXPECT_EQ(winsock::select(0, &reads, nullptr, nullptr, &now), 0);
-        EXPECT_EQ(reads.fd_count, 0u);
-        unsigned long n = 0;
-        EXPECT_EQ(winsock::ioctlsocket(handle, FIONREAD, &n), SOCKET_ERROR);
-        EXPECT_EQ(winsock::shutdown(handle, SD_SEND), SOCKET_ERROR);
-    }
-
-    char c;
-    EXPECT_EQ(s.Receive(&c, 1), SOCKET_ERROR);
-    EXPECT_EQ(s.Send("n\r\n", 3), SOCKET_ERROR);
-    EXPECT_FALSE(s.Connect("127.0.0.1", listener.port()));
-    EXPECT_FALSE(listener.HasPending());
+    char c = 'x';
+    EXPECT_FALSE(s.Readable());
+    EXPECT_EQ(s.Waiting(), 0u);
+    EXPECT_FALSE(s.Peek(c));
+    EXPECT_EQ(s.Take(&c, 1), 0u);
+    EXPECT_FALSE(s.Ended());
+    EXPECT_EQ(c, 'x');
+    EXPECT_FALSE(s.ShutdownSending());
+    EXPECT_FALSE(s.Send("n\r\n", 3));
+    EXPECT_EQ(s.LastError(), net::Error::kNotConnected);
+    EXPECT_EQ(s.SendNow("n\r\n", 3), -1);
+    s.RequestReceive();
     s.Close();
     s.Close();
-    EXPECT_EQ(s.m_hSocket, INVALID_SOCKET);
+    EXPECT_FALSE(s.IsOpen());
+    Pump();
 }
 
 INSTANTIATE_TEST_SUITE_P(States, NotOpenTest,
-                         ::testing::Values(NotOpen::NeverCreated, NotOpen::Closed,
-                                           NotOpen::ClosedAfterConnect),
+                         ::testing::Values(NotOpen::NeverConnected, NotOpen::FailedToConnect,
+                                           NotOpen::ClosedWithBytesWaiting),
                          ::testing::PrintToStringParamName());
 
 }  // namespace

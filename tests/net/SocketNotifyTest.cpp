@@ -1,12 +1,12 @@
 // Notifications, against real loopback connections: when OnReceive and OnClose come, and that a handler
 // may end, re-make or delete its own socket.
-#include "tests/platform/SocketTestSupport.h"
+#include "tests/net/SocketTestSupport.h"
 
 #include <QTimer>
 #include <ostream>
 #include <string>
 
-#include "platform/Seams.h"
+#include "net/Hold.h"
 
 namespace sockettest {
 namespace {
@@ -25,7 +25,7 @@ class RedeliveryTest : public SocketTest, public ::testing::WithParamInterface<R
 
 TEST_P(RedeliveryTest, OnReceiveComesAgainWhileBytesRemain) {
     Recorder s;
-    Fd peer = Pair(s);
+    Fd peer = Pair(s.socket);
     s.readPerCall = GetParam().readPerCall;
     peer.Write("abcdef");
     ASSERT_TRUE(SpinUntil([&] { return s.got.size() == 6; }));
@@ -47,22 +47,23 @@ INSTANTIATE_TEST_SUITE_P(Reads, RedeliveryTest,
 // A reader above the socket that asks for a call to take what it holds, and takes nothing from the
 // socket in it, still hears of the bytes that come next.
 TEST_F(SocketTest, BytesAfterARequestedCallThatReadNothingAreNotified) {
-    struct Above : CSocket {
+    struct Above : net::SocketOwner {
+        net::Socket socket{this};
         int receives = 0;
         bool readSocket = true;
         std::string got;
-        void OnReceive(int) override {
+        void OnReceive() override {
             ++receives;
             char c;
-            while (readSocket && Receive(&c, 1) == 1)
+            while (readSocket && socket.Take(&c, 1) == 1)
                 got += c;
         }
     } s;
-    Fd peer = Pair(s);
+    Fd peer = Pair(s.socket);
     peer.Write("a");
     ASSERT_TRUE(SpinUntil([&] { return s.got == "a"; }));
     s.readSocket = false;
-    s.RequestReceive();
+    s.socket.RequestReceive();
     ASSERT_TRUE(SpinUntil([&] { return s.receives == 2; }));
     s.readSocket = true;
     peer.Write("b");
@@ -72,10 +73,10 @@ TEST_F(SocketTest, BytesAfterARequestedCallThatReadNothingAreNotified) {
 
 TEST_F(SocketTest, OnReceiveComesForBytesACountPulledIntoTheBuffer) {
     Recorder s;
-    Fd peer = Pair(s);
+    Fd peer = Pair(s.socket);
     peer.Write("abc");
-    ASSERT_TRUE(WaitSystem(s));
-    EXPECT_EQ(Waiting(s), 3u);  // the system has nothing left to report
+    ASSERT_TRUE(WaitSystem(s.socket));
+    EXPECT_EQ(s.socket.Waiting(), 3u);  // the system has nothing left to report
     ASSERT_TRUE(SpinUntil([&] { return s.got.size() == 3; }));
     EXPECT_EQ(s.got, "abc");
     EXPECT_EQ(s.receives, 1);
@@ -84,24 +85,25 @@ TEST_F(SocketTest, OnReceiveComesForBytesACountPulledIntoTheBuffer) {
 // A handler that reads all, and while it runs, after its read found nothing more, gets bytes from the
 // peer: they are read whole and once, by this handler or the next, and later bytes after them.
 TEST_F(SocketTest, BytesThatComeDuringAHandlerAreReadOnce) {
-    struct Late : CSocket {
+    struct Late : net::SocketOwner {
+        net::Socket socket{this};
         Fd* peer = nullptr;
         int receives = 0;
         std::string got;
-        void OnReceive(int) override {
+        void OnReceive() override {
             ++receives;
             char buf[64];
-            for (int n; (n = Receive(buf, sizeof buf)) > 0;)
-                got.append(buf, static_cast<std::size_t>(n));
+            for (std::size_t n; (n = socket.Take(buf, sizeof buf)) > 0;)
+                got.append(buf, n);
             if (receives == 1) {
                 peer->Write("more");
-                ASSERT_TRUE(WaitSystem(m_hSocket));
-                for (int n; (n = Receive(buf, sizeof buf)) > 0;)
-                    got.append(buf, static_cast<std::size_t>(n));
+                ASSERT_TRUE(WaitSystem(socket));
+                for (std::size_t n; (n = socket.Take(buf, sizeof buf)) > 0;)
+                    got.append(buf, n);
             }
         }
     } s;
-    Fd peer = Pair(s);
+    Fd peer = Pair(s.socket);
     s.peer = &peer;
     peer.Write("first ");
     ASSERT_TRUE(SpinUntil([&] { return s.got == "first more"; })) << s.got;
@@ -132,22 +134,23 @@ class QuickPeerTest : public SocketTest, public ::testing::WithParamInterface<Qu
 // with a reset dropping what it sent last.
 TEST_P(QuickPeerTest, GoingDuringTheHandlerIsReportedByTheClose) {
     const QuickPeerCase& c = GetParam();
-    struct Answerer : CSocket {
+    struct Answerer : net::SocketOwner {
+        net::Socket socket{this};
         const QuickPeerCase* c = nullptr;
         Fd* peer = nullptr;
         int receives = 0;
         int closes = 0;
         bool loopTurned = false;
         std::string got;
-        void OnReceive(int) override {
+        void OnReceive() override {
             ++receives;
             char buf[64];
-            for (int n; (n = Receive(buf, sizeof buf)) > 0;)
-                got.append(buf, static_cast<std::size_t>(n));
+            for (std::size_t n; (n = socket.Take(buf, sizeof buf)) > 0;)
+                got.append(buf, n);
             if (receives > 1)
                 return;
             QTimer::singleShot(0, [this] { loopTurned = true; });
-            ASSERT_EQ(Send("n\r\n", 3), 3);
+            ASSERT_TRUE(socket.Send("n\r\n", 3));
             char answer[3];
             ASSERT_EQ(::recv(peer->get(), answer, sizeof answer, MSG_WAITALL), 3);
             if (c->reply)
@@ -156,11 +159,11 @@ TEST_P(QuickPeerTest, GoingDuringTheHandlerIsReportedByTheClose) {
                 peer->Reset();
             else if (c->close)
                 peer->Close();
-            ASSERT_TRUE(WaitSystem(m_hSocket, c->reset ? 0 : POLLIN));
+            ASSERT_TRUE(WaitSystem(socket, c->reset ? 0 : POLLIN));
         }
-        void OnClose(int) override { ++closes; }
+        void OnClose() override { ++closes; }
     } s;
-    Fd peer = Pair(s);
+    Fd peer = Pair(s.socket);
     s.c = &c;
     s.peer = &peer;
     peer.Write("first ");
@@ -179,26 +182,27 @@ INSTANTIATE_TEST_SUITE_P(Peers, QuickPeerTest,
 
 // A peer that replies at once to every answer still leaves the window its turn.
 TEST_F(SocketTest, AnAnswerAndReplyWithoutEndLeaveTheWindowItsTurn) {
-    struct Chatter : CSocket {
+    struct Chatter : net::SocketOwner {
+        net::Socket socket{this};
         Fd* peer = nullptr;
         int receives = 0;
         bool loopTurned = false;
-        void OnReceive(int) override {
+        void OnReceive() override {
             ++receives;
             char buf[64];
-            while (Receive(buf, sizeof buf) > 0) {
+            while (socket.Take(buf, sizeof buf) > 0) {
             }
             if (receives == 1)
                 QTimer::singleShot(0, [this] { loopTurned = true; });
             if (loopTurned)
                 return;
-            ASSERT_EQ(Send("n\r\n", 3), 3);
+            ASSERT_TRUE(socket.Send("n\r\n", 3));
             ASSERT_EQ(::recv(peer->get(), buf, 3, MSG_WAITALL), 3);
             peer->Write("again");
-            ASSERT_TRUE(WaitSystem(m_hSocket));
+            ASSERT_TRUE(WaitSystem(socket));
         }
     } s;
-    Fd peer = Pair(s);
+    Fd peer = Pair(s.socket);
     s.peer = &peer;
     peer.Write("first");
     EXPECT_TRUE(SpinUntil([&] { return s.loopTurned; }));
@@ -210,7 +214,7 @@ class CloseNotificationTest : public SocketTest, public ::testing::WithParamInte
 TEST_P(CloseNotificationTest, ComesOnceWhenThePeerGoes) {
     const bool reset = GetParam();
     Recorder s;
-    Fd peer = Pair(s);
+    Fd peer = Pair(s.socket);
     if (!reset)
         peer.Write("bye");
     reset ? peer.Reset() : peer.Close();
@@ -223,31 +227,36 @@ TEST_P(CloseNotificationTest, ComesOnceWhenThePeerGoes) {
 INSTANTIATE_TEST_SUITE_P(Ends, CloseNotificationTest, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Reset" : "Close"); });
 
-// Whether the socket is made anew by Create rather than closed.
+// Whether the socket connects anew rather than closes.
 class EndedSocketTest : public SocketTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(EndedSocketTest, IsNotNotifiedOfTheOldConnection) {
-    const bool create = GetParam();
+    const bool reconnect = GetParam();
     Recorder s;
-    Fd peer = Pair(s);
+    Fd peer = Pair(s.socket);
     peer.Write("late");
-    ASSERT_TRUE(WaitSystem(s));
-    create ? static_cast<void>(s.Create()) : s.Close();
+    ASSERT_TRUE(WaitSystem(s.socket));
+    Fd fresh;
+    if (reconnect)
+        fresh = Pair(s.socket);
+    else
+        s.socket.Close();
     peer.Close();
     Pump();
     EXPECT_EQ(s.receives, 0);
     EXPECT_EQ(s.closes, 0);
+    EXPECT_EQ(s.socket.Waiting(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, EndedSocketTest, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "Create" : "Close"); });
+                         [](const auto& info) { return std::string(info.param ? "Connect" : "Close"); });
 
 TEST_F(SocketTest, HandlerMayEndItsOwnSocket) {
     // Closed inside the handler: no more calls, not even for the peer's close.
     Recorder closing;
     closing.readPerCall = 1;
     closing.then = Recorder::Then::Close;
-    Fd peer = Pair(closing);
+    Fd peer = Pair(closing.socket);
     peer.Write("abc");
     peer.Close();
     ASSERT_TRUE(SpinUntil([&] { return closing.receives > 0; }));
@@ -263,7 +272,7 @@ TEST_F(SocketTest, HandlerMayEndItsOwnSocket) {
     doomed->then = Recorder::Then::Delete;
     doomed->thenOnCall = 2;
     doomed->deleted = &deleted;
-    Fd peer2 = Pair(*doomed);
+    Fd peer2 = Pair(doomed->socket);
     peer2.Write("abc");
     peer2.Close();
     ASSERT_TRUE(SpinUntil([&] { return deleted; }));
@@ -274,7 +283,7 @@ TEST_F(SocketTest, HandlerMayEndItsOwnSocket) {
     again.readPerCall = 1;
     again.then = Recorder::Then::Reconnect;
     again.reconnectPort = listener.port();
-    Fd old = Pair(again);
+    Fd old = Pair(again.socket);
     old.Write("abc");
     old.Close();
     ASSERT_TRUE(SpinUntil([&] { return listener.HasPending(); }));
@@ -293,11 +302,11 @@ class HoldTest : public SocketTest, public ::testing::WithParamInterface<bool> {
 TEST_P(HoldTest, HeldNotificationsComeWhenTheHoldEnds) {
     const bool close = GetParam();
     Recorder s;
-    Fd peer = Pair(s);
+    Fd peer = Pair(s.socket);
     {
-        const seams::HoldNotifications hold;
+        const net::HoldNotifications hold;
         close ? peer.Close() : peer.Write("x");
-        ASSERT_TRUE(WaitSystem(s));
+        ASSERT_TRUE(WaitSystem(s.socket));
         // Long enough for the held notification to be looked at again more than once.
         bool over = false;
         QTimer::singleShot(50, [&] { over = true; });

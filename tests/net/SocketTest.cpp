@@ -1,6 +1,6 @@
-// Reading, select and the count of waiting bytes, against real loopback connections: the test makes the
-// listening side itself and writes exactly the bytes each case needs from the accepted end.
-#include "tests/platform/SocketTestSupport.h"
+// Reading, the readable test and the count of waiting bytes, against real loopback connections: the test
+// makes the listening side itself and writes exactly the bytes each case needs from the accepted end.
+#include "tests/net/SocketTestSupport.h"
 
 #include <arpa/inet.h>
 #include <signal.h>
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Seams.h"
+#include "net/Seams.h"
 
 namespace sockettest {
 namespace {
@@ -22,81 +22,84 @@ namespace {
 TEST(SocketInitTest, IgnoresBrokenPipesUnlessMadeToFail) {
     struct sigaction saved = {};
     ::sigaction(SIGPIPE, nullptr, &saved);
-    ASSERT_TRUE(AfxSocketInit());
+    ASSERT_TRUE(net::Init());
     struct sigaction now = {};
     ::sigaction(SIGPIPE, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_IGN);
 
-    seams::SetSocketInitFails(true);
-    EXPECT_FALSE(AfxSocketInit());
-    seams::SetSocketInitFails(false);
-    EXPECT_TRUE(AfxSocketInit());
+    net::seams::SetInitFails(true);
+    EXPECT_FALSE(net::Init());
+    net::seams::SetInitFails(false);
+    EXPECT_TRUE(net::Init());
     ::sigaction(SIGPIPE, &saved, nullptr);
 }
 
 TEST_F(SocketTest, ReceivesBufferedBytesOneAtATimeInOrder) {
-    CSocket s;
+    net::Socket s;
     Fd peer = Pair(s);
     char c = 0;
-    EXPECT_EQ(s.Receive(&c, 1), SOCKET_ERROR);
-    EXPECT_FALSE(ReadableNow(s));
-    EXPECT_EQ(Waiting(s), 0u);
+    EXPECT_EQ(s.Take(&c, 1), 0u);
+    EXPECT_FALSE(s.Ended());
+    EXPECT_FALSE(s.Readable());
+    EXPECT_EQ(s.Waiting(), 0u);
 
     peer.Write("abc");
     ASSERT_TRUE(WaitReadable(s));
-    ASSERT_EQ(s.Receive(&c, 1), 1);
+    ASSERT_EQ(s.Take(&c, 1), 1u);
     EXPECT_EQ(c, 'a');
-    // "bc" wait in the layer's buffer and the system has nothing more.
-    EXPECT_TRUE(ReadableNow(s));
-    EXPECT_EQ(Waiting(s), 2u);
+    // "bc" wait in the socket's buffer and the system has nothing more.
+    EXPECT_TRUE(s.Readable());
+    EXPECT_EQ(s.Waiting(), 2u);
     // Bytes that arrive meanwhile count once the buffer has run dry: a line being read ends where the
     // bytes waiting when it began run out.
     peer.Write("defg");
     ASSERT_TRUE(WaitSystem(s));
-    EXPECT_EQ(Waiting(s), 2u);
+    EXPECT_EQ(s.Waiting(), 2u);
 
     for (int i = 0; i < 2; ++i) {
         c = 0;
-        EXPECT_EQ(s.Receive(&c, 1, MSG_PEEK), 1);
+        EXPECT_TRUE(s.Peek(c));
         EXPECT_EQ(c, 'b');
     }
     std::string got;
-    for (int i = 0; i < 2 && s.Receive(&c, 1) == 1; ++i)
+    for (int i = 0; i < 2 && s.Take(&c, 1) == 1; ++i)
         got += c;
     EXPECT_EQ(got, "bc");
-    EXPECT_EQ(Waiting(s), 4u);
-    while (s.Receive(&c, 1) == 1)
+    EXPECT_EQ(s.Waiting(), 4u);
+    while (s.Take(&c, 1) == 1)
         got += c;
     EXPECT_EQ(got, "bcdefg");
-    EXPECT_EQ(s.Receive(&c, 1), SOCKET_ERROR);
-    EXPECT_FALSE(ReadableNow(s));
-    EXPECT_EQ(Waiting(s), 0u);
+    EXPECT_EQ(s.Take(&c, 1), 0u);
+    EXPECT_FALSE(s.Peek(c));
+    EXPECT_FALSE(s.Ended());
+    EXPECT_FALSE(s.Readable());
+    EXPECT_EQ(s.Waiting(), 0u);
 }
 
 TEST_F(SocketTest, CountsWhatTheSystemHoldsBesideTheBuffer) {
-    CSocket s;
+    net::Socket s;
     Fd peer = Pair(s);
     const std::size_t total = 100 * 1000;  // more than one bufferful
     peer.Write(std::string(total, 'x'));
     // Until the system holds them all.
     for (int held = 0, i = 0; static_cast<std::size_t>(held) < total && i < kSafetyMs; ++i) {
         ::poll(nullptr, 0, 1);
-        ::ioctl(static_cast<int>(s.m_hSocket), FIONREAD, &held);
+        ::ioctl(s.Descriptor(), FIONREAD, &held);
     }
-    EXPECT_EQ(Waiting(s), total);
+    EXPECT_EQ(s.Waiting(), total);
     char c = 0;
-    ASSERT_EQ(s.Receive(&c, 1), 1);
-    EXPECT_EQ(Waiting(s), total - 1);
+    ASSERT_EQ(s.Take(&c, 1), 1u);
+    EXPECT_EQ(s.Waiting(), total - 1);
     std::string got(total, '\0');
     std::size_t taken = 1;
-    while (taken < total && s.Receive(&got[taken], 1) == 1)
+    while (taken < total && s.Take(&got[taken], 1) == 1)
         ++taken;
     EXPECT_EQ(taken, total);
-    EXPECT_EQ(Waiting(s), 0u);
+    EXPECT_EQ(s.Waiting(), 0u);
 }
 
 TEST_F(SocketTest, ReceivesMoreThanOneBufferfulIntact) {
-    CSocket s;
+    net::Socket s;
     Fd peer = Pair(s);
     std::string sent(300 * 1000, '\0');
     for (std::size_t i = 0; i < sent.size(); ++i)
@@ -105,7 +108,7 @@ TEST_F(SocketTest, ReceivesMoreThanOneBufferfulIntact) {
     std::string got;
     char c;
     while (got.size() < sent.size()) {
-        if (s.Receive(&c, 1) == 1)
+        if (s.Take(&c, 1) == 1)
             got += c;
         else if (!WaitReadable(s))
             break;
@@ -114,69 +117,17 @@ TEST_F(SocketTest, ReceivesMoreThanOneBufferfulIntact) {
     EXPECT_TRUE(got == sent) << "received " << got.size() << " bytes, not the ones sent";
 }
 
-TEST_F(SocketTest, SelectTellsWhetherTheOneSocketIsReadableNow) {
-    CSocket quiet;
-    CSocket busy;
+TEST_F(SocketTest, ReadableTellsOfTheOneSocketNow) {
+    net::Socket quiet;
+    net::Socket busy;
     Fd quietPeer = Pair(quiet);
     Fd busyPeer = Pair(busy);
     busyPeer.Write("n");
     ASSERT_TRUE(WaitSystem(busy));
-    const winsock::timeval now = {0, 0};
-    for (const bool ready : {false, true}) {
-        const SOCKET s = ready ? busy : quiet;
-        winsock::fd_set reads;
-        winsock::FdZero(&reads);
-        winsock::FdSet(s, &reads);
-        EXPECT_EQ(winsock::select(0, &reads, nullptr, nullptr, &now), ready ? 1 : 0);
-        EXPECT_EQ(reads.fd_count, ready ? 1u : 0u);
-        EXPECT_EQ(winsock::FdIsSet(s, &reads), ready);
-    }
+    EXPECT_FALSE(quiet.Readable());
+    EXPECT_TRUE(busy.Readable());
+    EXPECT_EQ(busy.Waiting(), 1u);
 }
-
-// What the program never asks select is refused, not answered wrongly.
-struct SelectRefusal {
-    const char* name;
-    int readSockets;
-    bool writeSet;
-    bool exceptSet;
-    const winsock::timeval* timeout;
-};
-
-const winsock::timeval kNow = {0, 0};
-const winsock::timeval kAMoment = {0, 1000};
-
-std::ostream& operator<<(std::ostream& out, const SelectRefusal& c) {
-    return out << c.name;
-}
-
-class SelectRefusalTest : public SocketTest, public ::testing::WithParamInterface<SelectRefusal> {};
-
-TEST_P(SelectRefusalTest, GivesSocketError) {
-    const SelectRefusal& c = GetParam();
-    CSocket s;
-    Fd peer = Pair(s);
-    peer.Write("n");
-    ASSERT_TRUE(WaitSystem(s));
-    winsock::fd_set reads;
-    winsock::fd_set others;
-    winsock::FdZero(&reads);
-    winsock::FdZero(&others);
-    for (int i = 0; i < c.readSockets; ++i)
-        winsock::FdSet(i == 0 ? static_cast<SOCKET>(s) : INVALID_SOCKET, &reads);
-    winsock::FdSet(s, &others);
-    EXPECT_EQ(winsock::select(0, &reads, c.writeSet ? &others : nullptr, c.exceptSet ? &others : nullptr,
-                              c.timeout),
-              SOCKET_ERROR);
-}
-
-INSTANTIATE_TEST_SUITE_P(Questions, SelectRefusalTest,
-                         ::testing::Values(SelectRefusal{"WriteSet", 1, true, false, &kNow},
-                                           SelectRefusal{"ExceptSet", 1, false, true, &kNow},
-                                           SelectRefusal{"TwoSockets", 2, false, false, &kNow},
-                                           SelectRefusal{"NoSocket", 0, false, false, &kNow},
-                                           SelectRefusal{"ATimeOut", 1, false, false, &kAMoment},
-                                           SelectRefusal{"NoTimeOut", 1, false, false, nullptr}),
-                         ::testing::PrintToStringParamName());
 
 std::vector<std::pair<bool, long long>> g_traced;
 
@@ -209,7 +160,7 @@ bool StampingStarted(const Listener& to, Fd* sender, Fd* receiver) {
         message.msg_iovlen = 1;
         message.msg_control = control;
         message.msg_controllen = sizeof control;
-        if (!WaitSystem(static_cast<SOCKET>(receiver->get())) || ::recvmsg(receiver->get(), &message, 0) != 1)
+        if (!WaitSystem(receiver->get()) || ::recvmsg(receiver->get(), &message, 0) != 1)
             return false;
         if (CMSG_FIRSTHDR(&message))
             return true;
@@ -222,17 +173,17 @@ TEST_F(SocketTest, TraceGivesTheKernelsArrivalTimeAndTheSendTime) {
     Fd stampReceiver;
     ASSERT_TRUE(StampingStarted(listener, &stampSender, &stampReceiver));
     g_traced.clear();
-    seams::SetSocketTrace([](bool isSend, long long usec) { g_traced.emplace_back(isSend, usec); });
-    CSocket s;
+    net::seams::SetSocketTrace([](bool isSend, long long usec) { g_traced.emplace_back(isSend, usec); });
+    net::Socket s;
     Fd peer = Pair(s);
     peer.Write("Str: 18\r\n");
     ASSERT_TRUE(WaitSystem(s));
     const long long beforeRead = RealtimeMicroseconds();
     char c;
-    ASSERT_EQ(s.Receive(&c, 1), 1);
-    ASSERT_EQ(s.Send("n\r\n", 3), 3);
+    ASSERT_EQ(s.Take(&c, 1), 1u);
+    ASSERT_TRUE(s.Send("n\r\n", 3));
     const long long afterSend = RealtimeMicroseconds();
-    seams::SetSocketTrace(nullptr);
+    net::seams::SetSocketTrace(nullptr);
 
     ASSERT_EQ(g_traced.size(), 2u);
     EXPECT_FALSE(g_traced[0].first);
@@ -258,7 +209,7 @@ class PeerEndTest : public SocketTest, public ::testing::WithParamInterface<Peer
 
 TEST_P(PeerEndTest, ReadsAsClosedOnceAllIsRead) {
     const PeerEndCase& c = GetParam();
-    CSocket s;
+    net::Socket s;
     Fd peer = Pair(s);
     if (!c.before.empty()) {
         peer.Write(c.before);
@@ -271,14 +222,14 @@ TEST_P(PeerEndTest, ReadsAsClosedOnceAllIsRead) {
     ASSERT_TRUE(WaitReadable(s));
     std::string got;
     char ch;
-    int result;
-    while ((result = s.Receive(&ch, 1)) == 1)
+    while (s.Take(&ch, 1) == 1)
         got += ch;
-    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(s.Ended());
     EXPECT_EQ(got, c.read);
-    EXPECT_TRUE(ReadableNow(s));
-    EXPECT_EQ(Waiting(s), 0u);
-    EXPECT_EQ(s.Receive(&ch, 1), 0);
+    EXPECT_TRUE(s.Readable());
+    EXPECT_EQ(s.Waiting(), 0u);
+    EXPECT_FALSE(s.Peek(ch));
+    EXPECT_TRUE(s.Ended());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, PeerEndTest,

@@ -1,10 +1,10 @@
-#include "tests/platform/SocketTestSupport.h"
+#include "tests/net/SocketTestSupport.h"
 
 #include <arpa/inet.h>
 
 #include <QCoreApplication>
 
-#include "platform/Seams.h"
+#include "net/Seams.h"
 
 namespace sockettest {
 
@@ -55,27 +55,17 @@ ClosedPort::ClosedPort() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)
     m_port = ntohs(address.sin_port);
 }
 
-bool ReadableNow(SOCKET s) {
-    winsock::fd_set set;
-    winsock::FdZero(&set);
-    winsock::FdSet(s, &set);
-    const winsock::timeval now = {0, 0};
-    return winsock::select(0, &set, nullptr, nullptr, &now) == 1 && winsock::FdIsSet(s, &set);
+bool WaitReadable(net::Socket& s) {
+    return s.Readable() || (WaitSystem(s) && s.Readable());
 }
 
-bool WaitReadable(SOCKET s) {
-    return ReadableNow(s) || (WaitSystem(s) && ReadableNow(s));
+bool WaitSystem(const net::Socket& s, short events) {
+    return WaitSystem(s.Descriptor(), events);
 }
 
-bool WaitSystem(SOCKET s, short events) {
-    pollfd p = {static_cast<int>(s), events, 0};
+bool WaitSystem(int fd, short events) {
+    pollfd p = {fd, events, 0};
     return ::poll(&p, 1, kSafetyMs) == 1;
-}
-
-unsigned long Waiting(SOCKET s) {
-    unsigned long n = 12345;
-    EXPECT_EQ(winsock::ioctlsocket(s, FIONREAD, &n), 0);
-    return n;
 }
 
 void Pump() {
@@ -83,11 +73,11 @@ void Pump() {
         QCoreApplication::processEvents();
 }
 
-void Recorder::OnReceive(int) {
+void Recorder::OnReceive() {
     ++receives;
     char c;
     for (int i = 0; readPerCall < 0 || i < readPerCall; ++i) {
-        if (Receive(&c, 1) != 1)
+        if (socket.Take(&c, 1) != 1)
             break;
         got += c;
     }
@@ -97,15 +87,14 @@ void Recorder::OnReceive(int) {
         case Then::Nothing:
             break;
         case Then::Close:
-            Close();
+            socket.Close();
             break;
         case Then::Delete:
             *deleted = true;
             delete this;
             break;
         case Then::Reconnect:
-            ASSERT_TRUE(Create());
-            ASSERT_TRUE(Connect("127.0.0.1", reconnectPort));
+            ASSERT_TRUE(socket.Connect("127.0.0.1", reconnectPort));
             break;
     }
 }
@@ -115,12 +104,11 @@ void SocketTest::SetUp() {
 }
 
 void SocketTest::TearDown() {
-    seams::SetBlockingTimeoutMs(0);
-    seams::SetSocketTrace(nullptr);
+    net::seams::SetBlockingTimeoutMs(0);
+    net::seams::SetSocketTrace(nullptr);
 }
 
-Fd SocketTest::Pair(CSocket& s, const Listener& to) {
-    EXPECT_TRUE(s.Create());
+Fd SocketTest::Pair(net::Socket& s, const Listener& to) {
     EXPECT_TRUE(s.Connect("127.0.0.1", to.port()));
     return to.Accept();
 }

@@ -2,7 +2,6 @@
 // and a socket that records its notifications.
 #pragma once
 
-// System headers first: Socket.h takes MSG_PEEK and FIONREAD from them.
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -13,7 +12,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/Socket.h"
+#include "net/Socket.h"
 #include "tests/support/SpinUntil.h"
 
 namespace sockettest {
@@ -74,24 +73,23 @@ private:
     unsigned m_port = 0;
 };
 
-// Whether select says readable now.
-bool ReadableNow(SOCKET s);
-// Whether select says readable, once the system has bytes or an end for the socket.
-bool WaitReadable(SOCKET s);
-// Waits on the descriptor itself, past any buffer of the layer: true once the system has bytes (or an
-// end) for it, or, with no events asked for, once the connection is reset.
-bool WaitSystem(SOCKET s, short events = POLLIN);
-// The count FIONREAD gives.
-unsigned long Waiting(SOCKET s);
+// Whether the socket is readable, once the system has bytes or an end for it.
+bool WaitReadable(net::Socket& s);
+// Waits on the descriptor itself, past the socket's buffer: true once the system has bytes (or an end)
+// for it, or, with no events asked for, once the connection is reset.
+bool WaitSystem(const net::Socket& s, short events = POLLIN);
+bool WaitSystem(int fd, short events = POLLIN);
 
 // Some passes of the event loop, after which a notification that should not come would have come.
 void Pump();
 
 // A socket that records its notifications. OnReceive reads up to `readPerCall` bytes (all that wait
 // when negative), then, on call number `thenOnCall`, does `then`.
-class Recorder : public CSocket {
+class Recorder final : public net::SocketOwner {
 public:
     enum class Then { Nothing, Close, Delete, Reconnect };
+
+    net::Socket socket{this};
 
     int receives = 0;
     int closes = 0;
@@ -102,8 +100,8 @@ public:
     unsigned reconnectPort = 0;
     bool* deleted = nullptr;
 
-    void OnReceive(int) override;
-    void OnClose(int) override { ++closes; }
+    void OnReceive() override;
+    void OnClose() override { ++closes; }
 };
 
 class SocketTest : public ::testing::Test {
@@ -112,8 +110,8 @@ protected:
     void TearDown() override;
 
     // Connects `s` to `to` and returns the accepted end.
-    static Fd Pair(CSocket& s, const Listener& to);
-    Fd Pair(CSocket& s) const { return Pair(s, listener); }
+    static Fd Pair(net::Socket& s, const Listener& to);
+    Fd Pair(net::Socket& s) const { return Pair(s, listener); }
 
     Listener listener;
 };

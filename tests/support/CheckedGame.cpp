@@ -202,7 +202,7 @@ GameOutcome PlayCheckedGame(const GameShape& shape, const std::string& name, con
                   std::to_string(lastCount) + ", status \"" + std::string(dlg.m_strStatus.str()) + "\"");
             dlg.OnDisconnectButton();
         }
-        if (!dlg.m_bConnected || dlg.m_pSocket->m_hSocket == INVALID_SOCKET)
+        if (!dlg.m_bConnected || !dlg.m_pSocket->IsOpen())
             QApplication::quit();
     });
     check.start(2);
