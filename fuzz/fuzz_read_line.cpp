@@ -111,10 +111,10 @@ void ReadWaiting(bool handle, std::string& got) {
     while (ProgramOpen() && g_dlg->m_pSocket->IsReadable()) {
         std::string line;
         g_dlg->m_pSocket->ReadLine(line);
-        CheckLine(line.str());
-        got += line.str();
+        CheckLine(line);
+        got += line;
         // Readable with nothing to take and the socket still open: the reader would spin for ever.
-        idle = line.IsEmpty() && ProgramOpen() ? idle + 1 : 0;
+        idle = line.empty() && ProgramOpen() ? idle + 1 : 0;
         if (idle > 100)
             fuzzwin::Fail("ReadLine takes nothing from a socket that stays readable");
         if (handle) {

@@ -19,8 +19,8 @@ size_t FirstLineEnd(const char* p, size_t n) {
 }
 }  // namespace
 
-ReadEnd ReadLine(CByteSource& source, CString& line) {
-    line.Empty();
+ReadEnd ReadLine(CByteSource& source, std::string& line) {
+    line.clear();
     long budget = -1;
     for (;;) {
         if (source.TakeLineMark())
@@ -45,7 +45,7 @@ ReadEnd ReadLine(CByteSource& source, CString& line) {
             if (end < n)
                 n = end + 1;
             const bool ended = IsLineEnd(run[n - 1]);
-            line.Append(run.data(), static_cast<int>(n));
+            line.append(run.data(), n);
             source.Skip(n);  // the run is not to be read after this
             budget -= static_cast<long>(n);
             if (ended)

@@ -1,8 +1,9 @@
 // Turns received bytes into lines.
 #pragma once
 
+#include <string>
+
 #include "link/ByteSource.h"
-#include "platform/CString.h"
 
 namespace serverlink {
 
@@ -18,6 +19,6 @@ enum class ReadEnd {
 // not fully arrived ends where the bytes waiting when this read began run out: bytes that come in
 // meanwhile start the next line, so a fast server's next stat line is never glued to the keep-prompt
 // before it. A line also ends where the source reports a line mark.
-ReadEnd ReadLine(CByteSource& source, CString& line);
+ReadEnd ReadLine(CByteSource& source, std::string& line);
 
 }  // namespace serverlink

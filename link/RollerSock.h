@@ -1,5 +1,5 @@
-// The program's one socket: it turns the server's byte stream into lines and reports arrivals and the
-// server's close to its owner, the main window.
+// The program's one connection: it turns the server's byte stream into lines and reports arrivals and
+// the server's close to its owner, the main window.
 #pragma once
 
 #include <chrono>
@@ -7,51 +7,58 @@
 #include <string>
 
 #include "link/ByteSource.h"
-#include "platform/Socket.h"
+#include "net/Socket.h"
 
-class CString;
-
-// What the socket calls on its owner.
+// What the connection calls on its owner.
 class CRollerSockOwner {
 public:
-    // Reads one line from the socket and routes it.
+    // Reads one line from the connection and routes it.
     virtual void ProcessIncomingLine() = 0;
     // The socket was readable with nothing left to read: the server is gone.
     virtual void OnServerDisconnected() = 0;
-    // The close notification: the server closed the connection (or its sending side); the socket
+    // The close notification: the server closed the connection (or its sending side); the connection
     // closes its own side once this returns.
     virtual void OnSocketClosed() = 0;
     // A send could not finish (the server took too little for too long, or the user cancelled it) and
-    // the socket has closed the connection, so that nothing follows the part that went.
+    // the connection is closed, so that nothing follows the part that went.
     virtual void OnServerStoppedReading() = 0;
 
 protected:
     ~CRollerSockOwner() = default;
 };
 
-class CRollerSock : public CSocket {
+class CRollerSock final : public net::SocketOwner {
 public:
     explicit CRollerSock(CRollerSockOwner* dlg);
+
+    // Connects afresh (blocking), in place of any connection there was, with no replies queued.
+    bool Connect(const std::string& host, unsigned port);
+    // Ends sending to the server: it reads the end of the stream.
+    void ShutdownSending() { m_socket.ShutdownSending(); }
+    void Close();
+    bool IsOpen() const { return m_socket.IsOpen(); }
+    // The connection itself, for what the window sets on it and for tests.
+    net::Socket& Socket() { return m_socket; }
 
     // True when reading would not block right now.
     bool IsReadable();
     // The next waiting byte without taking it, or 0 when nothing is waiting.
     char PeekChar();
     // Fills `line` with the next line as far as it has arrived, its one or two line-end characters
-    // included. Closes the socket when it finds the server gone.
-    void ReadLine(CString& line);
+    // included. Closes the connection when it finds the server gone.
+    void ReadLine(std::string& line);
     // Whether the last line read is whole although it has no line end: the server marked its end (a
     // prompt), or the connection ended after it.
     bool LastLineWhole() const { return m_lastWhole; }
 
-    // Where the reader takes its bytes from: a protocol stage in front of this socket, or nullptr for
+    // Where the reader takes its bytes from: a protocol stage in front of the socket, or nullptr for
     // the socket itself.
     void SetSource(CByteSource* source);
     // The socket's own bytes, for a stage to read.
     CByteSource& SocketBytes() { return m_socketBytes; }
 
     // How long one notification may go on reading lines before it lets the window handle clicks, keys
-    // and paints; the socket layer calls again for the rest.
+    // and paints; the socket calls again for the rest.
     static constexpr std::chrono::microseconds kPassBudget{10'000};
     void SetPassBudget(std::chrono::microseconds budget) { m_passBudget = budget; }
 
@@ -59,36 +66,37 @@ public:
     // gets no more once this many bytes wait.
     static constexpr std::size_t kMaxQueuedReplies = 64 * 1024;
     void QueueReply(const char* data, std::size_t length);
-    // Sends the queued replies first, then `data`, each whole (blocking). A send that gives up closes
-    // the connection and tells the owner.
-    int Send(const void* data, int length, int flags = 0) override;
+    // Sends the queued replies first, then `data`, each whole (blocking): true when all went. A send
+    // that gives up closes the connection and tells the owner.
+    bool Send(const char* data, std::size_t length);
     // Whether the last Send gave up and closed the connection.
     bool SendGaveUp() const { return m_sendGaveUp; }
 
-    BOOL Create() override;
-    void Close() override;
-    void OnReceive(int errorCode) override;
-    void OnClose(int errorCode) override;
-    void OnSend(int errorCode) override;
+    void OnReceive() override;
+    void OnClose() override;
+    void OnSend() override;
 
     CRollerSockOwner* m_pDlg;  // not owned
 
 private:
-    // The socket's bytes through the direct socket calls: select, FIONREAD and one-byte receives.
+    // The socket's bytes, straight from its receive buffer.
     class DirectBytes : public CByteSource {
     public:
-        explicit DirectBytes(CRollerSock& socket) : m_socket(socket) {}
-        bool Readable() override;
-        unsigned long Waiting() override;
-        bool Ended() override;
-        bool Next(char& c, bool peek) override;
-        unsigned long Take(char* out, unsigned long max) override;
+        explicit DirectBytes(net::Socket& socket) : m_socket(socket) {}
+        bool Readable() override { return m_socket.Readable(); }
+        unsigned long Waiting() override { return static_cast<unsigned long>(m_socket.Waiting()); }
+        bool Ended() override { return m_socket.Ended(); }
+        bool Next(char& c, bool peek) override { return peek ? m_socket.Peek(c) : m_socket.Take(&c, 1) == 1; }
+        unsigned long Take(char* out, unsigned long max) override {
+            return static_cast<unsigned long>(m_socket.Take(out, max));
+        }
 
     private:
-        CRollerSock& m_socket;
+        net::Socket& m_socket;
     };
 
-    DirectBytes m_socketBytes{*this};
+    net::Socket m_socket{this};
+    DirectBytes m_socketBytes{m_socket};
     std::chrono::microseconds m_passBudget = kPassBudget;
     CByteSource* m_pSource = &m_socketBytes;
     bool m_lastWhole = false;
@@ -96,5 +104,5 @@ private:
     bool m_sendGaveUp = false;
 
     void FlushReplies();
-    int SendWhole(const void* data, int length, int flags);
+    bool SendWhole(const char* data, std::size_t length);
 };

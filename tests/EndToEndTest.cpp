@@ -125,7 +125,7 @@ TEST_F(EndToEndTest, ServerClosingMidLineLeavesTheWindowUsable) {
     // Connect is offered). Either way this side closes too, the half line, which lacks checked stats,
     // goes to the log unjudged, and the user can play again.
     ASSERT_TRUE(SpinUntil([&] { return !dlg->m_pSocket->IsOpen() || !dlg->m_bConnected; }));
-    EXPECT_EQ(dlg->m_pSocket->m_hSocket, INVALID_SOCKET);
+    EXPECT_FALSE(dlg->m_pSocket->IsOpen());
     EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "1") << "the first roll only";
     EXPECT_NE(Log().find("Str: 9 Int: 9"), std::string::npos) << Log();
     if (Log().find("Socket disconnected") == std::string::npos) {

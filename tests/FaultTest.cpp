@@ -118,7 +118,7 @@ std::string CommandFile(int lines, std::string* wire) {
 
 // The window's side of the connection keeps little unsent, so a server that stops reading stops it soon.
 void ShrinkSendBuffer(const CQuenlithDlg& dlg) {
-    ::setsockopt(static_cast<int>(dlg.m_pSocket->m_hSocket), SOL_SOCKET, SO_SNDBUF, &kSmallBuffer,
+    ::setsockopt(dlg.m_pSocket->Socket().Descriptor(), SOL_SOCKET, SO_SNDBUF, &kSmallBuffer,
                  sizeof kSmallBuffer);
 }
 
@@ -134,7 +134,7 @@ protected:
     }
     // As after the server's close, with the reason in one line of the log.
     void ExpectClosedForStall() {
-        EXPECT_EQ(dlg->m_pSocket->m_hSocket, INVALID_SOCKET);
+        EXPECT_FALSE(dlg->m_pSocket->IsOpen());
         EXPECT_FALSE(dlg->m_bConnected);
         EXPECT_EQ(Text(IDC_STATUS), "Disconnected");
         EXPECT_TRUE(Enabled(IDC_CONNECT));
@@ -153,7 +153,7 @@ TEST_F(StalledServerTest, ServerThatStopsReadingIsDisconnectedAndNothingFollowsT
     dlg->SendTextFile();  // gives up at the first line the server does not take, and stops
     ExpectClosedForStall();
     // A roll answer or a typed line after the cut one finds the connection closed.
-    EXPECT_EQ(dlg->m_pSocket->Send("n\r\n", 3), SOCKET_ERROR);
+    EXPECT_FALSE(dlg->m_pSocket->Send("n\r\n", 3));
     SetText(IDC_SEND_TEXT, "look");
     Click(IDC_SEND);
     const std::string got = slow.ReadToEnd();
@@ -162,7 +162,7 @@ TEST_F(StalledServerTest, ServerThatStopsReadingIsDisconnectedAndNothingFollowsT
     ASSERT_LT(got.size(), wire.size());
     EXPECT_TRUE(got == wire.substr(0, got.size())) << "the server got the file's start and nothing after it";
     ReconnectTo(slow);
-    EXPECT_EQ(dlg->m_pSocket->Send("n\r\n", 3), 3) << "a new connection sends again";
+    EXPECT_TRUE(dlg->m_pSocket->Send("n\r\n", 3)) << "a new connection sends again";
     EXPECT_EQ(slow.Read(3), "n\r\n");
 }
 

@@ -30,9 +30,9 @@ protected:
     std::vector<std::string> ReadLines(int count) {
         std::vector<std::string> lines;
         for (int i = 0; i < count; ++i) {
-            CString line;
+            std::string line;
             dlg->m_pSocket->ReadLine(line);
-            lines.push_back(line.str());
+            lines.push_back(line);
         }
         return lines;
     }
@@ -110,10 +110,10 @@ TEST_P(ServerEndTest, MidLineGivesThePartAndClosesTheSocket) {
     ASSERT_TRUE(WaitForBytes(3));
     peer.Close(reset);
     ASSERT_TRUE(WaitForBytes(reset ? 0 : 3, true));
-    CString line;
+    std::string line;
     dlg->m_pSocket->ReadLine(line);
-    EXPECT_EQ(line.str(), reset ? "" : "par");
-    EXPECT_EQ(dlg->m_pSocket->m_hSocket, INVALID_SOCKET) << "the reader closes the socket";
+    EXPECT_EQ(line, reset ? "" : "par");
+    EXPECT_FALSE(dlg->m_pSocket->IsOpen()) << "the reader closes the socket";
     EXPECT_FALSE(dlg->m_pSocket->IsReadable());
     EXPECT_EQ(dlg->m_pSocket->PeekChar(), 0);
     // The flag, status and buttons are the handlers' business, not the reader's.
@@ -405,7 +405,7 @@ TEST_F(LinkTest, AStageThatLeavesNothingIsNoClose) {
     ASSERT_TRUE(SpinUntil([&] { return Log().find("Welcome") != std::string::npos; }));
     EXPECT_EQ(Log(), "Successfully connected\r\n\r\nWelcome\r\n");
     EXPECT_TRUE(dlg->m_bConnected) << "protocol bytes alone are not the server going away";
-    EXPECT_NE(dlg->m_pSocket->m_hSocket, INVALID_SOCKET);
+    EXPECT_TRUE(dlg->m_pSocket->IsOpen());
 
     peer.Close();
     ASSERT_TRUE(SpinUntil([&] { return !dlg->m_bConnected; }));
@@ -417,7 +417,7 @@ TEST_F(LinkTest, ANotificationStopsAtItsBudgetAndTheRestFollows) {
     dlg->m_pSocket->SetPassBudget(std::chrono::microseconds(0));  // one line a pass
     peer.Write("one\n\rtwo\n\rthree\n\r");
     ASSERT_TRUE(WaitForBytes(15));
-    dlg->m_pSocket->OnReceive(0);
+    dlg->m_pSocket->OnReceive();
     EXPECT_EQ(Log(), "Successfully connected\r\n\r\none\r\n") << "one pass, one line";
     ASSERT_TRUE(SpinUntil([&] { return Log().find("three") != std::string::npos; }));
     EXPECT_EQ(Log(), "Successfully connected\r\n\r\none\r\ntwo\r\nthree\r\n") << "in order, none twice";

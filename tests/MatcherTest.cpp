@@ -232,7 +232,7 @@ protected:
         ASSERT_TRUE(testsupport::WaitForBytes(*dlg, piece.size()));
         ASSERT_TRUE(SpinUntil([&] {
             int waiting = 0;
-            ::ioctl(static_cast<int>(dlg->m_pSocket->m_hSocket), FIONREAD, &waiting);
+            ::ioctl(dlg->m_pSocket->Socket().Descriptor(), FIONREAD, &waiting);
             return waiting == 0 && !dlg->m_pSocket->IsReadable();
         }));
     }

@@ -39,17 +39,15 @@ protected:
         ASSERT_TRUE(peer.Write(piece));
         ASSERT_TRUE(testsupport::WaitForBytes(*dlg, piece.size()));
         QApplication::processEvents();
-        ASSERT_TRUE(SpinUntil([&] {
-            unsigned long waiting = 0;
-            return winsock::ioctlsocket(dlg->m_pSocket->m_hSocket, FIONREAD, &waiting) == 0 && waiting == 0;
-        }));
+        ASSERT_TRUE(
+            SpinUntil([&] { return dlg->m_pSocket->IsOpen() && dlg->m_pSocket->Socket().Waiting() == 0; }));
     }
     // Sends one piece and has the window read it, by a call of its notification with no event loop
     // turning: the hold timer of a cut line cannot tick meanwhile, so only the test lets it go.
     void Arrive(const std::string& piece) {
         ASSERT_TRUE(peer.Write(piece));
         ASSERT_TRUE(testsupport::WaitForBytes(*dlg, piece.size()));
-        dlg->m_pSocket->OnReceive(0);
+        dlg->m_pSocket->OnReceive();
     }
     // What follows the connect line in the log.
     std::string Shown() const {
@@ -145,7 +143,7 @@ TEST_F(TelnetTest, RepliesToAServerThatDoesNotReadThemNeverHoldTheWindow) {
     Open();
     ConnectTo(deaf);
     const int small = 4096;
-    ::setsockopt(static_cast<int>(dlg->m_pSocket->m_hSocket), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    ::setsockopt(dlg->m_pSocket->Socket().Descriptor(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
     const int requests = 200000;
     std::string storm;
     for (int i = 0; i < requests; ++i)
@@ -187,9 +185,9 @@ TEST_F(TelnetTest, AGoAheadEndsTheLineForTheReader) {
     ASSERT_TRUE(testsupport::WaitForBytes(*dlg, 21));
     std::vector<std::string> lines;
     for (int i = 0; i < 3; ++i) {
-        CString line;
+        std::string line;
         dlg->m_pSocket->ReadLine(line);
-        lines.push_back(line.str());
+        lines.push_back(line);
         EXPECT_EQ(dlg->m_pSocket->LastLineWhole(), i != 1) << "line " << i;
     }
     EXPECT_EQ(lines, (std::vector<std::string>{"Name: ", "Bob\r\n", "Pick: "}));

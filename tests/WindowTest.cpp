@@ -41,7 +41,7 @@ TEST_F(DialogTest, OpensReadyWithTheSettingsLoaded) {
     EXPECT_FALSE(dlg->m_bConnected);
     EXPECT_EQ(dlg->m_strSendFile, "");
     ASSERT_NE(dlg->m_pSocket, nullptr);
-    EXPECT_EQ(dlg->m_pSocket->m_hSocket, INVALID_SOCKET) << "no connection is made";
+    EXPECT_FALSE(dlg->m_pSocket->IsOpen()) << "no connection is made";
 
     const auto timers = dlg.get()->findChildren<QTimer*>();
     ASSERT_EQ(timers.size(), 1);

@@ -84,9 +84,9 @@ TEST_P(LineReaderTest, SplitsTheStreamIntoLines) {
         std::vector<std::string> lines;
         serverlink::ReadEnd end = serverlink::ReadEnd::kLine;
         while (source.Readable() && end == serverlink::ReadEnd::kLine) {
-            CString line;
+            std::string line;
             end = serverlink::ReadLine(source, line);
-            lines.push_back(line.str());
+            lines.push_back(line);
         }
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(end == serverlink::ReadEnd::kEnded, c.ends);
@@ -100,7 +100,7 @@ TEST(LineReader, NothingWaitingIsNotTheEnd) {
     // A protocol stage in front of the socket may leave nothing for the reader after a packet of its
     // own bytes; that is no close.
     ScriptedSource source;
-    CString line;
+    std::string line;
     EXPECT_EQ(serverlink::ReadLine(source, line), serverlink::ReadEnd::kLine);
-    EXPECT_TRUE(line.IsEmpty());
+    EXPECT_TRUE(line.empty());
 }

@@ -1,4 +1,3 @@
-// System headers first: the layer's socket header takes MSG_PEEK, FIONREAD and SOCK_STREAM from them.
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -22,7 +21,7 @@ std::string ConnectToPeer(CQuenlithDlg& dlg, Peer& peer, Press press) {
 }
 
 bool WaitForBytes(const CQuenlithDlg& dlg, size_t count, bool closed) {
-    const int fd = static_cast<int>(dlg.m_pSocket->m_hSocket);
+    const int fd = dlg.m_pSocket->Socket().Descriptor();
     if (count > 0) {
         // The low-water mark makes the wait end on the count itself; it is put back to one byte before
         // the program reads.
