@@ -17,7 +17,6 @@
 #include "sys/Seams.h"
 #include "ui/Modal.h"
 #include "ui/widgets/Seams.h"
-#include "sys/Seams.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/Peer.h"
 #include "tests/support/SpinUntil.h"
