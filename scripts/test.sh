@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks the C++ sources' formatting, builds Quenlith with its tests and runs every test, headless: once
-# in a normal build with warnings as errors, then again built with AddressSanitizer and
+# Checks the C++ sources' formatting and the folders' layout, builds Quenlith with its tests and runs
+# every test, headless: once in a normal build with warnings as errors, then again built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, where any finding fails the run. The first build also builds the
 # benchmarks (never run here), and its program is checked as a screen reader sees it
 # (scripts/atspi-check.sh). Then the fuzz targets are built with clang and run briefly over their
@@ -13,6 +13,8 @@ source "$root/scripts/deps.sh" clang-format git dbus-daemon || exit 1
 
 # Any difference from .clang-format fails the run; `clang-format -i` on the named files mends it.
 git -C "$root" ls-files -z '*.cpp' '*.h' | (cd "$root" && xargs -0 -r clang-format --dry-run -Werror)
+# The folders keep their shape: arrows one way, no Qt in the plain modules, private headers private.
+bash "$root/scripts/check-layout.sh"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 export QT_QPA_PLATFORM=offscreen
