@@ -118,10 +118,11 @@ void ReadWaiting(bool handle, std::string& got) {
         if (idle > 100)
             fuzzwin::Fail("ReadLine takes nothing from a socket that stays readable");
         if (handle) {
-            if (g_dlg->ParseLine(line))
+            const CString text(line);
+            if (g_dlg->ParseLine(text))
                 g_dlg->EvaluateRoll();
             else
-                g_dlg->AppendOutput(line, CQuenlithDlg::OutputFrom::kServer);
+                g_dlg->AppendOutput(text, CQuenlithDlg::OutputFrom::kServer);
         }
     }
 }

@@ -90,6 +90,8 @@ private:
         unsigned long Take(char* out, unsigned long max) override {
             return static_cast<unsigned long>(m_socket.Take(out, max));
         }
+        std::string_view Run() override { return m_socket.Buffered(); }
+        void Skip(std::size_t n) override { m_socket.Consume(n); }
 
     private:
         net::Socket& m_socket;

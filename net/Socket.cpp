@@ -292,6 +292,17 @@ std::size_t Socket::Take(char* out, std::size_t max) {
     return n;
 }
 
+std::string_view Socket::Buffered() {
+    State& d = *m;
+    if (!PrepareRead(d))
+        return {};
+    return {d.buffer.data() + d.head, d.Buffered()};
+}
+
+void Socket::Consume(std::size_t n) {
+    m->head += std::min(n, m->Buffered());
+}
+
 bool Socket::Ended() {
     State& d = *m;
     return PrepareRead(d) && d.Buffered() == 0 && d.peerClosed;

@@ -76,6 +76,26 @@ TEST_F(SocketTest, ReceivesBufferedBytesOneAtATimeInOrder) {
     EXPECT_EQ(s.Waiting(), 0u);
 }
 
+TEST_F(SocketTest, BufferedBytesAreLookedThroughInPlaceAndConsumed) {
+    net::Socket s;
+    Fd peer = Pair(s);
+    EXPECT_TRUE(s.Buffered().empty());
+    peer.Write("Str: 18\r\n");
+    ASSERT_TRUE(WaitSystem(s));
+    EXPECT_EQ(s.Buffered(), "Str: 18\r\n") << "filled from the system when empty";
+    s.Consume(5);
+    EXPECT_EQ(s.Waiting(), 4u);
+    char c = 0;
+    ASSERT_EQ(s.Take(&c, 1), 1u);
+    EXPECT_EQ(c, '1');
+    // Bytes that arrive meanwhile wait behind the buffer, as for the count.
+    peer.Write("Int: 9\r\n");
+    ASSERT_TRUE(WaitSystem(s));
+    EXPECT_EQ(s.Buffered(), "8\r\n");
+    s.Consume(100);
+    EXPECT_EQ(s.Buffered(), "Int: 9\r\n");
+}
+
 TEST_F(SocketTest, CountsWhatTheSystemHoldsBesideTheBuffer) {
     net::Socket s;
     Fd peer = Pair(s);

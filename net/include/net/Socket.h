@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace net {
 
@@ -75,6 +76,10 @@ public:
     bool Peek(char& c);
     // Takes up to `max` waiting bytes; how many (0 when none wait).
     std::size_t Take(char* out, std::size_t max);
+    // The bytes in the buffer (filled first when it is empty), for a reader to look through in place;
+    // valid until the next call on the socket. Consume takes the first `n` of them.
+    std::string_view Buffered();
+    void Consume(std::size_t n);
     // True once the peer has closed (or the connection failed) and every byte before that is taken.
     bool Ended();
     // Asks for another OnReceive soon although the buffer may be empty: a reader above this socket
