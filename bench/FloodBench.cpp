@@ -14,12 +14,12 @@
 
 #include "net/Seams.h"
 #include "sys/Seams.h"
-#include "ui/Modal.h"
-#include "ui/widgets/Seams.h"
 #include "tests/support/DemoServer.h"
 #include "tests/support/Memory.h"
 #include "tests/support/Window.h"
+#include "ui/Modal.h"
 #include "ui/QuenlithDlg.h"
+#include "ui/widgets/Seams.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 
 #include "net/Seams.h"
 #include "sys/Seams.h"
-#include "ui/Modal.h"
-#include "ui/widgets/Seams.h"
 #include "tests/support/Memory.h"
 #include "tests/support/Window.h"
+#include "ui/Modal.h"
 #include "ui/QuenlithDlg.h"
+#include "ui/widgets/Seams.h"
 
 using testsupport::StatusKb;
 

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "fuzz/FuzzWindow.h"
-#include "ui/widgets/LogView.h"
 #include "res/Resource.h"
 #include "text/LogModel.h"
+#include "ui/widgets/LogView.h"
 
 namespace {
 

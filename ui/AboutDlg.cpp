@@ -17,8 +17,9 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     icon->setAccessibleName(QStringLiteral("Quenlith"));
     layout->addWidget(icon, 0, 0, 3, 1, Qt::AlignTop);
     // The version as major.minor.
-    layout->addWidget(new QLabel(QStringLiteral("Quenlith Version ") + QString::fromLatin1(res::kShortVersion), this),
-                      0, 1);
+    layout->addWidget(
+        new QLabel(QStringLiteral("Quenlith Version ") + QString::fromLatin1(res::kShortVersion), this), 0,
+        1);
     layout->addWidget(new QLabel(QStringLiteral("Rolls characters until the stats are right"), this), 1, 1);
     layout->addWidget(new QLabel(QStringLiteral("Built on Qt 6"), this), 2, 1);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);

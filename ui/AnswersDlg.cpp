@@ -41,8 +41,9 @@ CAnswersDlg::CAnswersDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(acceptLabel, 1, 0);
     layout->addWidget(m_editAccept, 1, 1);
     layout->addWidget(cancel, 1, 2);
-    layout->addWidget(new QLabel(QStringLiteral("Each is sent as a line of its own; left empty, n and y."), this),
-                      2, 0, 1, 3);
+    layout->addWidget(
+        new QLabel(QStringLiteral("Each is sent as a line of its own; left empty, n and y."), this), 2, 0, 1,
+        3);
     setTabOrder(m_editReroll, m_editAccept);
 }
 

@@ -6,7 +6,6 @@
 #include "ui/QuenlithDlg.h"
 #include "ui/widgets/LogView.h"
 
-
 void CQuenlithDlg::OnConnectButton() {
     UpdateData(true);
     if (m_bConnected) {

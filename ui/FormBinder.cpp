@@ -172,8 +172,9 @@ bool FormBinder::Pull(bool background) {
             case Kind::kTextBox:
             case Kind::kCombo:
                 if (!b.Holds()) {
-                    b.shownText = FromQ(b.kind == Kind::kCombo ? static_cast<QComboBox*>(b.widget.data())->currentText()
-                                                               : static_cast<QLineEdit*>(b.widget.data())->text());
+                    b.shownText =
+                        FromQ(b.kind == Kind::kCombo ? static_cast<QComboBox*>(b.widget.data())->currentText()
+                                                     : static_cast<QLineEdit*>(b.widget.data())->text());
                     b.Seen();
                 }
                 *b.text = b.shownText;

@@ -16,7 +16,7 @@ bool IsFile(const std::filesystem::path& path) {
 }  // namespace
 
 std::string HelpCommandLine(const std::string& startFolder, const std::string& programFolder,
-                        const std::string& installedGuide) {
+                            const std::string& installedGuide) {
     const std::string opener = "xdg-open ";
     if (IsFile(std::filesystem::path(startFolder) / kHelpFile))
         return opener + kHelpFile;

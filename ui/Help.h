@@ -13,7 +13,7 @@ inline constexpr const char* kGuideFile = "quenlith-guide.html";
 // else the guide beside the program (`programFolder`), in the start folder, or `installedGuide`, the
 // first of them that exists; else quenlith.hlp, which the opener then fails to find.
 std::string HelpCommandLine(const std::string& startFolder, const std::string& programFolder,
-                        const std::string& installedGuide);
+                            const std::string& installedGuide);
 
 // The folder of the running program's file, or "" when it is unknown.
 std::string ProgramFolder();

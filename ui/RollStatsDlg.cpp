@@ -23,9 +23,9 @@ constexpr int kRefreshMs = 300;
 
 const QColor kBack(0xFF, 0xFF, 0xFF);
 const QColor kAxis(0x80, 0x80, 0x80);
-const QColor kBarBelow(0x80, 0xA0, 0xC0);   // a value under the wanted minimum
-const QColor kBarWanted(0x50, 0xA0, 0x50);  // at or above it
-const QColor kWantedMark(0xD0, 0x20, 0x20); // the wanted minimum's line
+const QColor kBarBelow(0x80, 0xA0, 0xC0);    // a value under the wanted minimum
+const QColor kBarWanted(0x50, 0xA0, 0x50);   // at or above it
+const QColor kWantedMark(0xD0, 0x20, 0x20);  // the wanted minimum's line
 const QColor kInk(0x00, 0x00, 0x00);
 
 const char* const kStatNames[] = {"Str", "Int", "Wis", "Dex", "Con", "Other"};
@@ -121,7 +121,8 @@ void DrawChart(QPainter& painter, const QRect& area, const char* title, const ro
 // A chart the window paints; Tab reaches it, so that a screen reader speaks what it shows in words.
 class Chart : public QWidget {
 public:
-    Chart(int index, CRollStatsDlg& owner, QWidget* parent) : QWidget(parent), m_index(index), m_owner(owner) {
+    Chart(int index, CRollStatsDlg& owner, QWidget* parent)
+        : QWidget(parent), m_index(index), m_owner(owner) {
         setProperty(widgets::kAreaProperty, true);
         setFocusPolicy(Qt::TabFocus);
     }
@@ -154,7 +155,8 @@ CRollStatsDlg::CRollStatsDlg(roll::RollStats& stats, const roll::RollForm& form,
     : QDialog(parent), m_stats(stats), m_form(form) {
     widgets::InstallAccessibleFactory();
     setWindowTitle(QStringLiteral("Roll statistics"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
     auto* layout = new QVBoxLayout(this);
     auto* charts = new QGridLayout;
     // Charts in two rows of four cells, the total of the checked stats two cells wide.
@@ -204,8 +206,9 @@ void CRollStatsDlg::Refresh() {
     m_text->setText(QString::fromStdString(Summary(m_stats, m_form)));
     // The charts' words follow the wanted values too, which change without a roll.
     for (int index = 0; index < roll::kStatCount; ++index)
-        m_charts[index]->setWindowTitle(QString::fromStdString(ChartText(
-            kStatNames[index], m_stats.Counts(index + 1), m_form.m_nWanted[index], m_form.UseOf(index + 1) != 0)));
+        m_charts[index]->setWindowTitle(
+            QString::fromStdString(ChartText(kStatNames[index], m_stats.Counts(index + 1),
+                                             m_form.m_nWanted[index], m_form.UseOf(index + 1) != 0)));
     m_charts[roll::kStatCount]->setWindowTitle(QString::fromStdString(
         ChartText(kTotalTitle, m_stats.Totals(m_form), m_form.m_nWantedTotal, m_form.m_bUseTotal != 0)));
     if (m_shownRolls != m_stats.Rolls()) {

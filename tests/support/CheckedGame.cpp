@@ -186,8 +186,7 @@ GameOutcome PlayCheckedGame(const GameShape& shape, const std::string& name, con
         // A qualifier waits for the user; the Discard button is what the user has for it.
         if (dlg.m_btnDiscard->isEnabled()) {
             if (dlg.m_strStatus != "Keep roll?")
-                fault("Discard is offered while the status says \"" + std::string(dlg.m_strStatus) +
-                      "\"");
+                fault("Discard is offered while the status says \"" + std::string(dlg.m_strStatus) + "\"");
             Stop stop{dlg.m_nTotalRolls, {}};
             std::copy(std::begin(dlg.m_nCurrent), std::end(dlg.m_nCurrent), stop.values.begin());
             stops.push_back(stop);

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "ui/widgets/Seams.h"
 #include "ui/widgets/LogView.h"
+#include "ui/widgets/Seams.h"
 #include "ui/widgets/ValueLabel.h"
 
 namespace widgets {
@@ -213,7 +213,6 @@ bool RepeatsOnly(std::string_view text, std::unordered_set<std::string>& told) {
     }
     return repeats;
 }
-
 
 void RecordAccessibleEvents(bool on) {
     g_recording = on;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/widgets/Seams.h"
 #include "ui/widgets/LogView.h"
+#include "ui/widgets/Seams.h"
 
 long long LogView::PositionAt(QPoint point) const {
     const int line = std::clamp(verticalScrollBar()->value() + point.y() / m_lineHeight, 0, LineCount() - 1);

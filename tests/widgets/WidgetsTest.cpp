@@ -1,0 +1,99 @@
+// The program's own widgets as the windows use them, and as a screen reader reads them.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QLabel>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "ui/widgets/Accessible.h"
+#include "ui/widgets/LogView.h"
+#include "ui/widgets/Seams.h"
+#include "ui/widgets/ValueLabel.h"
+
+namespace {
+
+class WidgetsTest : public ::testing::Test {
+protected:
+    void SetUp() override { widgets::InstallAccessibleFactory(); }
+
+    QWidget window;
+};
+
+TEST_F(WidgetsTest, LogHoldsLinesAtTheirPositions) {
+    auto* log = new LogView(&window);
+    log->SetText("one\r\ntwo\r\nthree");
+    EXPECT_EQ(log->LineCount(), 3);
+    EXPECT_EQ(log->LineStart(2), 10);
+    EXPECT_EQ(log->LineLength(2), 5);
+    EXPECT_EQ(log->LineAt(6), 1);
+    EXPECT_EQ(log->Text(), "one\r\ntwo\r\nthree");
+}
+
+TEST_F(WidgetsTest, ValueLabelShowsItsValueAndReadsAsStaticText) {
+    auto* value = new ValueLabel(&window);
+    value->SetNumber(17);
+    EXPECT_EQ(value->Text(), "17");
+    const unsigned changes = value->Changes();
+    value->SetText("17");
+    EXPECT_EQ(value->Changes(), changes) << "the same value is no change";
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(value);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::StaticText);
+    EXPECT_EQ(read->text(QAccessible::Name), "17") << "unnamed, it reads as its value";
+    value->setAccessibleName("Str, max");
+    EXPECT_EQ(read->text(QAccessible::Name), "Str, max");
+    EXPECT_EQ(read->text(QAccessible::Value), "17");
+}
+
+TEST_F(WidgetsTest, AreaReadsTheTextItsOwnerGivesIt) {
+    auto* chart = new QWidget(&window);
+    chart->setProperty(widgets::kAreaProperty, true);
+    chart->setWindowTitle("Str: wanted 12");
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(chart);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::Chart);
+    EXPECT_EQ(read->text(QAccessible::Name), "Str: wanted 12");
+}
+
+TEST_F(WidgetsTest, StatusNoteIsToldAndLastsWhileTheTextDoes) {
+    auto* status = new QLabel(&window);
+    status->setProperty(widgets::kStatusProperty, true);
+    status->setText("Keep roll?");
+    auto* box = new QWidget(&window);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(status);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::StatusBar);
+
+    widgets::RecordAccessibleEvents(true);
+    widgets::SetAccessibleNote(status, "Roll qualifies: Str 18");
+    widgets::SetAccessibleNote(status, "Roll qualifies: Str 18");  // told again: a second roll like the first
+    const std::string whileShown = read->text(QAccessible::Name).toStdString();
+    status->setText("Ended");
+    const std::string afterTheText = read->text(QAccessible::Name).toStdString();
+    widgets::SetAccessibleNote(status, "100 rolls");
+    widgets::SetAccessibleNote(status, "");
+    widgets::SetAccessibleNote(box, "Must be a number");
+    const std::vector<std::string> told = widgets::TakeAccessibleEvents();
+    widgets::RecordAccessibleEvents(false);
+
+    EXPECT_EQ(whileShown, "Keep roll? Roll qualifies: Str 18");
+    EXPECT_EQ(afterTheText, "Ended") << "the note lasts only while its text does";
+    const std::vector<std::string> expected = {
+        "name|Keep roll? Roll qualifies: Str 18", "name|Keep roll? Roll qualifies: Str 18",
+        "name|Ended. 100 rolls", "name|Ended", "description|Must be a number"};
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(status->text(), "Ended") << "the note is not shown";
+}
+
+TEST_F(WidgetsTest, AnnouncementsAreToldWhateverHasTheFocus) {
+    widgets::RecordAccessibleEvents(true);
+    widgets::Announce(&window, "Roll accepted");
+    widgets::Announce(&window, "   ");  // nothing to say
+    const std::vector<std::string> told = widgets::TakeAccessibleEvents();
+    widgets::RecordAccessibleEvents(false);
+    EXPECT_EQ(told, std::vector<std::string>{"announce|Roll accepted"});
+}
+
+}  // namespace
