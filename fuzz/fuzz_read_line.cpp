@@ -118,11 +118,10 @@ void ReadWaiting(bool handle, std::string& got) {
         if (idle > 100)
             fuzzwin::Fail("ReadLine takes nothing from a socket that stays readable");
         if (handle) {
-            const CString text(line);
-            if (g_dlg->ParseLine(text))
+            if (g_dlg->ParseLine(line))
                 g_dlg->EvaluateRoll();
             else
-                g_dlg->AppendOutput(text, CQuenlithDlg::OutputFrom::kServer);
+                g_dlg->AppendOutput(line, CQuenlithDlg::OutputFrom::kServer);
         }
     }
 }
