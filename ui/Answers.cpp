@@ -3,18 +3,11 @@
 
 #include "roll/ParseEntry.h"
 #include "ui/AnswersDlg.h"
+#include "ui/Latin1.h"
 #include "ui/QuenlithDlg.h"
 
-namespace {
-QString ToQ(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string FromQ(const QString& text) {
-    const QByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-}  // namespace
+using ui::FromQ;
+using ui::ToQ;
 
 void CQuenlithDlg::EditAnswers() {
     const roll::ParseEntry entry = roll::SplitEntry(FromQ(m_comboParse->currentText()));

@@ -6,18 +6,11 @@
 #include <QPushButton>
 
 #include "res/Resource.h"
+#include "ui/Latin1.h"
 #include "ui/Modal.h"
 
-namespace {
-QString ToQ(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string FromQ(const QString& text) {
-    const QByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-}  // namespace
+using ui::FromQ;
+using ui::ToQ;
 
 CAnswersDlg::CAnswersDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Answers"));

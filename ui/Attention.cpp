@@ -1,6 +1,7 @@
 // A qualifying roll reaches a player who has looked away: rolling to one takes minutes to hours, and a
 // held roll waits while the game's idle time-out runs.
 #include "sys/Notify.h"
+#include "ui/Latin1.h"
 #include "ui/QuenlithDlg.h"
 
 bool CQuenlithDlg::PlayerAway() {
@@ -8,7 +9,6 @@ bool CQuenlithDlg::PlayerAway() {
 }
 
 void CQuenlithDlg::NotifyPlayer(std::string_view title, std::string_view body) {
-    sys::ShowNotification(this, QString::fromLatin1(title.data(), qsizetype(title.size())),
-                          QString::fromLatin1(body.data(), qsizetype(body.size())));
+    sys::ShowNotification(this, ui::ToQ(title), ui::ToQ(body));
     sys::CallForAttention(this);
 }

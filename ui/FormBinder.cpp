@@ -8,22 +8,16 @@
 #include <charconv>
 #include <cstdint>
 
+#include "ui/Latin1.h"
 #include "ui/widgets/Accessible.h"
 #include "ui/widgets/ValueLabel.h"
+
+using ui::FromQ;
+using ui::ToQ;
 
 const char* const FormBinder::kBadNumber = "Please enter a whole number from 0 to 4294967295.";
 
 namespace {
-
-// The server's text and the boxes' are 8-bit: each byte is the code point of the same number.
-std::string FromQ(const QString& text) {
-    const QByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-QString ToQ(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // An unsigned 32-bit decimal number, with blanks allowed around it; anything else does not read.
 bool ReadUnsigned(const std::string& text, unsigned& value) {

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "sys/Sound.h"
+#include "ui/Latin1.h"
 #include "ui/QuenlithDlg.h"
 #include "ui/RollStatsDlg.h"
 #include "ui/widgets/Accessible.h"
@@ -46,11 +47,11 @@ void CQuenlithDlg::EnableAnswerButtons(bool enable) {
 }
 
 void CQuenlithDlg::NoteStatus(std::string_view note) {
-    widgets::SetAccessibleNote(m_labelStatus, QString::fromLatin1(note.data(), qsizetype(note.size())));
+    widgets::SetAccessibleNote(m_labelStatus, ui::ToQ(note));
 }
 
 void CQuenlithDlg::Announce(std::string_view text) {
-    widgets::Announce(this, QString::fromLatin1(text.data(), qsizetype(text.size())));
+    widgets::Announce(this, ui::ToQ(text));
 }
 
 void CQuenlithDlg::Gong() {

@@ -11,19 +11,12 @@
 #include "roll/ParseEntry.h"
 #include "sys/FileDialog.h"
 #include "sys/MessageBox.h"
+#include "ui/Latin1.h"
 #include "ui/QuenlithDlg.h"
 #include "ui/widgets/LogView.h"
 
-namespace {
-QString ToQ(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string FromQ(const QString& text) {
-    const QByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-}  // namespace
+using ui::FromQ;
+using ui::ToQ;
 
 void CQuenlithDlg::LoadSettings() {
     files::Settings settings;

@@ -13,9 +13,13 @@
 #include <QLineEdit>
 
 #include "sys/Seams.h"
+#include "ui/Latin1.h"
 #include "ui/Modal.h"
 #include "ui/widgets/LogView.h"
 #include "ui/widgets/ValueLabel.h"
+
+using ui::FromQ;
+using ui::ToQ;
 
 namespace testsupport {
 
@@ -81,16 +85,6 @@ bool OpenWindow(CQuenlithDlg& dlg, const TempFolder& folder, const std::optional
     }
     return true;
 }
-
-namespace {
-QString ToQ(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-std::string FromQ(const QString& text) {
-    const QByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-}  // namespace
 
 void SetText(CQuenlithDlg& dlg, int id, const std::string& text) {
     QWidget* control = dlg.Control(id);
