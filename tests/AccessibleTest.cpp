@@ -10,19 +10,18 @@
 #include <utility>
 #include <vector>
 
-#include "net/Seams.h"
-#include "sys/Seams.h"
-#include "ui/Modal.h"
-#include "ui/widgets/Seams.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/Peer.h"
 #include "tests/support/SpinUntil.h"
 #include "ui/AboutDlg.h"
+#include "ui/widgets/Accessible.h"
+#include "ui/widgets/LogView.h"
+#include "ui/widgets/Seams.h"
 
 namespace {
 
-QAccessibleInterface* Read(CWnd& window) {
-    return QAccessible::queryAccessibleInterface(seams::WidgetOf(window.m_hWnd));
+QAccessibleInterface* Read(QWidget* window) {
+    return QAccessible::queryAccessibleInterface(window);
 }
 
 std::string Name(QAccessibleInterface* read) {
@@ -82,9 +81,9 @@ class NameTest : public DialogTest, public ::testing::WithParamInterface<NameCas
 
 TEST_P(NameTest, ControlIsNamedForWhatItIs) {
     Open();
-    CWnd* control = dlg->Control(GetParam().id);
+    QWidget* control = dlg->Control(GetParam().id);
     ASSERT_NE(control, nullptr);
-    QAccessibleInterface* read = Read(*control);
+    QAccessibleInterface* read = Read(control);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(Called(read), GetParam().name);
     EXPECT_EQ(read->role(), GetParam().role);
@@ -96,17 +95,15 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, NameTest, ::testing::ValuesIn(kNameCases),
 TEST_F(DialogTest, EveryControlOfTheWindowsHasAName) {
     Open();
     CAboutDlg about;
-    ASSERT_TRUE(about.Create());
-    for (CWnd* window : {static_cast<CWnd*>(dlg.get()), static_cast<CWnd*>(&about)}) {
-        const auto controls =
-            seams::WidgetOf(window->m_hWnd)->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* window : {static_cast<QWidget*>(dlg.get()), static_cast<QWidget*>(&about)}) {
+        const auto controls = window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
         ASSERT_FALSE(controls.empty());
         for (QWidget* control : controls) {
             QAccessibleInterface* read = QAccessible::queryAccessibleInterface(control);
             ASSERT_NE(read, nullptr);
             EXPECT_FALSE(read->text(QAccessible::Name).isEmpty())
                 << "unnamed " << control->metaObject()->className() << " in "
-                << seams::WidgetOf(window->m_hWnd)->windowTitle().toStdString();
+                << window->windowTitle().toStdString();
         }
     }
 }
@@ -115,7 +112,7 @@ TEST_F(DialogTest, ValueReadsAsItsNumberUnderItsName) {
     Open();
     dlg->m_nCurrent[2] = 17;
     dlg->UpdateData(false);
-    QAccessibleInterface* read = Read(*dlg->Control(IDC_CUR_STR + 2));
+    QAccessibleInterface* read = Read(dlg->Control(IDC_CUR_STR + 2));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(Name(read), "Wis, current");
     EXPECT_EQ(read->text(QAccessible::Value), "17");
@@ -125,8 +122,9 @@ TEST_F(DialogTest, ValueReadsAsItsNumberUnderItsName) {
     EXPECT_EQ(text->text(0, text->characterCount()), "17");
 }
 
-// Presses `key` on the control with the focus and returns the number of the control that has it next.
-int Press(Qt::Key key, Qt::KeyboardModifiers mods) {
+// Presses `key` on the control with the focus and returns the number of the control of `dlg` that has it
+// next.
+int Press(const CQuenlithDlg& dlg, Qt::Key key, Qt::KeyboardModifiers mods) {
     QWidget* focus = QApplication::focusWidget();
     if (!focus)
         return 0;
@@ -134,16 +132,14 @@ int Press(Qt::Key key, Qt::KeyboardModifiers mods) {
     QApplication::sendEvent(focus, &press);
     QKeyEvent release(QEvent::KeyRelease, key, mods);
     QApplication::sendEvent(focus, &release);
-    for (focus = QApplication::focusWidget(); focus; focus = focus->parentWidget())
-        if (focus->property("afxCtrlId").isValid())
-            return focus->property("afxCtrlId").toInt();
-    return 0;
+    focus = QApplication::focusWidget();
+    return focus ? dlg.IdOf(focus) : 0;
 }
 
-TEST_F(DialogTest, TabFollowsTheTemplateAndShiftTabGoesBack) {
+TEST_F(DialogTest, TabFollowsTheControlListAndShiftTabGoesBack) {
     Open();
-    // Every control that takes the focus, in template order; the roll and Disconnect buttons start
-    // disabled and are passed over.
+    // Every control that takes the focus, in the order the window makes them; the roll and Disconnect buttons
+    // start disabled and are passed over.
     std::vector<int> order = {1, IDC_SEND_TEXT};
     for (int i = 0; i < 6; ++i)
         order.push_back(IDC_WANT_STR + i);
@@ -154,15 +150,15 @@ TEST_F(DialogTest, TabFollowsTheTemplateAndShiftTabGoesBack) {
     for (int id : {IDC_USE_TOTAL, IDC_AUTO_ACCEPT, IDC_HELP_BUTTON, IDC_SEND_FILE_CHECK, IDC_SELECT_FILE, 1})
         order.push_back(id);
 
-    dlg->Control(1)->SetFocus();
+    dlg->Control(1)->setFocus();
     std::vector<int> forward = {1};
     for (size_t i = 1; i < order.size(); ++i)
-        forward.push_back(Press(Qt::Key_Tab, Qt::NoModifier));
+        forward.push_back(Press(*dlg, Qt::Key_Tab, Qt::NoModifier));
     EXPECT_EQ(forward, order);
 
     std::vector<int> back = {1};
     for (size_t i = 1; i < order.size(); ++i)
-        back.push_back(Press(Qt::Key_Backtab, Qt::ShiftModifier));
+        back.push_back(Press(*dlg, Qt::Key_Backtab, Qt::ShiftModifier));
     EXPECT_EQ(back, std::vector<int>(order.rbegin(), order.rend()));
 }
 
@@ -263,8 +259,8 @@ TEST_F(DialogTest, LogReadsAsTextAndItsCaretMovesByKey) {
     for (int i = 0; i < 15; ++i)
         PressOn(view, Qt::Key_Right);
     EXPECT_EQ(text->cursorPosition(), 15) << "past the two bytes of the accented letter";
-    int a = 0, b = 0;
-    dlg->m_editOutput.GetSel(a, b);
+    long long a = 0, b = 0;
+    dlg->m_editOutput->Selection(a, b);
     EXPECT_EQ(b, 16);
     PressOn(view, Qt::Key_Left, Qt::ShiftModifier);
     ASSERT_EQ(text->selectionCount(), 1);
@@ -274,7 +270,7 @@ TEST_F(DialogTest, LogReadsAsTextAndItsCaretMovesByKey) {
     EXPECT_EQ(text->cursorPosition(), 21 + 14);
 
     text->setCursorPosition(21);
-    dlg->m_editOutput.GetSel(a, b);
+    dlg->m_editOutput->Selection(a, b);
     EXPECT_EQ(a, 23) << "the second line starts after the CR LF";
     EXPECT_EQ(b, 23);
     EXPECT_EQ(Log(), shown) << "moving the caret changes no text";
@@ -343,8 +339,7 @@ class InsertTest : public LogTellsTest, public ::testing::WithParamInterface<Ins
 TEST_P(InsertTest, EachAppendTellsWhatWentWhere) {
     Open();
     dlg->AppendOutput(GetParam().before);
-    QAccessibleInterface* read =
-        QAccessible::queryAccessibleInterface(dlg->m_editOutput);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(dlg->m_editOutput);
     ASSERT_NE(read, nullptr);
     QAccessibleTextInterface* text = read->textInterface();
     ASSERT_NE(text, nullptr);
@@ -390,7 +385,7 @@ TEST_F(LogTellsTest, RepeatedPromptsAreToldOnceWhileRolling) {
     Open();
     Peer peer;
     ConnectTo(peer);
-    dlg->Control(IDC_SEND_TEXT)->SetFocus();
+    dlg->Control(IDC_SEND_TEXT)->setFocus();
     widgets::RecordAccessibleEvents(true);
     QAccessibleTextInterface* text =
         QAccessible::queryAccessibleInterface(dlg->m_editOutput)->textInterface();
@@ -451,7 +446,7 @@ TEST_P(AnnounceTest, ServerTextIsAnnouncedUnlessTheLogHasTheFocus) {
     Peer peer;
     ConnectTo(peer);
     SetText(IDC_SEND_TEXT, "Tester");
-    dlg->Control(GetParam().focus)->SetFocus();
+    dlg->Control(GetParam().focus)->setFocus();
     widgets::RecordAccessibleEvents(true);
     QAccessibleTextInterface* text =
         QAccessible::queryAccessibleInterface(dlg->m_editOutput)->textInterface();
@@ -476,7 +471,7 @@ INSTANTIATE_TEST_SUITE_P(Log, AnnounceTest, ::testing::ValuesIn(kAnnounceCases),
                          [](const auto& info) { return std::string(info.param.row); });
 
 // The window's notifications, as a screen reader finds them.
-std::vector<QAccessibleInterface*> Notifications(CWnd& window) {
+std::vector<QAccessibleInterface*> Notifications(QWidget* window) {
     std::vector<QAccessibleInterface*> found;
     QAccessibleInterface* read = Read(window);
     for (int i = 0; read && i < read->childCount(); ++i)
@@ -495,8 +490,8 @@ TEST_F(StatusTellsTest, AnnouncementShowsANotificationAndNothingOnScreen) {
         places.push_back(child->geometry());
     widgets::RecordAccessibleEvents(true);
 
-    dlg->Announce("Roll qualifies: Str 18");
-    auto notifications = Notifications(*dlg);
+    widgets::Announce(dlg.get(), QStringLiteral("Roll qualifies: Str 18"));
+    auto notifications = Notifications(dlg.get());
     ASSERT_FALSE(notifications.empty());
     auto showing = [&] {
         std::vector<std::string> names;
@@ -512,13 +507,13 @@ TEST_F(StatusTellsTest, AnnouncementShowsANotificationAndNothingOnScreen) {
     }
 
     // The next one shows in another notification, so that the name a reader fetches late is still its own.
-    dlg->Announce("Roll accepted");
+    widgets::Announce(dlg.get(), QStringLiteral("Roll accepted"));
     EXPECT_EQ(showing(), std::vector<std::string>{"Roll accepted"});
     int named = 0;
     for (QAccessibleInterface* n : notifications)
         named += n->text(QAccessible::Name) == "Roll qualifies: Str 18";
     EXPECT_EQ(named, 1) << "the first keeps its name";
-    dlg->Announce("  \n");
+    widgets::Announce(dlg.get(), QStringLiteral("  \n"));
     EXPECT_EQ(showing(), std::vector<std::string>{"Roll accepted"}) << "blank text says nothing";
     EXPECT_EQ(widgets::TakeAccessibleEvents(),
               (std::vector<std::string>{"announce|Roll qualifies: Str 18", "announce|Roll accepted"}));
@@ -534,9 +529,9 @@ TEST_F(DialogTest, AnnouncementWithNoReaderMakesNothing) {
     Open();
     QWidget* window = dlg.get();
     const auto before = window->findChildren<QWidget*>().size();
-    dlg->Announce("Roll qualifies: Str 18");
+    widgets::Announce(dlg.get(), QStringLiteral("Roll qualifies: Str 18"));
     EXPECT_EQ(window->findChildren<QWidget*>().size(), before);
-    EXPECT_TRUE(Notifications(*dlg).empty());
+    EXPECT_TRUE(Notifications(dlg.get()).empty());
 }
 
 }  // namespace

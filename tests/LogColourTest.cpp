@@ -15,20 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "ui/widgets/LogView.h"
 #include "tests/DialogFixture.h"
 #include "tests/text/StyledText.h"
 #include "text/LogModel.h"
 #include "text/Tokenizer.h"
+#include "ui/widgets/LogView.h"
 
 namespace {
 
 using From = CQuenlithDlg::OutputFrom;
 using text::TextStyle;
-
-QAbstractScrollArea& ViewOf(CEdit& box) {
-    return *qobject_cast<QAbstractScrollArea*>(seams::WidgetOf(box.m_hWnd));
-}
 
 TextStyle FgBg(std::uint32_t fg, std::uint32_t bg) {
     TextStyle s;
@@ -98,9 +94,9 @@ TEST_P(LogColourTest, ShowsThePlainTextInTheStylesSet) {
     const ColourCase& c = GetParam();
     Open();
     for (const Append& a : c.appends)
-        dlg->AppendOutput(CString(a.text.data(), static_cast<int>(a.text.size())), a.from);
+        dlg->AppendOutput(a.text, a.from);
     EXPECT_EQ(Log(), c.shown);
-    EXPECT_EQ(PiecesOf(seams::LogModelOf(dlg->m_editOutput)), c.pieces);
+    EXPECT_EQ(PiecesOf(dlg->m_editOutput->Model()), c.pieces);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -230,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DialogTest, LogUsesAFixedPitchFaceOfTheDialogsSize) {
     Open();
-    const QFont font = ViewOf(dlg->m_editOutput).font();
+    const QFont font = dlg->m_editOutput->font();
     EXPECT_EQ(QFontInfo(font).family(), "Liberation Mono");
     EXPECT_TRUE(QFontInfo(font).fixedPitch());
     EXPECT_EQ(font.pointSize(), dlg.get()->font().pointSize());
@@ -238,12 +234,14 @@ TEST_F(DialogTest, LogUsesAFixedPitchFaceOfTheDialogsSize) {
     bold.setBold(true);
     for (const QFont& f : {font, bold})
         for (const QChar c : {QChar(u'i'), QChar(u'M'), QChar(0xC5)})
-            EXPECT_EQ(QFontMetricsF(f).horizontalAdvance(c), seams::LogCellWidth(dlg->m_editOutput))
+            EXPECT_EQ(QFontMetricsF(f).horizontalAdvance(c), dlg->m_editOutput->CellWidth())
                 << "every glyph one cell wide, bold ones too";
-    // The program setting another control's font leaves the log's alone.
-    dlg->m_editStat[7].SetReadOnly(TRUE);
-    dlg->m_editOutput.SetReadOnly(TRUE);
-    EXPECT_EQ(QFontInfo(ViewOf(dlg->m_editOutput).font()).family(), "Liberation Mono");
+    // A new face for the window and another control leaves the log's alone.
+    QFont other(QStringLiteral("Liberation Sans"));
+    other.setPointSize(font.pointSize() + 2);
+    dlg->setFont(other);
+    dlg->m_editStat[7]->setFont(other);
+    EXPECT_EQ(QFontInfo(dlg->m_editOutput->font()).family(), "Liberation Mono");
 }
 
 namespace {
@@ -272,10 +270,8 @@ QString Copied(QAbstractScrollArea& view) {
     return QApplication::clipboard()->text();
 }
 
-void ClickAt(CEdit& box, double cells, int line) {
-    QAbstractScrollArea& view = ViewOf(box);
-    const QPointF at(3 + cells * seams::LogCellWidth(box.m_hWnd),
-                     (line + 0.5) * QFontMetrics(view.font()).lineSpacing());
+void ClickAt(LogView& view, double cells, int line) {
+    const QPointF at(3 + cells * view.CellWidth(), (line + 0.5) * QFontMetrics(view.font()).lineSpacing());
     QMouseEvent press(QEvent::MouseButtonPress, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &press);
@@ -285,8 +281,8 @@ void ClickAt(CEdit& box, double cells, int line) {
 
 TEST_F(DialogTest, UTF8IsOneCharacterOfSeveralPositions) {
     Open();
-    CEdit& box = dlg->m_editOutput;
-    QAbstractScrollArea& view = ViewOf(box);
+    LogView& box = *dlg->m_editOutput;
+    QAbstractScrollArea& view = box;
     // Å in UTF-8, Å in Latin-1, plain A, two wide characters and two plain ones: each line ends in
     // its bar at the same cell.
     const std::string lines =
@@ -297,39 +293,39 @@ TEST_F(DialogTest, UTF8IsOneCharacterOfSeveralPositions) {
               "\xc3\x85rhus|\r\n\xc5rhus|\r\nArhus|\r\n\xe6\x97\xa5\xe6\x9c\xac"
               "a|\r\nabcde|")
         << "the bytes stay as they came";
-    const int starts[] = {0, 9, 17, 25, 35};
+    const long long starts[] = {0, 9, 17, 25, 35};
     const int lengths[] = {7, 6, 6, 8, 6};
     for (int line = 0; line < 5; ++line) {
-        EXPECT_EQ(box.LineIndex(line), starts[line]) << line;
-        EXPECT_EQ(box.LineLength(starts[line]), lengths[line]) << line;
+        EXPECT_EQ(box.LineStart(line), starts[line]) << line;
+        EXPECT_EQ(box.LineLength(box.LineAt(starts[line])), lengths[line]) << line;
     }
     const std::vector<int> edges = RightEdges(view, 5);
     for (int line = 1; line < 5; ++line)
         EXPECT_NEAR(edges[line], edges[0], 1) << "the columns line up, line " << line;
 
     // Clicks land between characters, never inside one.
-    int start = 0, end = 0;
+    long long start = 0, end = 0;
     ClickAt(box, 0.8, 0);
-    box.GetSel(start, end);
+    box.Selection(start, end);
     EXPECT_EQ(start, 2) << "after the two bytes of Å";
     ClickAt(box, 0.8, 3);
-    box.GetSel(start, end);
+    box.Selection(start, end);
     EXPECT_EQ(start, 25) << "left half of the wide character: before it";
     ClickAt(box, 1.3, 3);
-    box.GetSel(start, end);
+    box.Selection(start, end);
     EXPECT_EQ(start, 28) << "right half: after it";
 
     // Copy gives the characters: UTF-8 decoded, any other byte as Latin-1.
-    box.SetSel(0, -1);
+    box.SetSelection(0, -1);
     EXPECT_EQ(Copied(view), QString::fromUtf8("Århus|\nÅrhus|\nArhus|\n日本a|\nabcde|"));
-    box.SetSel(1, 12);  // from inside Å into the second line
+    box.SetSelection(1, 12);  // from inside Å into the second line
     EXPECT_EQ(Copied(view), QString::fromUtf8("rhus|\nÅrh"));
 }
 
 TEST_F(DialogTest, CopyGivesThePlainText) {
     Open();
     dlg->AppendOutput("\x1b[1;33mKeep these stats? \x1b[0m(y/n) \x1b[2K\n", From::kServer);
-    QAbstractScrollArea& view = ViewOf(dlg->m_editOutput);
-    dlg->m_editOutput.SetSel(0, -1);
+    QAbstractScrollArea& view = *dlg->m_editOutput;
+    dlg->m_editOutput->SetSelection(0, -1);
     EXPECT_EQ(Copied(view), QStringLiteral("Keep these stats? (y/n) \n"));
 }

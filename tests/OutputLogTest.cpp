@@ -15,6 +15,7 @@
 #include "tests/support/SpinUntil.h"
 #include "text/LogModel.h"
 #include "text/PlainText.h"
+#include "ui/widgets/LogView.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_P(AppendTest, RewritesLineEnds) {
     const AppendCase& c = GetParam();
     Open();
     for (const std::string& t : c.texts)
-        dlg->AppendOutput(CString(t.data(), static_cast<int>(t.size())));
+        dlg->AppendOutput(t);
     EXPECT_EQ(Log(), c.shown);
 }
 
@@ -73,15 +74,16 @@ INSTANTIATE_TEST_SUITE_P(Texts, AppendTest, ::testing::ValuesIn(kAppends),
 TEST_F(DialogTest, AppendGoesToTheEndAndShowsIt) {
     Open();
     for (int i = 0; i < 200; ++i)
-        dlg->AppendOutput(CString(("line " + std::to_string(i) + "\n").c_str()));
+        dlg->AppendOutput("line " + std::to_string(i) + "\n");
     // The user clicks somewhere at the top; the next text still goes to the end.
-    dlg->m_editOutput.SetSel(0, 0);
+    dlg->m_editOutput->SetSelection(0, 0);
+    dlg->m_editOutput->ShowCaret();
     dlg->AppendOutput("last");
     const std::string log = Log();
     EXPECT_EQ(log.substr(log.size() - 14), "line 199\r\nlast");
     // The scroll bars follow the text once the event loop runs.
     QCoreApplication::processEvents();
-    auto* view = qobject_cast<QAbstractScrollArea*>(dlg->m_editOutput);
+    QAbstractScrollArea* view = dlg->m_editOutput;
     EXPECT_GT(view->verticalScrollBar()->maximum(), 150);
     EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum())
         << "the end is in view";
@@ -112,10 +114,7 @@ const ReadingCase kReading[] = {
 
 class ReadingTest : public DialogTest, public ::testing::WithParamInterface<ReadingCase> {
 protected:
-    QScrollBar* Bar() const {
-        return qobject_cast<QAbstractScrollArea*>(dlg->m_editOutput)
-            ->verticalScrollBar();
-    }
+    QScrollBar* Bar() const { return dlg->m_editOutput->verticalScrollBar(); }
     // Runs the event loop until the log's scroll bar has caught up with its text, as at a paint.
     void Sync() {
         ASSERT_TRUE(SpinUntil([&] {
@@ -124,8 +123,8 @@ protected:
     }
     // The text of `line` of the log.
     std::string Line(int line) const {
-        const int start = dlg->m_editOutput->LineStart(line);
-        return Log().substr(size_t(start), size_t(dlg->m_editOutput.LineLength(start)));
+        const long long start = dlg->m_editOutput->LineStart(line);
+        return Log().substr(size_t(start), size_t(dlg->m_editOutput->LineLength(line)));
     }
     int LineOf(const std::string& text) const {
         for (int i = dlg->m_editOutput->LineCount() - 1; i >= 0; --i)
@@ -163,8 +162,8 @@ TEST_P(ReadingTest, NewTextHoldsTheViewForAPlayerWhoReads) {
     if (c.scrolledUp)
         Bar()->setValue(marked);
     if (c.selects)
-        dlg->m_editOutput.SetSel(dlg->m_editOutput->LineStart(marked), dlg->m_editOutput->LineStart(marked) + 7,
-                                 TRUE);
+        dlg->m_editOutput->SetSelection(dlg->m_editOutput->LineStart(marked),
+                                        dlg->m_editOutput->LineStart(marked) + 7);
     const int topBefore = Bar()->value();
     const std::string shownBefore = Line(topBefore);
 
@@ -188,8 +187,8 @@ TEST_P(ReadingTest, NewTextHoldsTheViewForAPlayerWhoReads) {
         EXPECT_EQ(Line(Bar()->value()), shownBefore) << "the same text is in view";
     }
     if (c.selects) {
-        int start = 0, end = 0;
-        dlg->m_editOutput.GetSel(start, end);
+        long long start = 0, end = 0;
+        dlg->m_editOutput->Selection(start, end);
         EXPECT_EQ(Log().substr(size_t(start), size_t(end - start)), "line 20");
         EXPECT_EQ(Copied(), "line 20");
         return;
@@ -211,7 +210,7 @@ TEST_F(DialogTest, LongSessionKeepsTheLogBounded) {
     const std::string line(99, 'x');
     const int lines = static_cast<int>(text::kCapacity / 50);  // twice the capacity
     for (int i = 0; i < lines; ++i)
-        dlg->AppendOutput(CString((line + std::to_string(i % 10) + "\n").c_str()));
+        dlg->AppendOutput(line + std::to_string(i % 10) + "\n");
     const std::string log = Log();
     EXPECT_LE(log.size(), static_cast<size_t>(text::kCapacity) * 102 / 100);
     EXPECT_GE(log.size(), static_cast<size_t>(text::kCapacity) / 2);
@@ -239,21 +238,21 @@ TEST_F(DialogTest, AGrowingLineStaysCheapAndBounded) {
 TEST_F(DialogTest, LogPositionsCountLineBreaksAsTwo) {
     Open();
     dlg->AppendOutput("ab\ncde\nf");
-    CEdit& log = dlg->m_editOutput;
-    EXPECT_EQ(log.GetLineCount(), 3);
-    const int starts[] = {0, 4, 9};
+    LogView& log = *dlg->m_editOutput;
+    EXPECT_EQ(log.LineCount(), 3);
+    const long long starts[] = {0, 4, 9};
     const int lengths[] = {2, 3, 1};
     for (int line = 0; line < 3; ++line) {
-        EXPECT_EQ(log.LineIndex(line), starts[line]) << line;
-        EXPECT_EQ(log.LineLength(starts[line]), lengths[line]) << line;
+        EXPECT_EQ(log.LineStart(line), starts[line]) << line;
+        EXPECT_EQ(log.LineLength(log.LineAt(starts[line])), lengths[line]) << line;
     }
-    EXPECT_EQ(log.LineIndex(3), -1);
+    EXPECT_EQ(log.LineStart(3), -1);
     // Replacing a selection in the middle, across a line break.
-    log.SetSel(1, 6);
-    log.ReplaceSel("X\r\nY");
+    log.SetSelection(1, 6);
+    log.ReplaceSelection("X\r\nY");
     EXPECT_EQ(Log(), "aX\r\nYe\r\nf");
-    int start = 0, end = 0;
-    log.GetSel(start, end);
+    long long start = 0, end = 0;
+    log.Selection(start, end);
     EXPECT_EQ(start, 5);
     EXPECT_EQ(end, 5);
 }
@@ -292,7 +291,7 @@ constexpr std::uint32_t kBlue = text::TextStyle::Rgb(0, 0, 200);
 
 TEST_F(DialogTest, StyledRunsArePaintedInTheirColours) {
     Open();
-    CEdit& log = dlg->m_editOutput;
+    LogView& log = *dlg->m_editOutput;
     // Red, the same in bold, default on blue, and default: light text on the screen's black.
     const char* const lines[] = {"\x1b[38;2;220;0;0mMMMMMMMM\n", "\x1b[1mMMMMMMMM\n",
                                  "\x1b[0;48;2;0;0;200mMMMMMMMM\n", "\x1b[0mMMMMMMMM"};
@@ -301,7 +300,7 @@ TEST_F(DialogTest, StyledRunsArePaintedInTheirColours) {
     EXPECT_EQ(Log(), "MMMMMMMM\r\nMMMMMMMM\r\nMMMMMMMM\r\nMMMMMMMM") << "the text is plain";
 
     QCoreApplication::processEvents();
-    auto* view = qobject_cast<QAbstractScrollArea*>(seams::WidgetOf(log.m_hWnd));
+    QAbstractScrollArea* view = &log;
     const QFontMetricsF metrics(view->font());
     const int height = QFontMetrics(view->font()).lineSpacing();
     const QImage image = view->viewport()->grab().toImage();
@@ -322,7 +321,8 @@ TEST_F(DialogTest, StyledRunsArePaintedInTheirColours) {
     EXPECT_EQ(InkOf(image, 3, height, Reddish).count + InkOf(image, 3, height, blue).count, 0);
 
     // The selection is painted over the runs, and their text over it.
-    log.SetSel(log.LineIndex(2), log.LineIndex(2) + 8);
+    log.SetSelection(log.LineStart(2), log.LineStart(2) + 8);
+    log.ShowCaret();
     QCoreApplication::processEvents();
     const QImage selected = view->viewport()->grab().toImage();
     const QRgb highlight = view->palette().highlight().color().rgb();
@@ -382,7 +382,7 @@ TEST_P(LogFloodTest, AppendsQueueNoEventEach) {
     if (shown.back() == '\n')
         shown.replace(shown.size() - 1, 1, "\r\n");
     EXPECT_EQ(log.substr(log.size() - shown.size()), shown);
-    auto* view = qobject_cast<QAbstractScrollArea*>(dlg->m_editOutput);
+    QAbstractScrollArea* view = dlg->m_editOutput;
     for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
         EXPECT_EQ(bar->value(), bar->maximum()) << "the end is in view";
 }
