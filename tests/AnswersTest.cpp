@@ -2,22 +2,24 @@
 // the answers window, and sent on the wire in place of n and y.
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <fstream>
 #include <ostream>
 #include <sstream>
 
 #include "link/RollerSock.h"
-#include "net/Seams.h"
-#include "sys/Seams.h"
-#include "ui/Modal.h"
-#include "ui/widgets/Seams.h"
 #include "roll/ParseEntry.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/Peer.h"
 #include "tests/support/SpinUntil.h"
 #include "ui/AnswersDlg.h"
+#include "ui/Modal.h"
+#include "ui/widgets/Seams.h"
 
 namespace {
 
@@ -86,6 +88,7 @@ class AnswersTest : public DialogTest {
 protected:
     void TearDown() override {
         widgets::ChooseContextMenuItem(std::nullopt);
+        widgets::TakeContextMenuItems();
         DialogTest::TearDown();
     }
 };
@@ -134,11 +137,11 @@ void PrintTo(const OpenCase& c, std::ostream* out) {
 }
 
 const OpenCase kOpenings[] = {
-    {"window_menu", [](CQuenlithDlg& d) { d.SendMessage(WM_SYSCOMMAND, IDM_ANSWERS); }},
+    {"window_menu", [](CQuenlithDlg& d) { d.OnSysCommand(IDM_ANSWERS); }},
     {"log_context_menu",
      [](CQuenlithDlg& d) {
          widgets::ChooseContextMenuItem("A&nswers...");
-         auto* view = d.m_editOutput;
+         QWidget* view = d.m_editOutput;
          QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
          QApplication::sendEvent(view, &event);
      }},
@@ -163,23 +166,34 @@ TEST_F(AnswersTest, TheWindowTakesTheTypedAnswers) {
     CAnswersDlg answers;
     answers.m_strReroll = "n";
     answers.m_strAccept = "y";
-    ASSERT_TRUE(answers.Create());
-    SaveScreenshot(answers, "answers.png");
-    CString shown;
-    answers.Control(IDC_ANSWER_REROLL)->GetWindowText(shown);
+    // The window's OK runs inside DoModal: the player types and clicks while it waits.
+    ui::AnswerDialogs(std::nullopt);
+    std::string shown;
+    std::vector<std::string> names;
+    bool open = false;
+    QTimer::singleShot(0, &answers, [&] {
+        open = answers.isVisible();
+        SaveScreenshot(answers, "answers.png");
+        shown = answers.m_editReroll->text().toStdString();
+        for (QLineEdit* box : {answers.m_editReroll, answers.m_editAccept}) {
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box);
+            names.push_back(read ? read->text(QAccessible::Name).toStdString() : "(none)");
+        }
+        answers.m_editReroll->setText("reroll");
+        answers.m_editAccept->setText("accept");
+        for (QPushButton* button : answers.findChildren<QPushButton*>())
+            if (button->text() == "OK")
+                button->click();
+        if (answers.isVisible())
+            answers.reject();  // no OK to click: fail rather than wait
+    });
+    const int result = answers.DoModal();
+    ui::AnswerDialogs(IDOK);
+    EXPECT_TRUE(open);
     EXPECT_EQ(shown, "n");
-    for (const auto& [id, name] :
-         {std::pair{IDC_ANSWER_REROLL, "Reroll answer"}, {IDC_ANSWER_ACCEPT, "Accept answer"}}) {
-        QAccessibleInterface* read =
-            QAccessible::queryAccessibleInterface(seams::WidgetOf(answers.Control(id)->m_hWnd));
-        ASSERT_NE(read, nullptr);
-        EXPECT_EQ(read->text(QAccessible::Name).toStdString(), name);
-    }
-    answers.Control(IDC_ANSWER_REROLL)->SetWindowText("reroll");
-    answers.Control(IDC_ANSWER_ACCEPT)->SetWindowText("accept");
-    answers.Control(IDOK)->SendMessage(BM_CLICK);
-    EXPECT_TRUE(answers.HasEnded());
-    EXPECT_EQ(answers.GetEndResult(), IDOK);
+    EXPECT_EQ(names, (std::vector<std::string>{"Reroll answer", "Accept answer"}));
+    EXPECT_FALSE(answers.isVisible()) << "ended";
+    EXPECT_EQ(result, IDOK);
     EXPECT_EQ(answers.m_strReroll, "reroll");
     EXPECT_EQ(answers.m_strAccept, "accept");
 }
@@ -190,11 +204,8 @@ TEST_F(AnswersTest, SetAnswersRewriteTheEntryAndAreSentAsOneLine) {
     const std::string entry = std::string(kSix) + "\treroll\taccept";
     EXPECT_EQ(Text(IDC_PARSE), entry) << "a second line of an answer is never sent";
     std::vector<std::string> list;
-    for (int i = 0; i < dlg->m_comboParse->count(); ++i) {
-        CString text;
-        dlg->m_comboParse.GetLBText(i, text);
-        list.push_back(text.str());
-    }
+    for (int i = 0; i < dlg->m_comboParse->count(); ++i)
+        list.push_back(dlg->m_comboParse->itemText(i).toStdString());
     EXPECT_EQ(list, (std::vector<std::string>{
                         entry, "STR: %str  INT: %int  WIS: %wis  DEX: %dex  CON: %con  CHA: %oth"}))
         << "in the entry's own place";

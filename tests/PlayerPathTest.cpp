@@ -16,14 +16,13 @@
 
 #include <gtest/gtest.h>
 
-#include "net/Seams.h"
-#include "sys/Seams.h"
-#include "ui/Modal.h"
-#include "ui/widgets/Seams.h"
 #include "tests/support/CheckedGame.h"
 #include "tests/support/DemoServer.h"
 #include "tests/support/SpinUntil.h"
 #include "tests/support/Window.h"
+#include "ui/Modal.h"
+#include "ui/widgets/LogView.h"
+#include "ui/widgets/Seams.h"
 
 namespace {
 
@@ -77,8 +76,7 @@ const PathRow kPaths[] = {
 };
 
 std::string LogOf(CQuenlithDlg& dlg) {
-    const std::string log = dlg.m_editOutput->Text();
-    return log.str();
+    return dlg.m_editOutput->Text();
 }
 
 // Types the answers into the Answers window once it is open, and takes OK.
@@ -115,7 +113,7 @@ bool Play(CQuenlithDlg& dlg, const PathRow& row) {
         // The window opens and waits for the player, who types into it.
         ui::AnswerDialogs(std::nullopt);
         TypeAnswersWhenOpen(row.reroll, row.accept);
-        dlg.SendMessage(WM_SYSCOMMAND, IDM_ANSWERS);
+        dlg.OnSysCommand(IDM_ANSWERS);
         ui::AnswerDialogs(IDOK);
         EXPECT_EQ(dlg.RerollAnswer(), row.reroll.c_str());
     }
@@ -131,17 +129,17 @@ bool Play(CQuenlithDlg& dlg, const PathRow& row) {
         if (line + 1 < row.lines)
             end = log.find_first_not_of("\r\n", end);
     }
-    CEdit& edit = dlg.m_editOutput;
-    edit.SetSel(static_cast<int>(begin), static_cast<int>(end));
+    LogView& edit = *dlg.m_editOutput;
+    edit.SetSelection(static_cast<long long>(begin), static_cast<long long>(end));
     widgets::TakeContextMenuItems();  // a menu an earlier test left
     widgets::ChooseContextMenuItem("&Use as parse string");
-    QWidget* view = seams::WidgetOf(edit.m_hWnd);
+    QWidget* view = &edit;
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(view, &event);
     widgets::ChooseContextMenuItem(std::nullopt);
     EXPECT_EQ(widgets::TakeContextMenuItems().at(2), "&Use as parse string");
     dlg.UpdateData(true);
-    const std::string made = dlg.ParseTemplate().str();
+    const std::string made = dlg.ParseTemplate();
     size_t breaks = 0;
     for (size_t at = made.find("\\n"); at != std::string::npos; at = made.find("\\n", at + 1))
         ++breaks;

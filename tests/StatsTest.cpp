@@ -6,17 +6,16 @@
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 
-#include "ui/widgets/LogView.h"
-#include "net/Seams.h"
-#include "sys/Seams.h"
-#include "ui/Modal.h"
-#include "ui/widgets/Seams.h"
 #include "roll/ParseBuilder.h"
 #include "tests/DialogFixture.h"
 #include "tests/FiveLineRoll.h"
@@ -25,6 +24,8 @@
 #include "tests/support/Peer.h"
 #include "tests/support/SpinUntil.h"
 #include "ui/RollStatsDlg.h"
+#include "ui/widgets/LogView.h"
+#include "ui/widgets/Seams.h"
 
 namespace {
 
@@ -47,18 +48,24 @@ size_t Count(const std::string& text, const std::string& part) {
 
 class ParseFromLogTest : public DialogTest {
 protected:
+    // The items of a menu another test opened are no part of this one's.
+    void SetUp() override {
+        DialogTest::SetUp();
+        widgets::TakeContextMenuItems();
+    }
     void TearDown() override {
         widgets::ChooseContextMenuItem(std::nullopt);
+        widgets::TakeContextMenuItems();
         DialogTest::TearDown();
     }
     // Opens the log's context menu from the keyboard on line `line` and takes `choice`; returns the
     // menu's items as shown.
     std::vector<std::string> Menu(int line, const std::string& choice) {
-        CEdit& log = dlg->m_editOutput;
-        const int start = log.LineIndex(line);
-        log.SetSel(start, start);
+        LogView& log = *dlg->m_editOutput;
+        const long long start = log.LineStart(line);
+        log.SetSelection(start, start);
         widgets::ChooseContextMenuItem(choice);
-        auto* view = seams::WidgetOf(log.m_hWnd);
+        QWidget* view = &log;
         QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(view, &event);
         return widgets::TakeContextMenuItems();
@@ -66,8 +73,7 @@ protected:
     // Whether the log, as painted now, shows `colour` anywhere.
     bool ShowsColour(const QColor& colour) {
         SpinUntil([] { return true; });
-        auto* view =
-            qobject_cast<QAbstractScrollArea*>(dlg->m_editOutput)->viewport();
+        QWidget* view = dlg->m_editOutput->viewport();
         const QImage image = view->grab().toImage();
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -76,8 +82,8 @@ protected:
         return false;
     }
     std::string Line(int line) {
-        const int start = dlg->m_editOutput->LineStart(line);
-        return Log().substr(size_t(start), size_t(dlg->m_editOutput.LineLength(start)));
+        const long long start = dlg->m_editOutput->LineStart(line);
+        return Log().substr(size_t(start), size_t(dlg->m_editOutput->LineLength(line)));
     }
     int LineOf(const std::string& text) {
         for (int i = 0; i < dlg->m_editOutput->LineCount(); ++i)
@@ -125,9 +131,9 @@ TEST_F(ParseFromLogTest, GreyedOnALineWithoutStats) {
 TEST_F(ParseFromLogTest, MouseMenuIsForTheLineUnderIt) {
     Open();
     dlg->AppendOutput((kLongLine + "\r\nno stats here\r\n").c_str());
-    dlg->m_editOutput.SetSel(0, 0);
+    dlg->m_editOutput->SetSelection(0, 0);
     widgets::ChooseContextMenuItem(kUse);
-    auto* view = qobject_cast<QAbstractScrollArea*>(dlg->m_editOutput)->viewport();
+    QWidget* view = dlg->m_editOutput->viewport();
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 6), view->mapToGlobal(QPoint(10, 6)));
     QApplication::sendEvent(view, &event);
     EXPECT_EQ(widgets::TakeContextMenuItems().at(2), kUse);
@@ -145,19 +151,19 @@ TEST_F(ParseFromLogTest, UsesTheSelectedLinesOfARollAndJudgesItAtOnce) {
     ASSERT_TRUE(SpinUntil([&] { return Log().find("attributes? ") != std::string::npos; })) << Log();
     EXPECT_EQ(peer.TakeWaiting(), "") << "no parse string matched it";
 
-    CEdit& log = dlg->m_editOutput;
+    LogView& log = *dlg->m_editOutput;
     const int first = LineOf("            Strength");
     ASSERT_GE(first, 0) << Log();
-    log.SetSel(log.LineIndex(first), log.LineIndex(first));
-    QWidget* view = seams::WidgetOf(log.m_hWnd);
+    log.SetSelection(log.LineStart(first), log.LineStart(first));
+    QWidget* view = &log;
     // The log shows CR LF as two line ends: ten lines down is the legend.
     for (int i = 0; i < 10; ++i) {
         QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
         QApplication::sendEvent(view, &down);
     }
-    int start = 0, end = 0;
-    log.GetSel(start, end);
-    ASSERT_EQ(log.LineFromChar(end), first + 10) << "the selection ends at the start of the legend";
+    long long start = 0, end = 0;
+    log.Selection(start, end);
+    ASSERT_EQ(log.LineAt(end), first + 10) << "the selection ends at the start of the legend";
     widgets::ChooseContextMenuItem(kUse);
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(view, &event);
@@ -188,11 +194,11 @@ TEST_F(ParseFromLogTest, ARollAnsweredByHandIsNotJudgedAgain) {
     SetText(IDC_SEND_TEXT, "n");
     Click(IDC_SEND);
     ASSERT_EQ(peer.Read(3), "n\r\n");
-    CEdit& log = dlg->m_editOutput;
+    LogView& log = *dlg->m_editOutput;
     const int first = LineOf("            Strength");
-    log.SetSel(log.LineIndex(first), log.LineIndex(first + 8) + log.LineLength(log.LineIndex(first + 8)));
+    log.SetSelection(log.LineStart(first), log.LineStart(first + 8) + log.LineLength(first + 8));
     widgets::ChooseContextMenuItem(kUse);
-    QWidget* view = seams::WidgetOf(log.m_hWnd);
+    QWidget* view = &log;
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(view, &event);
     EXPECT_EQ(Text(IDC_PARSE), roll::BuildParseString(Joined(kFiveLineRoll)));
@@ -206,10 +212,10 @@ TEST_F(ParseFromLogTest, ARollAnsweredByHandIsNotJudgedAgain) {
 TEST_F(ParseFromLogTest, MouseMenuOnASelectionIsForItsLines) {
     Open();
     dlg->AppendOutput("Str: 13 Int: 9\n\rWis: 12 Dex: 15 Con: 11\n\rStr 3 Int 4 Wis 5\n\r");
-    CEdit& log = dlg->m_editOutput;
-    log.SetSel(3, log.LineIndex(2));
+    LogView& log = *dlg->m_editOutput;
+    log.SetSelection(3, log.LineStart(2));
     widgets::ChooseContextMenuItem(kUse);
-    auto* view = qobject_cast<QAbstractScrollArea*>(seams::WidgetOf(log.m_hWnd))->viewport();
+    QWidget* view = log.viewport();
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 6), view->mapToGlobal(QPoint(10, 6)));
     QApplication::sendEvent(view, &event);
     EXPECT_EQ(widgets::TakeContextMenuItems().at(2), kUse);
@@ -263,13 +269,13 @@ TEST_F(ParseFromLogTest, HintOncePerConnectionAndNotForMatchingLines) {
     // The hint says what to do first, and every line of it is in view across the log's width.
     const int hint = LineOf("[Quenlith]");
     EXPECT_EQ(Line(hint).rfind("[Quenlith] Right-click", 0), 0u) << Line(hint);
-    const HWND box = dlg->m_editOutput;
-    const int room = qobject_cast<QAbstractScrollArea*>(seams::WidgetOf(box))->viewport()->width();
+    const LogView& box = *dlg->m_editOutput;
+    const int room = box.viewport()->width();
     for (int line = hint; line < hint + 2; ++line) {
-        const text::LogModel& model = seams::LogModelOf(box);
-        EXPECT_LE(model.Cells(line, size_t(model.LineLength(line))) * seams::LogCellWidth(box) +
-                      2 * seams::LogCellWidth(box),
-                  room)
+        const text::LogModel& model = box.Model();
+        EXPECT_LE(
+            double(model.Cells(line, size_t(model.LineLength(line)))) * box.CellWidth() + 2 * box.CellWidth(),
+            room)
             << Line(line);
     }
 
@@ -279,15 +285,47 @@ TEST_F(ParseFromLogTest, HintOncePerConnectionAndNotForMatchingLines) {
     EXPECT_EQ(Count(Log(), "[Quenlith]"), 2u) << "once more after a new connection";
 }
 
+namespace {
+
+// The window menu as it opens, its item `choice` chosen from the keyboard (none when empty); returns its
+// items as "text|command".
+std::vector<std::string> WindowMenu(CQuenlithDlg& window, const std::string& choice) {
+    std::vector<std::string> items;
+    // The menu runs a loop of its own; read it and choose from inside.
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            items.push_back(action->text().toStdString() + "|" + std::to_string(action->data().toUInt()));
+            if (action->text().toStdString() == choice)
+                chosen = action;
+        }
+        if (!chosen) {
+            menu->close();
+            return;
+        }
+        menu->setActiveAction(chosen);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(menu, &enter);
+    });
+    window.ShowWindowMenu(window.mapToGlobal(QPoint(0, 0)));
+    return items;
+}
+
+std::string StatsText(const CQuenlithDlg& window) {
+    return window.m_pStatsDlg->m_text->text().toStdString();
+}
+
+}  // namespace
+
 TEST_F(DialogTest, RollStatisticsFromTheWindowMenu) {
     Open();
-    const auto& items = dlg->GetSystemMenu(FALSE)->Items();
-    std::vector<std::string> texts;
-    for (const auto& item : items)
-        texts.push_back(static_cast<const char*>(item.text));
-    ASSERT_GE(texts.size(), 2u);
-    EXPECT_EQ(texts[texts.size() - 2], "Roll &statistics...");
-    EXPECT_EQ(items[items.size() - 2].id, IDM_ROLL_STATS);
+    const std::vector<std::string> items = WindowMenu(*dlg, "");
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_EQ(items[items.size() - 2], "Roll &statistics...|" + std::to_string(IDM_ROLL_STATS));
+    EXPECT_FALSE(dlg->m_pStatsDlg) << "the menu closed without a choice";
 
     Peer peer;
     ConnectTo(peer);
@@ -297,17 +335,14 @@ TEST_F(DialogTest, RollStatisticsFromTheWindowMenu) {
         "Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\r\n"));
     EXPECT_EQ(peer.Read(9), "n\r\nn\r\nn\r\n");
     EXPECT_EQ(dlg->m_rollStats.Rolls(), 3u) << "counted while the window is closed";
-    dlg->OnWndMsg(WM_SYSCOMMAND, IDM_ROLL_STATS, 0);
+    WindowMenu(*dlg, "Roll &statistics...");
     ASSERT_TRUE(dlg->m_pStatsDlg);
-    EXPECT_TRUE(dlg->m_pStatsDlg->IsWindowVisible());
-    EXPECT_EQ(seams::WidgetOf(dlg->m_pStatsDlg->m_hWnd)->windowTitle(), "Roll statistics");
+    EXPECT_TRUE(dlg->m_pStatsDlg->isVisible());
+    EXPECT_EQ(dlg->m_pStatsDlg->windowTitle(), "Roll statistics");
     ASSERT_TRUE(peer.Write("Str: 16 Int: 16 Wis: 16 Dex: 16 Con: 16 Cha: 7\r\n"));
-    CString text;
-    ASSERT_TRUE(SpinUntil([&] {
-        dlg->m_pStatsDlg->Control(IDC_STATS_TEXT)->GetWindowText(text);
-        return std::string(text).find("Rolls seen: 4") != std::string::npos;
-    })) << static_cast<const char*>(text);
-    const std::string shown = static_cast<const char*>(text);
+    ASSERT_TRUE(SpinUntil([&] { return StatsText(*dlg).find("Rolls seen: 4") != std::string::npos; }))
+        << StatsText(*dlg);
+    const std::string shown = StatsText(*dlg);
     EXPECT_NE(shown.find("qualify under the wanted values now: 25.0% of the last 4 rolls"), std::string::npos)
         << shown;
     // A quarter of the rolls reach 8 in each stat, and only the 16s make 80: (1/4)^5.
@@ -317,21 +352,18 @@ TEST_F(DialogTest, RollStatisticsFromTheWindowMenu) {
     EXPECT_EQ(dlg->m_rollStats.Counts(1).at(16), 1u);
     // A screen reader reads each chart as words: the wanted minimum, the share at or above it, the most
     // common value.
-    const auto chartName = [&](int id) {
-        QAccessibleInterface* read =
-            QAccessible::queryAccessibleInterface(seams::WidgetOf(dlg->m_pStatsDlg->Control(id)->m_hWnd));
+    const auto chartName = [&](int index) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(dlg->m_pStatsDlg->m_charts[index]);
         return read ? read->text(QAccessible::Name).toStdString() : std::string("(none)");
     };
-    EXPECT_EQ(chartName(IDC_STATS_CHART),
-              "Str, checked: wanted 8; 25.0% of 4 rolls at or above it; most common value 3");
-    EXPECT_EQ(chartName(IDC_STATS_CHART + 5),
+    EXPECT_EQ(chartName(0), "Str, checked: wanted 8; 25.0% of 4 rolls at or above it; most common value 3");
+    EXPECT_EQ(chartName(5),
               "Other, not checked: wanted 8; 0.0% of 4 rolls at or above it; most common value 3");
-    EXPECT_EQ(chartName(IDC_STATS_TOTAL_CHART),
+    EXPECT_EQ(chartName(kStatCount),
               "Total of the checked stats, checked: wanted 80; 25.0% of 4 rolls at or above it; most common "
               "value 15");
     // The Str chart paints the 16 at or above the wanted 8 in green, the 3s below it in the other colour.
-    const QImage chart =
-        seams::WidgetOf(dlg->m_pStatsDlg->Control(IDC_STATS_CHART)->m_hWnd)->grab().toImage();
+    const QImage chart = dlg->m_pStatsDlg->m_charts[0]->grab().toImage();
     int wantedBar = 0, lowBar = 0;
     for (int y = 0; y < chart.height(); ++y)
         for (int x = 0; x < chart.width(); ++x) {
@@ -341,14 +373,18 @@ TEST_F(DialogTest, RollStatisticsFromTheWindowMenu) {
     EXPECT_GT(wantedBar, 0);
     EXPECT_GT(lowBar, wantedBar) << "three rolls of 3 stand three times as high as one of 16";
 
-    dlg->m_pStatsDlg->SendMessage(WM_COMMAND, IDC_STATS_CLEAR);
-    dlg->m_pStatsDlg->Control(IDC_STATS_TEXT)->GetWindowText(text);
-    EXPECT_NE(std::string(text).find("Rolls seen: 0"), std::string::npos) << static_cast<const char*>(text);
+    QPushButton* clear = nullptr;
+    for (QPushButton* button : dlg->m_pStatsDlg->findChildren<QPushButton*>())
+        if (button->text() == "Clear")
+            clear = button;
+    ASSERT_NE(clear, nullptr);
+    clear->click();
+    EXPECT_NE(StatsText(*dlg).find("Rolls seen: 0"), std::string::npos) << StatsText(*dlg);
 
-    dlg->m_pStatsDlg->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
-    EXPECT_FALSE(dlg->m_pStatsDlg->IsWindowVisible());
-    dlg->OnWndMsg(WM_SYSCOMMAND, IDM_ROLL_STATS, 0);
-    EXPECT_TRUE(dlg->m_pStatsDlg->IsWindowVisible()) << "opens again";
+    dlg->m_pStatsDlg->close();
+    EXPECT_FALSE(dlg->m_pStatsDlg->isVisible());
+    dlg->OnSysCommand(IDM_ROLL_STATS);
+    EXPECT_TRUE(dlg->m_pStatsDlg->isVisible()) << "opens again";
 }
 
 // The statistics follow the judged roll, once for all its lines.
@@ -370,11 +406,9 @@ TEST_F(DialogTest, RollStatisticsFollowARollOverFiveLines) {
         ASSERT_EQ(counts.size(), 1u) << "stat " << stat;
         EXPECT_EQ(counts.begin()->first, expected[stat - 1]) << "stat " << stat;
     }
-    dlg->OnWndMsg(WM_SYSCOMMAND, IDM_ROLL_STATS, 0);
+    dlg->OnSysCommand(IDM_ROLL_STATS);
     ASSERT_TRUE(dlg->m_pStatsDlg);
-    CString text;
-    dlg->m_pStatsDlg->Control(IDC_STATS_TEXT)->GetWindowText(text);
-    EXPECT_NE(std::string(text).find("Rolls seen: 1"), std::string::npos) << static_cast<const char*>(text);
+    EXPECT_NE(StatsText(*dlg).find("Rolls seen: 1"), std::string::npos) << StatsText(*dlg);
 }
 
 TEST_F(DialogTest, RollStatisticsDuringADemoRun) {
@@ -387,13 +421,9 @@ TEST_F(DialogTest, RollStatisticsDuringADemoRun) {
     ASSERT_TRUE(SpinUntil([&] { return Log().find("known? ") != std::string::npos; }));
     SetText(IDC_SEND_TEXT, "Tester");
     Click(IDC_SEND);
-    dlg->OnWndMsg(WM_SYSCOMMAND, IDM_ROLL_STATS, 0);
+    dlg->OnSysCommand(IDM_ROLL_STATS);
     ASSERT_TRUE(SpinUntil([&] { return dlg->m_rollStats.Rolls() >= 40 || Text(IDC_STATUS) == "Keep roll?"; }))
         << Log();
-    CString text;
-    ASSERT_TRUE(SpinUntil([&] {
-        dlg->m_pStatsDlg->Control(IDC_STATS_TEXT)->GetWindowText(text);
-        return std::string(text).find("Rolls seen: 0") == std::string::npos;
-    }));
+    ASSERT_TRUE(SpinUntil([&] { return StatsText(*dlg).find("Rolls seen: 0") == std::string::npos; }));
     SaveScreenshot(*dlg->m_pStatsDlg, "roll-statistics.png");
 }
