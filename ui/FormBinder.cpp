@@ -21,8 +21,14 @@ std::string FromQ(const QString& text) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+// A control's text ends at its first zero byte: the control shows, and a pull reads back, what is before.
+std::string Shown(const std::string& text) {
+    return text.substr(0, text.find('\0'));
+}
+
 QString ToQ(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    const std::string shown = Shown(text);
+    return QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
 // An unsigned 32-bit decimal number, with blanks allowed around it; anything else does not read.
@@ -172,8 +178,9 @@ bool FormBinder::Pull(bool background) {
             case Kind::kTextBox:
             case Kind::kCombo:
                 if (!b.Holds()) {
-                    b.shownText = FromQ(b.kind == Kind::kCombo ? static_cast<QComboBox*>(b.widget.data())->currentText()
-                                                               : static_cast<QLineEdit*>(b.widget.data())->text());
+                    b.shownText =
+                        FromQ(b.kind == Kind::kCombo ? static_cast<QComboBox*>(b.widget.data())->currentText()
+                                                     : static_cast<QLineEdit*>(b.widget.data())->text());
                     b.Seen();
                 }
                 *b.text = b.shownText;
@@ -229,7 +236,7 @@ void FormBinder::Push() {
                 if (b.Holds() && b.shownText == *b.text)
                     break;
                 static_cast<QLineEdit*>(b.widget.data())->setText(ToQ(*b.text));
-                b.shownText = *b.text;
+                b.shownText = Shown(*b.text);
                 b.Seen();
                 break;
             case Kind::kTextLabel: {
@@ -238,7 +245,7 @@ void FormBinder::Push() {
                     break;
                 label->setText(ToQ(*b.text));
                 b.shownQ = label->text();
-                b.shownText = *b.text;
+                b.shownText = Shown(*b.text);
                 b.known = true;
                 // The label tells of its new name itself; a test that records it hears it here.
                 if (label->property(widgets::kStatusProperty).toBool())
@@ -258,7 +265,7 @@ void FormBinder::Push() {
                     combo->setCurrentIndex(index);
                 if (index < 0 || combo->currentText() != value)
                     combo->setEditText(value);
-                b.shownText = *b.text;
+                b.shownText = Shown(*b.text);
                 b.Seen();
                 break;
             }
