@@ -117,7 +117,7 @@ TEST_P(ServerEndTest, MidLineGivesThePartAndClosesTheSocket) {
     EXPECT_FALSE(dlg->m_pSocket->IsReadable());
     EXPECT_EQ(dlg->m_pSocket->PeekChar(), 0);
     // The flag, status and buttons are the handlers' business, not the reader's.
-    EXPECT_EQ(dlg->m_bConnected, TRUE);
+    EXPECT_TRUE(dlg->m_bConnected);
     EXPECT_EQ(Text(IDC_STATUS), "Connected");
 }
 
@@ -324,7 +324,7 @@ TEST_F(LinkTest, SendButtonSendsTheLineAndLogsIt) {
     EXPECT_EQ(Log(), "Successfully connected\r\n\r\nlook\r\n\r\n");
 
     // Enter in a wanted box clicks Send: an empty box sends a bare line end.
-    auto* wanted = qobject_cast<QLineEdit*>(seams::WidgetOf(dlg->Control(IDC_WANT_STR)->m_hWnd));
+    auto* wanted = qobject_cast<QLineEdit*>(dlg->Control(IDC_WANT_STR));
     wanted->setFocus();
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(wanted, &enter);
@@ -337,7 +337,7 @@ TEST_F(LinkTest, SendButtonSendsTheLineAndLogsIt) {
         bool sends;
     } boxes[] = {{IDC_PARSE, true}, {IDC_SEND_TEXT, true}, {IDC_OUTPUT, false}};
     for (const auto& box : boxes) {
-        QWidget* w = seams::WidgetOf(dlg->Control(box.id)->m_hWnd);
+        QWidget* w = dlg->Control(box.id);
         if (auto* combo = qobject_cast<QComboBox*>(w))
             w = combo->lineEdit();
         w->setFocus();
