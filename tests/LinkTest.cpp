@@ -4,9 +4,11 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <ostream>
 
 #include "link/RollerSock.h"
+#include "net/Hold.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/Connection.h"
 #include "tests/support/Peer.h"
@@ -421,4 +423,23 @@ TEST_F(LinkTest, ANotificationStopsAtItsBudgetAndTheRestFollows) {
     EXPECT_EQ(Log(), "Successfully connected\r\n\r\none\r\n") << "one pass, one line";
     ASSERT_TRUE(SpinUntil([&] { return Log().find("three") != std::string::npos; }));
     EXPECT_EQ(Log(), "Successfully connected\r\n\r\none\r\ntwo\r\nthree\r\n") << "in order, none twice";
+}
+
+// While a blocking call or a modal box holds notifications, the poll timer's ticks are dropped, not kept
+// for later: no line is read inside the hold, and the next tick after it reads again.
+TEST_F(LinkTest, PollTicksAreDroppedWhileNotificationsAreHeld) {
+    Connect();
+    const std::string connected = Log();
+    {
+        const net::HoldNotifications hold;
+        peer.Write("Welcome\n\r");
+        ASSERT_TRUE(WaitForBytes(9));
+        dlg->OnTimer(CQuenlithDlg::kPollTimer);
+        bool over = false;
+        QTimer::singleShot(3 * 250, [&] { over = true; });  // three periods of the poll timer
+        ASSERT_TRUE(SpinUntil([&] { return over; }));
+        EXPECT_EQ(Log(), connected) << "no tick read the waiting line";
+    }
+    dlg->OnTimer(CQuenlithDlg::kPollTimer);
+    EXPECT_EQ(Log(), connected + "Welcome\r\n") << "the first tick after the hold reads it";
 }
