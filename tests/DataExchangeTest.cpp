@@ -1,5 +1,6 @@
 // Pull and push between the roll form's members and the window's controls.
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QWidget>
 #include <ostream>
@@ -138,10 +139,10 @@ TEST_P(BadNumberTest, StopsThePullAtThatBox) {
     SetChecked(IDC_USE_STR + 5, true);
 
     EXPECT_FALSE(dlg->UpdateData(true)) << "'" << typed << "'";
-    EXPECT_EQ(sys::seams::TakeMessageBoxTexts(), std::vector<std::string>{kBadUnsignedMessage});
-    CWnd* focus = CWnd::GetFocus();
+    EXPECT_EQ(sys::seams::TakeMessageBoxTexts(), std::vector<std::string>{FormBinder::kBadNumber});
+    QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
-    EXPECT_EQ(focus->GetDlgCtrlID(), IDC_WANT_TOTAL) << "the bad box has the focus";
+    EXPECT_EQ(dlg->IdOf(focus), IDC_WANT_TOTAL) << "the bad box has the focus";
     EXPECT_EQ(dlg->m_nMax[0], 5u);
     EXPECT_EQ(dlg->m_nWanted[1], 12u);
     EXPECT_EQ(dlg->m_nWantedTotal, 80u) << "a bad box keeps its member";
@@ -211,15 +212,9 @@ TEST_P(ComboPushTest, ShowsTheTextItself) {
     ASSERT_TRUE(dlg->UpdateData(true));
     EXPECT_EQ(dlg->m_strParse, c.shown);
     // The entry that is the text, where there is one, is the one selected.
-    int equal = CB_ERR;
-    for (int i = 0; i < dlg->m_comboParse->count() && equal == CB_ERR; ++i) {
-        CString entry;
-        dlg->m_comboParse.GetLBText(i, entry);
-        if (entry == c.shown)
-            equal = i;
-    }
-    if (equal != CB_ERR) {
-        EXPECT_EQ(dlg->m_comboParse.GetCurSel(), equal);
+    const int equal = dlg->m_comboParse->findText(QString::fromLatin1(c.shown));
+    if (equal != -1) {
+        EXPECT_EQ(dlg->m_comboParse->currentIndex(), equal);
     }
 }
 
@@ -231,7 +226,7 @@ TEST_F(DialogTest, PushBeforeAnyPullKeepsTheFirstEntry) {
     Open("127.0.0.1\n4449\nStr: %str Int: %int\nStr(%str) Int(%int)\n");
     dlg->UpdateData(false);
     EXPECT_EQ(Text(IDC_PARSE), "Str: %str Int: %int");
-    EXPECT_EQ(dlg->m_comboParse.GetCurSel(), 0);
+    EXPECT_EQ(dlg->m_comboParse->currentIndex(), 0);
 }
 
 TEST_F(DialogTest, PullAfterPushChangesNothing) {
@@ -268,7 +263,7 @@ TEST_F(DialogTest, PullAfterPushChangesNothing) {
 namespace {
 
 QWidget* Widget(CQuenlithDlg& d, int id) {
-    return seams::WidgetOf(d.Control(id)->m_hWnd);
+    return d.Control(id);
 }
 
 // Keys as the user presses them on a control.
@@ -288,9 +283,7 @@ void Type(QWidget* w, const char* text) {
 // After a push of the members, box `id` shows `text`.
 bool PushShows(CQuenlithDlg& d, int id, const char* text) {
     d.UpdateData(false);
-    CString shown;
-    d.Control(id)->GetWindowText(shown);
-    return shown == text;
+    return testsupport::Text(d, id) == text;
 }
 
 // A change the user makes between two exchanges, and what the next one must make of it.
@@ -330,7 +323,7 @@ const UserChange kUserChanges[] = {
      [](CQuenlithDlg& d) { return PushShows(d, IDC_PARSE, "Str: %str Int: %int"); }},
     // What a push selects depends on the entries: one added that begins with the text is not taken.
     {"entry_added_that_begins_with_the_text",
-     [](CQuenlithDlg& d) { d.m_comboParse.InsertString(0, "Str: %str Int: %int Wis: %wis"); },
+     [](CQuenlithDlg& d) { d.m_comboParse->insertItem(0, QStringLiteral("Str: %str Int: %int Wis: %wis")); },
      [](CQuenlithDlg& d) { return PushShows(d, IDC_PARSE, "Str: %str Int: %int"); }},
 };
 

@@ -3,16 +3,17 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 #include <cstdint>
 #include <ostream>
 
 #include "link/RollerSock.h"
-#include "ui/widgets/LogView.h"
 #include "sys/Seams.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/DemoServer.h"
 #include "tests/support/SpinUntil.h"
+#include "ui/widgets/LogView.h"
 
 namespace {
 
@@ -174,8 +175,8 @@ TEST_F(EndToEndTest, AFloodIsAnsweredInOrderAndTheLogKeepsItsTail) {
 namespace {
 
 // The style of the log's text at byte `pos`.
-text::TextStyle StyleAt(CEdit& box, size_t pos) {
-    const text::LogModel& model = seams::LogModelOf(box.m_hWnd);
+text::TextStyle StyleAt(const LogView* box, size_t pos) {
+    const text::LogModel& model = box->Model();
     const int line = model.LineAt(static_cast<long long>(pos));
     const auto column = static_cast<std::uint32_t>(static_cast<long long>(pos) - model.LineStart(line));
     size_t run = 0;
@@ -300,11 +301,12 @@ TEST_P(EncodingTest, TheGreetingShowsThePlaceByItsName) {
     const std::string log = Log();
     const size_t at = log.find(std::string("the inn of ") + c.bytes + ".\r\n");
     ASSERT_NE(at, std::string::npos) << log;
-    CEdit& box = dlg->m_editOutput;
-    box.SetSel(static_cast<int>(at), static_cast<int>(at + 11 + std::string(c.bytes).size() + 1));
+    LogView* box = dlg->m_editOutput;
+    box->SetSelection(static_cast<long long>(at),
+                      static_cast<long long>(at + 11 + std::string(c.bytes).size() + 1));
     QApplication::clipboard()->clear();
     QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
-    QApplication::sendEvent(seams::WidgetOf(box.m_hWnd), &copy);
+    QApplication::sendEvent(box, &copy);
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("the inn of Århus."));
 }
 
@@ -344,15 +346,14 @@ TEST_P(TelnetServerTest, RollsAreAnsweredAndThePasswordStaysOutOfTheLog) {
     SetText(IDC_SEND_TEXT, "Tester");
     Click(IDC_SEND);
     ASSERT_TRUE(SpinUntil([&] { return Log().find("password: ") != std::string::npos; }));
-    CEdit box;
-    box.Attach(dlg->Control(IDC_SEND_TEXT)->m_hWnd);
-    EXPECT_TRUE(box.GetPasswordMode()) << "the server echoes: the box masks";
+    const auto* box = static_cast<QLineEdit*>(dlg->Control(IDC_SEND_TEXT));
+    EXPECT_EQ(box->echoMode(), QLineEdit::Password) << "the server echoes: the box masks";
     SetText(IDC_SEND_TEXT, "hunter2");
     Click(IDC_SEND);
 
     ASSERT_TRUE(SpinUntil([&] { return Text(IDC_STATUS) == "Keep roll?"; })) << Log();
     EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "3");
-    EXPECT_FALSE(box.GetPasswordMode());
+    EXPECT_EQ(box->echoMode(), QLineEdit::Normal);
     EXPECT_TRUE(
         server.WaitForTranscript("\xff\xfc\x18\xff\xfc\x1f\xff\xfd\x03Tester\r\n"
                                  "\xff\xfd\x01hunter2\r\n\xff\xfe\x01n\r\nn\r\n"));

@@ -15,11 +15,11 @@
 #include "link/RollerSock.h"
 #include "net/Seams.h"
 #include "sys/Seams.h"
-#include "ui/Modal.h"
-#include "ui/widgets/Seams.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/Peer.h"
 #include "tests/support/SpinUntil.h"
+#include "ui/Modal.h"
+#include "ui/widgets/Seams.h"
 
 namespace {
 
@@ -220,7 +220,7 @@ TEST_P(StalledSendCancelTest, DisconnectAndCloseStayLiveDuringAStalledSend) {
         if (!inSend)
             return;
         cancelledAt = std::chrono::steady_clock::now();
-        QWidget* disconnect = seams::WidgetOf(dlg->Control(IDC_DISCONNECT)->m_hWnd);
+        QWidget* disconnect = dlg->Control(IDC_DISCONNECT);
         switch (GetParam()) {
             case Cancel::kDisconnect:
                 PressAndRelease(disconnect);

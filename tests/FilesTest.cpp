@@ -13,11 +13,8 @@ namespace {
 
 std::vector<std::string> Entries(CQuenlithDlg& d) {
     std::vector<std::string> out;
-    for (int i = 0; i < d.m_comboParse->count(); ++i) {
-        CString text;
-        d.m_comboParse.GetLBText(i, text);
-        out.push_back(text.str());
-    }
+    for (int i = 0; i < d.m_comboParse->count(); ++i)
+        out.push_back(d.m_comboParse->itemText(i).toLatin1().toStdString());
     return out;
 }
 
@@ -69,7 +66,7 @@ TEST_P(SettingsTest, FillServerPortAndParseStrings) {
     EXPECT_EQ(Text(IDC_PORT), std::to_string(c.port));
     EXPECT_EQ(Entries(*dlg), c.entries);
     EXPECT_EQ(Text(IDC_PARSE), c.entries.empty() ? "" : c.entries.front());
-    EXPECT_EQ(dlg->m_comboParse.GetCurSel(), c.entries.empty() ? CB_ERR : 0);
+    EXPECT_EQ(dlg->m_comboParse->currentIndex(), c.entries.empty() ? -1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SettingsTest, ::testing::ValuesIn(kSettingsFiles),

@@ -4,9 +4,11 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <ostream>
 
 #include "link/RollerSock.h"
+#include "net/Hold.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/Connection.h"
 #include "tests/support/Peer.h"
@@ -117,7 +119,7 @@ TEST_P(ServerEndTest, MidLineGivesThePartAndClosesTheSocket) {
     EXPECT_FALSE(dlg->m_pSocket->IsReadable());
     EXPECT_EQ(dlg->m_pSocket->PeekChar(), 0);
     // The flag, status and buttons are the handlers' business, not the reader's.
-    EXPECT_EQ(dlg->m_bConnected, TRUE);
+    EXPECT_TRUE(dlg->m_bConnected);
     EXPECT_EQ(Text(IDC_STATUS), "Connected");
 }
 
@@ -324,7 +326,7 @@ TEST_F(LinkTest, SendButtonSendsTheLineAndLogsIt) {
     EXPECT_EQ(Log(), "Successfully connected\r\n\r\nlook\r\n\r\n");
 
     // Enter in a wanted box clicks Send: an empty box sends a bare line end.
-    auto* wanted = qobject_cast<QLineEdit*>(seams::WidgetOf(dlg->Control(IDC_WANT_STR)->m_hWnd));
+    auto* wanted = qobject_cast<QLineEdit*>(dlg->Control(IDC_WANT_STR));
     wanted->setFocus();
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(wanted, &enter);
@@ -337,7 +339,7 @@ TEST_F(LinkTest, SendButtonSendsTheLineAndLogsIt) {
         bool sends;
     } boxes[] = {{IDC_PARSE, true}, {IDC_SEND_TEXT, true}, {IDC_OUTPUT, false}};
     for (const auto& box : boxes) {
-        QWidget* w = seams::WidgetOf(dlg->Control(box.id)->m_hWnd);
+        QWidget* w = dlg->Control(box.id);
         if (auto* combo = qobject_cast<QComboBox*>(w))
             w = combo->lineEdit();
         w->setFocus();
@@ -421,4 +423,23 @@ TEST_F(LinkTest, ANotificationStopsAtItsBudgetAndTheRestFollows) {
     EXPECT_EQ(Log(), "Successfully connected\r\n\r\none\r\n") << "one pass, one line";
     ASSERT_TRUE(SpinUntil([&] { return Log().find("three") != std::string::npos; }));
     EXPECT_EQ(Log(), "Successfully connected\r\n\r\none\r\ntwo\r\nthree\r\n") << "in order, none twice";
+}
+
+// While a blocking call or a modal box holds notifications, the poll timer's ticks are dropped, not kept
+// for later: no line is read inside the hold, and the next tick after it reads again.
+TEST_F(LinkTest, PollTicksAreDroppedWhileNotificationsAreHeld) {
+    Connect();
+    const std::string connected = Log();
+    {
+        const net::HoldNotifications hold;
+        peer.Write("Welcome\n\r");
+        ASSERT_TRUE(WaitForBytes(9));
+        dlg->OnTimer(CQuenlithDlg::kPollTimer);
+        bool over = false;
+        QTimer::singleShot(3 * 250, [&] { over = true; });  // three periods of the poll timer
+        ASSERT_TRUE(SpinUntil([&] { return over; }));
+        EXPECT_EQ(Log(), connected) << "no tick read the waiting line";
+    }
+    dlg->OnTimer(CQuenlithDlg::kPollTimer);
+    EXPECT_EQ(Log(), connected + "Welcome\r\n") << "the first tick after the hold reads it";
 }

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "ui/widgets/LogView.h"
 #include "tests/DialogFixture.h"
 #include "tests/FiveLineRoll.h"
 #include "tests/support/Connection.h"
 #include "tests/support/Peer.h"
 #include "tests/support/SpinUntil.h"
+#include "ui/widgets/LogView.h"
 
 namespace {
 
@@ -131,11 +131,10 @@ TEST_P(ParseLineTest, WalksTemplateAndLineTogether) {
     for (int i = 0; i < kStatCount; ++i)
         SetText(IDC_CUR_STR + i, std::to_string(i + 1).c_str());
     SetText(IDC_PARSE, c.parse.c_str());
-    const CString line(c.line.data(), static_cast<int>(c.line.size()));
-
-    EXPECT_EQ(dlg->ParseLine(line), c.isStatLine);
+    EXPECT_EQ(dlg->ParseLine(c.line), c.isStatLine);
     for (int i = 0; i < kStatCount; ++i) {
-        const unsigned expected = c.current[i] < 0 ? static_cast<unsigned>(i + 1) : static_cast<unsigned>(c.current[i]);
+        const unsigned expected =
+            c.current[i] < 0 ? static_cast<unsigned>(i + 1) : static_cast<unsigned>(c.current[i]);
         EXPECT_EQ(dlg->m_nCurrent[i], expected) << "stat " << i + 1;
         // A stat line is shown; a failed walk leaves the boxes as they were.
         const unsigned shown = c.isStatLine ? expected : static_cast<unsigned>(i + 1);
@@ -181,7 +180,7 @@ TEST_F(DialogTest, AStatLineAfterEscEscIsAnswered) {
     const std::string log = Log();
     EXPECT_EQ(log.find("Str:"), std::string::npos) << "a judged line stays out of the log";
     EXPECT_EQ(log.find('['), std::string::npos) << log;
-    const text::LogModel& model = seams::LogModelOf(dlg->m_editOutput);
+    const text::LogModel& model = dlg->m_editOutput->Model();
     const int line = model.LineAt(static_cast<long long>(log.find("Welcome")));
     ASSERT_EQ(model.LineText(line), "Welcome");
     ASSERT_EQ(model.RunCount(line), 1u);
@@ -449,7 +448,7 @@ TEST_F(DialogTest, AParseStringWithoutACheckedStatSaysSoOnce) {
     const std::string log = Log();
     ASSERT_NE(log.find(remark), std::string::npos) << log;
     EXPECT_EQ(log.find(remark, log.find(remark) + 1), std::string::npos) << "once per connection";
-    const text::LogModel& model = seams::LogModelOf(dlg->m_editOutput);
+    const text::LogModel& model = dlg->m_editOutput->Model();
     const int line = model.LineAt(static_cast<long long>(log.find(remark)));
     EXPECT_EQ(model.RunAt(line, 0).style.Unpacked().background, text::TextStyle::Rgb(0xFF, 0xEC, 0xB3))
         << "in the hint's colours";

@@ -3,8 +3,10 @@
 #include <sys/socket.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <array>
 #include <chrono>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -49,6 +51,14 @@ protected:
         ASSERT_TRUE(testsupport::WaitForBytes(*dlg, piece.size()));
         dlg->m_pSocket->OnReceive();
     }
+    // Runs the event loop without its timers, so that the window's poll and the hold of a cut line
+    // cannot tick: only the socket's notifications and posted calls run, until `done` or a bounded
+    // number of passes.
+    static bool SpinWithoutTimers(const std::function<bool()>& done) {
+        for (int pass = 0; pass < 10000 && !done(); ++pass)
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::X11ExcludeTimers);
+        return done();
+    }
     // What follows the connect line in the log.
     std::string Shown() const {
         const std::string log = Log();
@@ -59,10 +69,8 @@ protected:
         ASSERT_TRUE(peer.Write("END\n\r"));
         ASSERT_TRUE(SpinUntil([&] { return Log().find("END\r\n") != std::string::npos; }));
     }
-    bool Masked() {
-        CEdit box;
-        box.Attach(dlg->Control(IDC_SEND_TEXT)->m_hWnd);
-        return box.GetPasswordMode();
+    bool Masked() const {
+        return static_cast<QLineEdit*>(dlg->Control(IDC_SEND_TEXT))->echoMode() == QLineEdit::Password;
     }
 
     Peer peer;
@@ -195,10 +203,12 @@ TEST_F(TelnetTest, AGoAheadEndsTheLineForTheReader) {
 
 TEST_F(TelnetTest, TextTheStageHoldsIsReadWhenANotificationStopsAtItsBudget) {
     Connect();
-    dlg->KillTimer(1);                                            // the notifications alone
     dlg->m_pSocket->SetPassBudget(std::chrono::microseconds(0));  // one line a pass
-    ASSERT_TRUE(peer.Write("one\n\rtwo\n\rthree\n\r"));
-    ASSERT_TRUE(SpinUntil([&] { return Log().find("three") != std::string::npos; })) << Log();
+    const std::string lines = "one\n\rtwo\n\rthree\n\r";
+    ASSERT_TRUE(peer.Write(lines));
+    ASSERT_TRUE(testsupport::WaitForBytes(*dlg, lines.size()));
+    // The notifications alone: no poll tick reads what the stage holds.
+    ASSERT_TRUE(SpinWithoutTimers([&] { return Log().find("three") != std::string::npos; })) << Log();
     EXPECT_EQ(Shown(), "one\r\ntwo\r\nthree\r\n");
 }
 
@@ -286,10 +296,10 @@ TEST_P(SplitLineTest, IsJudgedOnceOnItsWholeText) {
     Arrive(line.substr(0, GetParam().at));
     EXPECT_EQ(dlg->m_nTotalRolls, 0U) << "the first piece alone is not judged";
     if (GetParam().loopBetween) {
-        // The rest comes before the hold runs out, however long the machine takes to get there.
-        dlg->KillTimer(CQuenlithDlg::kHeldLineTimer);
+        // The rest comes before the hold runs out, however long the machine takes to get there: the
+        // loop turns without its timers.
         for (int i = 0; i < 20; ++i)
-            QApplication::processEvents();
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::X11ExcludeTimers);
     }
     Arrive(line.substr(GetParam().at));
     EXPECT_EQ(peer.Read(3), "y\r\n");

@@ -12,20 +12,21 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/QuenlithApp.h"
 #include "link/RollerSock.h"
 #include "net/Seams.h"
 #include "sys/Seams.h"
-#include "ui/Modal.h"
-#include "ui/widgets/Seams.h"
-#include "ui/widgets/ValueLabel.h"
 #include "tests/DialogFixture.h"
 #include "tests/support/Peer.h"
 #include "tests/support/SpinUntil.h"
 #include "ui/AboutDlg.h"
-
+#include "ui/Modal.h"
+#include "ui/RollStatsDlg.h"
+#include "ui/widgets/Seams.h"
+#include "ui/widgets/ValueLabel.h"
 
 TEST_F(DialogTest, OpensReadyWithTheSettingsLoaded) {
     Open("game.example.net\n5000\nFirst %str\nSecond %str\n");
@@ -42,11 +43,6 @@ TEST_F(DialogTest, OpensReadyWithTheSettingsLoaded) {
     EXPECT_EQ(dlg->m_strSendFile, "");
     ASSERT_NE(dlg->m_pSocket, nullptr);
     EXPECT_FALSE(dlg->m_pSocket->IsOpen()) << "no connection is made";
-
-    const auto timers = dlg.get()->findChildren<QTimer*>();
-    ASSERT_EQ(timers.size(), 1);
-    EXPECT_TRUE(timers.front()->isActive());
-    EXPECT_EQ(timers.front()->interval(), 250);
 
     EXPECT_EQ(dlg.get()->windowTitle(), "Harrowin's Stat Roller");
     const QIcon icon = dlg.get()->windowIcon();
@@ -71,7 +67,42 @@ TEST_F(DialogTest, ValueBoxesPaintInBoldSerif) {
             EXPECT_LE(QFontMetrics(font).height(), 16) << "a 16-pixel cell";
         }
     }
-    EXPECT_EQ(controls, 44) << "every control with a number";
+    EXPECT_EQ(controls, 45) << "every control with a number";
+}
+
+namespace {
+
+// Text a protocol stage holds with nothing left in the socket: no notification tells of it.
+class HeldText : public CByteSource {
+public:
+    explicit HeldText(std::string text) : m_text(std::move(text)) {}
+    bool Readable() override { return !m_text.empty(); }
+    unsigned long Waiting() override { return static_cast<unsigned long>(m_text.size()); }
+    bool Ended() override { return false; }
+    bool Next(char& c, bool peek) override {
+        if (m_text.empty())
+            return false;
+        c = m_text.front();
+        if (!peek)
+            m_text.erase(0, 1);
+        return true;
+    }
+
+private:
+    std::string m_text;
+};
+
+}  // namespace
+
+// From the time it opens, the window polls the connection: what waits unannounced is read all the same.
+TEST_F(DialogTest, PollsTheConnectionFromTheStart) {
+    Peer peer;
+    Open();
+    ConnectTo(peer);
+    HeldText stage("Welcome\n\r");
+    dlg->m_pSocket->SetSource(&stage);
+    EXPECT_TRUE(SpinUntil([&] { return Log().find("Welcome") != std::string::npos; })) << Log();
+    dlg->m_pSocket->SetSource(nullptr);
 }
 
 namespace {
@@ -114,8 +145,7 @@ TEST_F(DialogTest, PaintsAtMostOnceAFrameAndShowsTheLastValue) {
         QCoreApplication::processEvents();
     }
     const double frames = static_cast<double>(clock.nsecsElapsed()) / (1e9 / 60);
-    ASSERT_TRUE(SpinUntil([&] { return paints.lastText == "400"; }))
-        << paints.lastText;
+    ASSERT_TRUE(SpinUntil([&] { return paints.lastText == "400"; })) << paints.lastText;
     EXPECT_LE(paints.count, frames + 2) << kPasses << " passes in " << frames << " frames";
 
     const qint64 quietFrom = clock.elapsed();
@@ -127,7 +157,6 @@ TEST_F(DialogTest, PaintsAtMostOnceAFrameAndShowsTheLastValue) {
     EXPECT_EQ(paints.count, before + 1);
     EXPECT_EQ(paints.lastText, "401");
 }
-
 
 TEST_F(DialogTest, CommandsTenToOneFOpenTheAboutBox) {
     Open();
@@ -430,6 +459,34 @@ INSTANTIATE_TEST_SUITE_P(Keys, MenuKeyTest,
                                            MenuKey{"shift_f10", Qt::Key_F10, Qt::ShiftModifier},
                                            MenuKey{"alt_space", Qt::Key_Space, Qt::AltModifier}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Each item of the window menu runs its own command.
+TEST_F(DialogTest, WindowMenuItemsRunTheirCommands) {
+    Open();
+    const auto choose = [&](const std::string& item) {
+        // The menu runs a loop of its own: the item is chosen from inside, with Enter as the user does.
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* a : menu->actions())
+                if (a->text().toStdString() == item)
+                    menu->setActiveAction(a);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &enter);
+        });
+        dlg->ShowWindowMenu(dlg.get()->mapToGlobal(QPoint(0, 0)));
+    };
+    choose("A&nswers...");
+    EXPECT_EQ(ui::TakeDialogs(), std::vector<unsigned>{IDD_ANSWERS});
+    choose("&About Quenlith...");
+    EXPECT_EQ(ui::TakeDialogs(), std::vector<unsigned>{IDD_ABOUTBOX});
+    EXPECT_EQ(dlg->m_pStatsDlg, nullptr);
+    choose("Roll &statistics...");
+    ASSERT_NE(dlg->m_pStatsDlg, nullptr);
+    EXPECT_TRUE(dlg->m_pStatsDlg->isVisible());
+    EXPECT_TRUE(ui::TakeDialogs().empty()) << "the statistics are not modal";
+}
 
 TEST_F(DialogTest, RollingGoesOnWhileAFileIsChosen) {
     Peer peer;

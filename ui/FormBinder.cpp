@@ -19,6 +19,15 @@ const char* const FormBinder::kBadNumber = "Please enter a whole number from 0 t
 
 namespace {
 
+// A control's text ends at its first zero byte: the control shows, and a pull reads back, what is before.
+std::string Shown(const std::string& text) {
+    return text.substr(0, text.find('\0'));
+}
+
+QString ShownQ(const std::string& text) {
+    return ToQ(std::string_view(text).substr(0, text.find('\0')));
+}
+
 // An unsigned 32-bit decimal number, with blanks allowed around it; anything else does not read.
 bool ReadUnsigned(const std::string& text, unsigned& value) {
     const char* p = text.data();
@@ -223,17 +232,17 @@ void FormBinder::Push() {
             case Kind::kTextBox:
                 if (b.Holds() && b.shownText == *b.text)
                     break;
-                static_cast<QLineEdit*>(b.widget.data())->setText(ToQ(*b.text));
-                b.shownText = *b.text;
+                static_cast<QLineEdit*>(b.widget.data())->setText(ShownQ(*b.text));
+                b.shownText = Shown(*b.text);
                 b.Seen();
                 break;
             case Kind::kTextLabel: {
                 auto* label = static_cast<QLabel*>(b.widget.data());
                 if (b.known && b.shownText == *b.text && label->text().isSharedWith(b.shownQ))
                     break;
-                label->setText(ToQ(*b.text));
+                label->setText(ShownQ(*b.text));
                 b.shownQ = label->text();
-                b.shownText = *b.text;
+                b.shownText = Shown(*b.text);
                 b.known = true;
                 // The label tells of its new name itself; a test that records it hears it here.
                 if (label->property(widgets::kStatusProperty).toBool())
@@ -247,13 +256,13 @@ void FormBinder::Push() {
                 // Only an entry that is the text itself is selected: one that merely begins with it would
                 // put a longer parse string in place of the one the player typed.
                 auto* combo = static_cast<QComboBox*>(b.widget.data());
-                const QString value = ToQ(*b.text);
+                const QString value = ShownQ(*b.text);
                 const int index = combo->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
                 if (index >= 0)
                     combo->setCurrentIndex(index);
                 if (index < 0 || combo->currentText() != value)
                     combo->setEditText(value);
-                b.shownText = *b.text;
+                b.shownText = Shown(*b.text);
                 b.Seen();
                 break;
             }

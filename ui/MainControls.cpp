@@ -172,7 +172,11 @@ void CQuenlithDlg::MakeControls() {
     setWindowTitle(QStringLiteral("Harrowin's Stat Roller"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(QString::fromLatin1(res::kIcon32)));
+    // The title bar takes the small picture, the task switcher the large one.
+    QIcon icon;
+    icon.addFile(QString::fromLatin1(res::kIcon16), QSize(16, 16));
+    icon.addFile(QString::fromLatin1(res::kIcon32), QSize(32, 32));
+    setWindowIcon(icon);
     const QFont font = DialogFont();
     setFont(font);
     const QFont bold = BoldFont();
