@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QPixmap>
+#include <QSettings>
 #include <QWidget>
 
 #include "sys/Seams.h"
@@ -18,6 +19,8 @@ void DialogTest::SetUp() {
     ASSERT_TRUE(m_folder.Made());
     m_inFolder.emplace(m_folder);
     testsupport::AnswerEveryEffect();
+    // Each window starts at its first size and place, whatever the one before kept.
+    QSettings().clear();
     // The program's file and the installed guide are in the test's folder, where a test puts the guides
     // Help looks for; blanks in the folder names are as a user's folders may have them.
     sys::seams::SetProgramFile(m_folder.Path("the program/quenlith"));

@@ -13,15 +13,6 @@ namespace {
 
 class GrowTest : public DialogTest {
 protected:
-    void SetUp() override {
-        DialogTest::SetUp();
-        QSettings().clear();
-    }
-    void TearDown() override {
-        QSettings().clear();
-        DialogTest::TearDown();
-    }
-
     std::map<int, QRect> Places() const {
         std::map<int, QRect> places;
         for (int id = IDOK; id <= IDC_SELECT_FILE; ++id)
