@@ -2,6 +2,7 @@
 // places around it, the first size is the smallest, and the size is kept for the next run.
 #include <QApplication>
 #include <QFontMetrics>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <map>
@@ -50,6 +51,18 @@ TEST_F(GrowTest, LogTakesTheRoomTheWindowGrowsBy) {
     EXPECT_EQ(Places(), before) << "back at the first size, as it was";
     dlg->resize(300, 200);
     EXPECT_EQ(dlg->size(), first) << "no smaller than the first size";
+}
+
+TEST_F(GrowTest, MaximisedItFillsTheScreen) {
+    Open();
+    const QRect screen = dlg->screen()->availableGeometry();
+    dlg->showMaximized();
+    // The window with its frame takes the screen; the log takes what the window gained.
+    ASSERT_TRUE(SpinUntil([&] { return dlg->frameGeometry().size() == screen.size(); }))
+        << dlg->width() << "x" << dlg->height() << " on " << screen.width() << "x" << screen.height();
+    EXPECT_GT(dlg->width(), 597);
+    EXPECT_EQ(dlg->m_editOutput->width(), 497 + dlg->width() - 597);
+    EXPECT_EQ(dlg->m_editOutput->height(), 125 + dlg->height() - 431);
 }
 
 TEST_F(GrowTest, SizeIsKeptForTheNextRun) {
