@@ -38,6 +38,8 @@ struct RollForm {
     int m_bUseTotal = 1;
     int m_bUseStr = 1;
     unsigned m_nTotalRolls = 0;
+    // The rolls the server still allows after the one shown, in decimal; empty when it sets no limit.
+    std::string m_strRollsLeft;
     int m_bAutoAccept = 0;
     int m_bSendFileOnAccept = 0;
 
