@@ -31,7 +31,8 @@ struct EntryCase {
     const char* name;
     std::string entry;
     std::string parse, reroll, accept;
-    std::string joined;  // the parts written back
+    std::string joined;
+    unsigned limit = 0;  // the parts written back
 };
 
 void PrintTo(const EntryCase& c, std::ostream* out) {
@@ -52,6 +53,14 @@ const EntryCase kEntries[] = {
     {"a_line_end_cuts_an_answer", "Str %str\tn\rquit\t\ny", "Str %str", "n", "y", "Str %str"},
     {"a_third_tab_ends_the_accept", "Str %str\tr\ta\tmore", "Str %str", "r", "a", "Str %str\tr\ta"},
     {"blanks_of_the_parse_string_kept", "  Str: %str  \tr", "  Str: %str  ", "r", "y", "  Str: %str  \tr"},
+    {"a_limit_after_the_answers", "Str %str\tr\ta\t10", "Str %str", "r", "a", "Str %str\tr\ta\t10", 10},
+    {"a_limit_keeps_the_default_answers", "Str %str\t\t\t 51 ", "Str %str", "n", "y", "Str %str\tn\ty\t51",
+     51},
+    {"a_zero_limit_is_none", "Str %str\tn\ty\t0", "Str %str", "n", "y", "Str %str"},
+    {"a_word_where_the_limit_goes_is_none", "Str %str\tr\ta\tten", "Str %str", "r", "a", "Str %str\tr\ta"},
+    {"a_limit_too_large_is_none", "Str %str\tr\ta\t100001", "Str %str", "r", "a", "Str %str\tr\ta"},
+    {"text_after_the_limit_is_not_read", "Str %str\tr\ta\t7\tmore", "Str %str", "r", "a", "Str %str\tr\ta\t7",
+     7},
     {"a_literal_backslash_n_is_no_tab", "A %str\\nB %int", "A %str\\nB %int", "n", "y", "A %str\\nB %int"},
 };
 
@@ -65,6 +74,7 @@ TEST_P(EntryTest, SplitsAndJoinsBack) {
     EXPECT_EQ(entry.parse, c.parse);
     EXPECT_EQ(entry.reroll, c.reroll);
     EXPECT_EQ(entry.accept, c.accept);
+    EXPECT_EQ(entry.limit, c.limit);
     EXPECT_EQ(roll::JoinEntry(entry), c.joined);
 }
 

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -92,9 +93,10 @@ public:
     std::string AcceptAnswer() { return m_session.Entry().accept; }
     // Opens the answers window for the current entry, and rewrites the entry with what it gives.
     void EditAnswers();
-    // Rewrites the entry in the parse-string box with these answers (each made one line), in the list
-    // too, and offers it to Keep in settings.txt.
-    void SetAnswers(const std::string& reroll, const std::string& accept);
+    // Rewrites the entry in the parse-string box with these answers (each made one line) and, when
+    // given, the rolls the server allows, in the list too, and offers it to Keep in settings.txt.
+    void SetAnswers(const std::string& reroll, const std::string& accept,
+                    std::optional<unsigned> limit = std::nullopt);
     // Opens the roll statistics window, or brings it to the front.
     void ShowRollStats();
 
