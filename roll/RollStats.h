@@ -53,5 +53,7 @@ private:
 // Rolls needed for a chance `share` (0 to 1) of at least one qualifying roll, when each roll qualifies
 // with chance `p`; 0 when p is 0.
 double RollsForChance(double p, double share);
+// The chance of at least one qualifying roll within `rolls` rolls, when each qualifies with chance `p`.
+double ChanceWithin(double p, unsigned rolls);
 
 }  // namespace roll

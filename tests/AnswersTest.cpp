@@ -185,12 +185,13 @@ TEST_F(AnswersTest, TheWindowTakesTheTypedAnswers) {
         open = answers.isVisible();
         SaveScreenshot(answers, "answers.png");
         shown = answers.m_editReroll->text().toStdString();
-        for (QLineEdit* box : {answers.m_editReroll, answers.m_editAccept}) {
+        for (QLineEdit* box : {answers.m_editReroll, answers.m_editAccept, answers.m_editLimit}) {
             QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box);
             names.push_back(read ? read->text(QAccessible::Name).toStdString() : "(none)");
         }
         answers.m_editReroll->setText("reroll");
         answers.m_editAccept->setText("accept");
+        answers.m_editLimit->setText("10");
         for (QPushButton* button : answers.findChildren<QPushButton*>())
             if (button->text() == "OK")
                 button->click();
@@ -201,11 +202,25 @@ TEST_F(AnswersTest, TheWindowTakesTheTypedAnswers) {
     ui::AnswerDialogs(IDOK);
     EXPECT_TRUE(open);
     EXPECT_EQ(shown, "n");
-    EXPECT_EQ(names, (std::vector<std::string>{"Reroll answer", "Accept answer"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Reroll answer", "Accept answer", "Rolls allowed"}));
     EXPECT_FALSE(answers.isVisible()) << "ended";
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(answers.m_strReroll, "reroll");
     EXPECT_EQ(answers.m_strAccept, "accept");
+    EXPECT_EQ(answers.m_nLimit, 10u);
+}
+
+// The rolls allowed go on the entry beside the answers, and answers set without them keep them.
+TEST_F(AnswersTest, TheRollsAllowedGoOnTheEntry) {
+    Open();
+    dlg->SetAnswers("n", "y", 10);
+    EXPECT_EQ(Text(IDC_PARSE), std::string(kSix) + "\tn\ty\t10");
+    ASSERT_TRUE(dlg->UpdateData(true));
+    EXPECT_EQ(dlg->m_session.Entry().limit, 10u);
+    dlg->SetAnswers("r", "y");
+    EXPECT_EQ(Text(IDC_PARSE), std::string(kSix) + "\tr\ty\t10");
+    dlg->SetAnswers("r", "y", 0);
+    EXPECT_EQ(Text(IDC_PARSE), std::string(kSix) + "\tr");
 }
 
 TEST_F(AnswersTest, SetAnswersRewriteTheEntryAndAreSentAsOneLine) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <QStyleOptionFocusRect>
@@ -54,6 +55,23 @@ std::string Duration(double seconds) {
     if (seconds < 2 * 86400)
         return Fixed(seconds / 3600, 1) + " h";
     return Fixed(seconds / 86400, 1) + " days";
+}
+
+// With a server that limits the rolls: the chance that one qualifies within the rolls it still allows,
+// and what to do when that is small. `left` is the form's count, empty with no limit.
+std::string WithinLimit(double p, const std::string& left) {
+    if (left.empty())
+        return {};
+    const unsigned rolls = static_cast<unsigned>(std::strtoul(left.c_str(), nullptr, 10));
+    if (rolls == 0)
+        return "Rolls left: none; the roll shown is the last the server allows\n";
+    const double chance = roll::ChanceWithin(p, rolls);
+    std::string text = "Chance of a qualifying roll within the " + std::to_string(rolls) + " roll" +
+                       (rolls == 1 ? "" : "s") + " left: about " + Percent(chance);
+    // Less likely than not: the player had better know before the last roll comes.
+    if (chance < 0.5)
+        text += "; out of reach for this limit: lower the minimums or keep the best";
+    return text + "\n";
 }
 
 // What a chart shows, in words, for a screen reader: the wanted minimum, the share of the rolls at or
@@ -254,6 +272,7 @@ std::string CRollStatsDlg::Summary(const roll::RollStats& stats, const roll::Rol
         text += "\nHalf of the time within " + Rolls(roll::RollsForChance(p, 0.5)) +
                 " rolls, nine in ten within " + Rolls(roll::RollsForChance(p, 0.9)) + " rolls\n";
     }
+    text += WithinLimit(p, form.m_strRollsLeft);
     text += "Pace over the last minute of rolling: " + Fixed(pace, 1) + " rolls per second";
     return text;
 }

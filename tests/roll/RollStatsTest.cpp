@@ -110,3 +110,14 @@ TEST(RollsForChance, GeometricWaiting) {
     EXPECT_NEAR(RollsForChance(0.01, 0.5), std::log(0.5) / std::log(0.99), 1e-9);
     EXPECT_EQ(RollsForChance(0, 0.5), 0);
 }
+
+// The chance of a qualifying roll within the rolls a server still allows.
+TEST(RollStats, ChanceWithinTheRollsLeft) {
+    EXPECT_DOUBLE_EQ(ChanceWithin(0.5, 1), 0.5);
+    EXPECT_DOUBLE_EQ(ChanceWithin(0.5, 3), 0.875);
+    EXPECT_NEAR(ChanceWithin(1.0 / 300, 9), 1 - std::pow(1 - 1.0 / 300, 9), 1e-15);
+    EXPECT_NEAR(ChanceWithin(1e-12, 10), 1e-11, 1e-20) << "a small chance is not rounded away";
+    EXPECT_EQ(ChanceWithin(0, 10), 0);
+    EXPECT_EQ(ChanceWithin(0.3, 0), 0);
+    EXPECT_EQ(ChanceWithin(1, 2), 1);
+}
