@@ -99,6 +99,10 @@ public:
                     std::optional<unsigned> limit = std::nullopt);
     // Opens the roll statistics window, or brings it to the front.
     void ShowRollStats();
+    // The statistics become those of the game at `server` and `port`, as earlier runs left them; the
+    // ones before are saved for their game. SaveRollStats saves them now.
+    void KeepRollStatsFor(const std::string& server, unsigned port);
+    void SaveRollStats();
 
     // Handlers.
     bool OnInitDialog();
@@ -135,6 +139,7 @@ public:
     // The roll cycle, and the statistics it keeps since the program started.
     roll::RollSession m_session;
     roll::RollStats& m_rollStats;
+    std::string m_strStatsGame;  // "server:port" of the statistics, empty before the first connection
     std::unique_ptr<CRollStatsDlg> m_pStatsDlg;
     // The folder the program started in (where settings.txt is), and where the package installs the
     // user guide, which Help opens when no nearer copy is found.
