@@ -146,7 +146,8 @@ void RollSession::EvaluateRoll() {
     m_stats.Add(m_form.m_nCurrent, m_clock());
     const bool qualifies = JudgeRoll(m_form);
     CountRollsLeft();
-    if (!qualifies) {
+    const bool best = !qualifies && ReachesBest();
+    if (!qualifies && !best) {
         // The last roll the server allows is the player's to answer.
         if (m_rollsLeft == 0u) {
             HoldLastRoll();
@@ -187,7 +188,7 @@ void RollSession::EvaluateRoll() {
     }
     m_owner.Gong();
     m_owner.PushForm();
-    TellStatus(QualifyingNote(m_form));
+    TellStatus(best ? "Best within the limit: " + RollValues() : QualifyingNote(m_form));
     TellAbsentPlayer(m_form.m_bAutoAccept != 0);
 }
 

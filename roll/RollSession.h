@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "roll/BestWithin.h"
 #include "roll/Matcher.h"
 #include "roll/ParseEntry.h"
 #include "roll/RecentLines.h"
@@ -74,6 +76,8 @@ public:
     // With a limit, a screen reader hears the count left on each of the last rolls too.
     static constexpr unsigned kCountLastRolls = 3;
     static constexpr const char* kLastRollStatus = "Last roll allowed: keep?";
+    // Best within the limit waits for this many rolls seen on the game, to know its totals.
+    static constexpr unsigned kRollsForBest = 300;
 
     // Seconds on any steady clock, for the statistics' pace.
     using Clock = std::function<double()>;
@@ -152,6 +156,7 @@ private:
     void RemarkServerCount(unsigned left);
     void HoldLastRoll();
     void StartCharacter();
+    bool ReachesBest();
 
     RollForm& m_form;
     SessionOwner& m_owner;
@@ -206,6 +211,10 @@ private:
     std::vector<CountLine> m_beforeRoll;
     std::string m_countShape;
     bool m_countRemarked = false;
+    // The best plan, and the rolls and checked stats it was worked out from.
+    BestPlan m_plan;
+    std::uint64_t m_planRolls = 0;
+    unsigned m_planStats = 0;
 };
 
 }  // namespace roll

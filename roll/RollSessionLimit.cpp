@@ -87,6 +87,20 @@ void RollSession::HoldLastRoll() {
                                                   "roll waits for Accept Roll or Discard Roll.");
 }
 
+bool RollSession::ReachesBest() {
+    if (!m_form.m_bBestWithin || !m_rollsLeft || *m_rollsLeft == 0 || m_stats.Rolls() < kRollsForBest)
+        return false;
+    // Worked out again as the rolls grow by a tenth, or for other checked stats or more rolls left.
+    const unsigned checked = m_form.CheckedStats() | (m_form.m_bUseTotal ? 1u << kStatCount : 0u);
+    if (checked != m_planStats || m_plan.threshold.size() <= *m_rollsLeft ||
+        m_stats.Rolls() >= m_planRolls + m_planRolls / 10) {
+        m_plan = PlanBest(m_stats.Totals(m_form), std::max(*m_rollsLeft, Entry().limit));
+        m_planStats = checked;
+        m_planRolls = m_stats.Rolls();
+    }
+    return m_plan.threshold.size() > *m_rollsLeft && m_form.m_nCurrentTotal >= m_plan.threshold[*m_rollsLeft];
+}
+
 void RollSession::StartCharacter() {
     m_rollsSeen = 0;
     m_betweenRolls.clear();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "roll/RollSession.h"
 #include "tests/support/CheckedGame.h"
 #include "tests/support/DemoServer.h"
 #include "tests/support/SpinUntil.h"
@@ -118,4 +119,29 @@ TEST(RollLimitStatsTest, TheChanceWithinTheRollsLeft) {
         std::string::npos)
         << summary("2");
     EXPECT_NE(summary("0").find("the roll shown is the last the server allows"), std::string::npos);
+}
+
+// With Best within the limit on, the window gives the least total kept for each number of rolls left,
+// or says it keeps to the minimums until it has seen enough rolls.
+TEST(RollLimitStatsTest, TheThresholdsOfBestWithinTheLimit) {
+    roll::RollStats stats;
+    roll::RollForm form;
+    form.m_bBestWithin = 1;
+    form.m_strRollsLeft = "2";
+    // Totals of the five checked stats 15 and 50, alike.
+    const unsigned low[roll::kStatCount] = {3, 3, 3, 3, 3, 3};
+    const unsigned ten[roll::kStatCount] = {10, 10, 10, 10, 10, 10};
+    for (unsigned i = 0; i + 1 < roll::RollSession::kRollsForBest; ++i)
+        stats.Add(i % 2 ? low : ten, 0);
+    EXPECT_NE(CRollStatsDlg::Summary(stats, form).find("Best within the limit: 299 of the 300 rolls"),
+              std::string::npos);
+    stats.Add(low, 0);
+    // E[X] = 32.5, E[max(X, 32.5)] = 41.25, E[max(X, 41.25)] = 45.625.
+    EXPECT_NE(
+        CRollStatsDlg::Summary(stats, form)
+            .find("keeps a total of at least 42 with 2 left, 33 with 1 left; expected total kept 45.6\n"),
+        std::string::npos)
+        << CRollStatsDlg::Summary(stats, form);
+    form.m_bBestWithin = 0;
+    EXPECT_EQ(CRollStatsDlg::Summary(stats, form).find("Best within"), std::string::npos);
 }

@@ -1,5 +1,6 @@
 // The roll statistics of each game kept across runs: a new window connecting to the same server and
-// port starts from what the last one saw, another game starts empty, and a Clear is kept too.
+// port starts from what the last one saw, another game starts empty, and a Clear is kept too; and Best
+// within the limit, kept by game as well.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -52,4 +53,19 @@ TEST_F(RollStatsKeptTest, AGamesStatisticsStartFromTheLastRun) {
     dlg->m_pStatsDlg->OnClear();
     stats = &Run(game);
     EXPECT_EQ(stats->Rolls(), 0u) << "a Clear forgets what was kept";
+}
+
+// Best within the limit is kept for the game it was set for.
+TEST_F(RollStatsKeptTest, BestWithinTheLimitIsKeptForItsGame) {
+    Peer game, other;
+    Run(game);
+    EXPECT_EQ(dlg->m_bBestWithin, 0) << "off at first";
+    dlg->SetBestWithin(true);
+    Run(other);
+    EXPECT_EQ(dlg->m_bBestWithin, 0);
+    Run(game);
+    EXPECT_EQ(dlg->m_bBestWithin, 1);
+    dlg->SetBestWithin(false);
+    Run(game);
+    EXPECT_EQ(dlg->m_bBestWithin, 0);
 }

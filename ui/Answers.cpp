@@ -16,8 +16,11 @@ void CQuenlithDlg::EditAnswers() {
     dialog.m_strReroll = entry.reroll;
     dialog.m_strAccept = entry.accept;
     dialog.m_nLimit = entry.limit;
-    if (dialog.DoModal() == IDOK)
+    dialog.m_bBestWithin = m_bBestWithin != 0;
+    if (dialog.DoModal() == IDOK) {
         SetAnswers(dialog.m_strReroll, dialog.m_strAccept, dialog.m_nLimit);
+        SetBestWithin(dialog.m_bBestWithin);
+    }
 }
 
 void CQuenlithDlg::SetAnswers(const std::string& reroll, const std::string& accept,

@@ -1,5 +1,6 @@
 #include "ui/AnswersDlg.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +47,8 @@ CAnswersDlg::CAnswersDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(cancel, 1, 2);
     layout->addWidget(limitLabel, 2, 0);
     layout->addWidget(m_editLimit, 2, 1);
+    m_checkBest = new QCheckBox(QStringLiteral("Keep the best within the limit (this game)"), this);
+    layout->addWidget(m_checkBest, 4, 0, 1, 3);
     layout->addWidget(
         new QLabel(QStringLiteral("Each answer is sent as a line of its own; left empty, n and y.\n"
                                   "Rolls allowed: the rolls the server shows before it keeps one or hangs "
@@ -54,17 +57,20 @@ CAnswersDlg::CAnswersDlg(QWidget* parent) : QDialog(parent) {
         3, 0, 1, 3);
     setTabOrder(m_editReroll, m_editAccept);
     setTabOrder(m_editAccept, m_editLimit);
+    setTabOrder(m_editLimit, m_checkBest);
 }
 
 int CAnswersDlg::DoModal() {
     m_editReroll->setText(ToQ(m_strReroll));
     m_editAccept->setText(ToQ(m_strAccept));
     m_editLimit->setText(m_nLimit ? QString::number(m_nLimit) : QString());
+    m_checkBest->setChecked(m_bBestWithin);
     const int result = ui::RunModal(*this, IDD_ANSWERS);
     if (result == IDOK) {
         m_strReroll = FromQ(m_editReroll->text());
         m_strAccept = FromQ(m_editAccept->text());
         m_nLimit = roll::ReadLimit(FromQ(m_editLimit->text()));
+        m_bBestWithin = m_checkBest->isChecked();
     }
     return result;
 }

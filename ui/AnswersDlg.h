@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <string>
 
+class QCheckBox;
 class QLineEdit;
 
 class CAnswersDlg : public QDialog {
@@ -16,8 +17,10 @@ public:
     std::string m_strReroll;
     std::string m_strAccept;
     unsigned m_nLimit = 0;  // 0: no limit
+    bool m_bBestWithin = false;
 
     QLineEdit* m_editReroll;
     QLineEdit* m_editAccept;
     QLineEdit* m_editLimit;
+    QCheckBox* m_checkBest;
 };

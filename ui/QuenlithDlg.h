@@ -103,6 +103,8 @@ public:
     // ones before are saved for their game. SaveRollStats saves them now.
     void KeepRollStatsFor(const std::string& server, unsigned port);
     void SaveRollStats();
+    // Best within the limit, on or off for the game in the Server and Port boxes, kept for it.
+    void SetBestWithin(bool on);
 
     // Handlers.
     bool OnInitDialog();
