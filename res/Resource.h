@@ -46,6 +46,7 @@ constexpr int IDC_AUTO_ACCEPT = 1042;
 constexpr int IDC_HELP_BUTTON = 1043;
 constexpr int IDC_SEND_FILE_CHECK = 1044;
 constexpr int IDC_SELECT_FILE = 1045;
+constexpr int IDC_ROLLS_LEFT = 1046;
 
 // The roll statistics window.
 constexpr int IDC_STATS_CHART = 1050;  // 1050-1055: Str ... Other, 1056: the total of the checked stats

@@ -11,6 +11,22 @@ std::string OneLineAnswer(std::string_view answer) {
     return text;
 }
 
+unsigned ReadLimit(std::string_view text) {
+    const size_t first = text.find_first_not_of(" ");
+    if (first == std::string_view::npos)
+        return 0;
+    text = text.substr(first, text.find_last_not_of(" ") - first + 1);
+    unsigned value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return 0;
+        value = value * 10 + unsigned(c - '0');
+        if (value > kMaxLimit)
+            return 0;
+    }
+    return value;
+}
+
 ParseEntry SplitEntry(std::string_view text) {
     ParseEntry parts;
     const size_t first = text.find('\t');
@@ -24,9 +40,12 @@ ParseEntry SplitEntry(std::string_view text) {
     if (!reroll.empty())
         parts.reroll = std::move(reroll);
     if (second != std::string_view::npos) {
-        std::string accept = OneLineAnswer(text.substr(second + 1, text.find('\t', second + 1) - second - 1));
+        const size_t third = text.find('\t', second + 1);
+        std::string accept = OneLineAnswer(text.substr(second + 1, third - second - 1));
         if (!accept.empty())
             parts.accept = std::move(accept);
+        if (third != std::string_view::npos)
+            parts.limit = ReadLimit(text.substr(third + 1, text.find('\t', third + 1) - third - 1));
     }
     return parts;
 }
@@ -36,13 +55,16 @@ std::string JoinEntry(const ParseEntry& entry) {
     const std::string accept = OneLineAnswer(entry.accept);
     const bool defaultReroll = reroll.empty() || reroll == ParseEntry::kDefaultReroll;
     const bool defaultAccept = accept.empty() || accept == ParseEntry::kDefaultAccept;
-    if (defaultReroll && defaultAccept)
+    const unsigned limit = entry.limit <= kMaxLimit ? entry.limit : 0;
+    if (defaultReroll && defaultAccept && !limit)
         return entry.parse;
     std::string text = entry.parse;
     text += '\t';
     text += defaultReroll ? ParseEntry::kDefaultReroll : reroll;
-    if (!defaultAccept)
-        text += '\t' + accept;
+    if (!defaultAccept || limit)
+        text += '\t' + (defaultAccept ? std::string(ParseEntry::kDefaultAccept) : accept);
+    if (limit)
+        text += '\t' + std::to_string(limit);
     return text;
 }
 

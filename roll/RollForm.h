@@ -38,8 +38,13 @@ struct RollForm {
     int m_bUseTotal = 1;
     int m_bUseStr = 1;
     unsigned m_nTotalRolls = 0;
+    // The rolls the server still allows after the one shown, in decimal; empty when it sets no limit.
+    std::string m_strRollsLeft;
     int m_bAutoAccept = 0;
     int m_bSendFileOnAccept = 0;
+    // With a limit on the rolls, a roll that does not qualify is kept all the same when its total of
+    // the checked stats reaches the best plan's threshold for the rolls left (BestPlan).
+    int m_bBestWithin = 0;
 
     // The check box of each stat, in stat order.
     int UseOf(int statIndex) const;

@@ -144,14 +144,24 @@ void RollSession::TellStatus(const std::string& note) {
 void RollSession::EvaluateRoll() {
     m_owner.PullForm();
     m_stats.Add(m_form.m_nCurrent, m_clock());
-    if (!JudgeRoll(m_form)) {
+    const bool qualifies = JudgeRoll(m_form);
+    CountRollsLeft();
+    const bool best = !qualifies && ReachesBest();
+    if (!qualifies && !best) {
+        // The last roll the server allows is the player's to answer.
+        if (m_rollsLeft == 0u) {
+            HoldLastRoll();
+            return;
+        }
         if (!Answer(Entry().reroll))
             return;
         m_form.m_strStatus = "Rolling...";
         m_owner.PushForm();
         m_owner.SetQuietRepeats(true);
-        if (m_form.m_nTotalRolls % kCountEvery == 0) {
-            const std::string count = std::to_string(m_form.m_nTotalRolls) + " rolls";
+        if (m_form.m_nTotalRolls % kCountEvery == 0 || (m_rollsLeft && *m_rollsLeft <= kCountLastRolls)) {
+            std::string count = std::to_string(m_form.m_nTotalRolls) + " rolls";
+            if (m_rollsLeft)
+                count += ", " + std::to_string(*m_rollsLeft) + " left";
             m_owner.NoteStatus(count);
             m_owner.Announce(count);
         }
@@ -167,6 +177,7 @@ void RollSession::EvaluateRoll() {
         if (!sent)
             return;
         m_form.m_strStatus = "Roll accepted";
+        StartCharacter();
         m_owner.PushForm();
         if (m_form.m_bSendFileOnAccept)
             m_owner.SendTextFile();
@@ -177,7 +188,7 @@ void RollSession::EvaluateRoll() {
     }
     m_owner.Gong();
     m_owner.PushForm();
-    TellStatus(QualifyingNote(m_form));
+    TellStatus(best ? "Best within the limit: " + RollValues() : QualifyingNote(m_form));
     TellAbsentPlayer(m_form.m_bAutoAccept != 0);
 }
 
@@ -188,6 +199,7 @@ void RollSession::AcceptRoll() {
     if (!sent)
         return;
     m_form.m_strStatus = "Roll accepted";
+    StartCharacter();
     m_owner.PushForm();
     m_owner.Announce(m_form.m_strStatus);
     if (m_form.m_bSendFileOnAccept)
@@ -205,6 +217,9 @@ void RollSession::BeginConnection() {
     m_recentLines.Clear();
     m_hintShown = false;
     m_unplacedShown = false;
+    m_countShape.clear();
+    m_countRemarked = false;
+    StartCharacter();
 }
 
 }  // namespace roll

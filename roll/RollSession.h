@@ -5,11 +5,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "roll/BestWithin.h"
 #include "roll/Matcher.h"
 #include "roll/ParseEntry.h"
 #include "roll/RecentLines.h"
@@ -70,6 +73,11 @@ public:
     static constexpr unsigned kReminderMs = 60'000;
     // While rolling, a screen reader hears the count this often rather than every roll's prompt.
     static constexpr unsigned kCountEvery = 100;
+    // With a limit, a screen reader hears the count left on each of the last rolls too.
+    static constexpr unsigned kCountLastRolls = 3;
+    static constexpr const char* kLastRollStatus = "Last roll allowed: keep?";
+    // Best within the limit waits for this many rolls seen on the game, to know its totals.
+    static constexpr unsigned kRollsForBest = 300;
 
     // Seconds on any steady clock, for the statistics' pace.
     using Clock = std::function<double()>;
@@ -127,6 +135,8 @@ public:
     const std::string& HeldLine() const { return m_heldLine; }
     const std::vector<std::string>& HeldRollLines() const { return m_heldRollLines; }
     const RecentLines& Recent() const { return m_recentLines; }
+    // The rolls the server allows after the one judged last, when the entry or the server sets a limit.
+    std::optional<unsigned> RollsLeft() const { return m_rollsLeft; }
 
 private:
     void RouteLine(const std::string& line);
@@ -141,6 +151,12 @@ private:
     bool Answer(const std::string& answer);
     void TellStatus(const std::string& note);
     std::string RollValues() const;
+    void NoteLineBetweenRolls(const std::string& line);
+    void CountRollsLeft();
+    void RemarkServerCount(unsigned left);
+    void HoldLastRoll();
+    void StartCharacter();
+    bool ReachesBest();
 
     RollForm& m_form;
     SessionOwner& m_owner;
@@ -179,6 +195,26 @@ private:
     // checked stats the parse string cannot read.
     bool m_hintShown = false;
     bool m_unplacedShown = false;
+
+    // The rolls judged since the connection began or a roll was accepted, and how many the server allows
+    // after the last of them.
+    unsigned m_rollsSeen = 0;
+    std::optional<unsigned> m_rollsLeft;
+    // The lines with one number that the server sent since the last roll and before it: the words
+    // around the number, and the number. The server's count of the rolls left is the line whose number
+    // fell by one (its words once found), told of once a connection.
+    struct CountLine {
+        std::string shape;
+        unsigned number;
+    };
+    std::vector<CountLine> m_betweenRolls;
+    std::vector<CountLine> m_beforeRoll;
+    std::string m_countShape;
+    bool m_countRemarked = false;
+    // The best plan, and the rolls and checked stats it was worked out from.
+    BestPlan m_plan;
+    std::uint64_t m_planRolls = 0;
+    unsigned m_planStats = 0;
 };
 
 }  // namespace roll

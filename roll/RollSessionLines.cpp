@@ -117,6 +117,7 @@ void RollSession::ReleaseHeldLine() {
 void RollSession::ShowServerLine(const std::string& line) {
     m_owner.ShowInLog(line, LogOrigin::kServer);
     m_recentLines.Add(line);
+    NoteLineBetweenRolls(line);
 }
 
 bool RollSession::MayBecomeRollLine(const std::string& part) {

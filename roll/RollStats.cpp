@@ -130,4 +130,13 @@ double RollsForChance(double p, double share) {
     return std::log(1 - share) / std::log(1 - p);
 }
 
+double ChanceWithin(double p, unsigned rolls) {
+    if (p <= 0 || rolls == 0)
+        return 0;
+    if (p >= 1)
+        return 1;
+    // 1 - (1 - p)^rolls, without losing a small p to rounding.
+    return -std::expm1(static_cast<double>(rolls) * std::log1p(-p));
+}
+
 }  // namespace roll

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "roll/RollForm.h"
@@ -18,10 +20,16 @@ class RollStats {
 public:
     // The last this many rolls are kept whole, for the share that would qualify.
     static constexpr std::size_t kKeptRolls = 100'000;
+    // Of those, the last this many are saved with the counts.
+    static constexpr std::size_t kSavedRolls = 5'000;
 
     // Counts one roll, seen at `seconds` (any steady clock).
     void Add(const unsigned (&current)[kStatCount], double seconds);
     void Clear();
+    // The counts and the last kSavedRolls rolls as text, and read back from it (the pace starts anew).
+    // A text that does not read whole leaves the statistics empty, and false.
+    std::string Save() const;
+    bool Load(std::string_view text);
 
     std::uint64_t Rolls() const { return m_rolls; }
     const Histogram& Counts(int statIndex) const { return m_counts[static_cast<size_t>(statIndex - 1)]; }
@@ -53,5 +61,7 @@ private:
 // Rolls needed for a chance `share` (0 to 1) of at least one qualifying roll, when each roll qualifies
 // with chance `p`; 0 when p is 0.
 double RollsForChance(double p, double share);
+// The chance of at least one qualifying roll within `rolls` rolls, when each qualifies with chance `p`.
+double ChanceWithin(double p, unsigned rolls);
 
 }  // namespace roll

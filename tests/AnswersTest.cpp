@@ -31,7 +31,8 @@ struct EntryCase {
     const char* name;
     std::string entry;
     std::string parse, reroll, accept;
-    std::string joined;  // the parts written back
+    std::string joined;
+    unsigned limit = 0;  // the parts written back
 };
 
 void PrintTo(const EntryCase& c, std::ostream* out) {
@@ -52,6 +53,14 @@ const EntryCase kEntries[] = {
     {"a_line_end_cuts_an_answer", "Str %str\tn\rquit\t\ny", "Str %str", "n", "y", "Str %str"},
     {"a_third_tab_ends_the_accept", "Str %str\tr\ta\tmore", "Str %str", "r", "a", "Str %str\tr\ta"},
     {"blanks_of_the_parse_string_kept", "  Str: %str  \tr", "  Str: %str  ", "r", "y", "  Str: %str  \tr"},
+    {"a_limit_after_the_answers", "Str %str\tr\ta\t10", "Str %str", "r", "a", "Str %str\tr\ta\t10", 10},
+    {"a_limit_keeps_the_default_answers", "Str %str\t\t\t 51 ", "Str %str", "n", "y", "Str %str\tn\ty\t51",
+     51},
+    {"a_zero_limit_is_none", "Str %str\tn\ty\t0", "Str %str", "n", "y", "Str %str"},
+    {"a_word_where_the_limit_goes_is_none", "Str %str\tr\ta\tten", "Str %str", "r", "a", "Str %str\tr\ta"},
+    {"a_limit_too_large_is_none", "Str %str\tr\ta\t100001", "Str %str", "r", "a", "Str %str\tr\ta"},
+    {"text_after_the_limit_is_not_read", "Str %str\tr\ta\t7\tmore", "Str %str", "r", "a", "Str %str\tr\ta\t7",
+     7},
     {"a_literal_backslash_n_is_no_tab", "A %str\\nB %int", "A %str\\nB %int", "n", "y", "A %str\\nB %int"},
 };
 
@@ -65,6 +74,7 @@ TEST_P(EntryTest, SplitsAndJoinsBack) {
     EXPECT_EQ(entry.parse, c.parse);
     EXPECT_EQ(entry.reroll, c.reroll);
     EXPECT_EQ(entry.accept, c.accept);
+    EXPECT_EQ(entry.limit, c.limit);
     EXPECT_EQ(roll::JoinEntry(entry), c.joined);
 }
 
@@ -175,12 +185,13 @@ TEST_F(AnswersTest, TheWindowTakesTheTypedAnswers) {
         open = answers.isVisible();
         SaveScreenshot(answers, "answers.png");
         shown = answers.m_editReroll->text().toStdString();
-        for (QLineEdit* box : {answers.m_editReroll, answers.m_editAccept}) {
+        for (QLineEdit* box : {answers.m_editReroll, answers.m_editAccept, answers.m_editLimit}) {
             QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box);
             names.push_back(read ? read->text(QAccessible::Name).toStdString() : "(none)");
         }
         answers.m_editReroll->setText("reroll");
         answers.m_editAccept->setText("accept");
+        answers.m_editLimit->setText("10");
         for (QPushButton* button : answers.findChildren<QPushButton*>())
             if (button->text() == "OK")
                 button->click();
@@ -191,11 +202,25 @@ TEST_F(AnswersTest, TheWindowTakesTheTypedAnswers) {
     ui::AnswerDialogs(IDOK);
     EXPECT_TRUE(open);
     EXPECT_EQ(shown, "n");
-    EXPECT_EQ(names, (std::vector<std::string>{"Reroll answer", "Accept answer"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Reroll answer", "Accept answer", "Rolls allowed"}));
     EXPECT_FALSE(answers.isVisible()) << "ended";
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(answers.m_strReroll, "reroll");
     EXPECT_EQ(answers.m_strAccept, "accept");
+    EXPECT_EQ(answers.m_nLimit, 10u);
+}
+
+// The rolls allowed go on the entry beside the answers, and answers set without them keep them.
+TEST_F(AnswersTest, TheRollsAllowedGoOnTheEntry) {
+    Open();
+    dlg->SetAnswers("n", "y", 10);
+    EXPECT_EQ(Text(IDC_PARSE), std::string(kSix) + "\tn\ty\t10");
+    ASSERT_TRUE(dlg->UpdateData(true));
+    EXPECT_EQ(dlg->m_session.Entry().limit, 10u);
+    dlg->SetAnswers("r", "y");
+    EXPECT_EQ(Text(IDC_PARSE), std::string(kSix) + "\tr\ty\t10");
+    dlg->SetAnswers("r", "y", 0);
+    EXPECT_EQ(Text(IDC_PARSE), std::string(kSix) + "\tr");
 }
 
 TEST_F(AnswersTest, SetAnswersRewriteTheEntryAndAreSentAsOneLine) {

@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PlayerPathTest, ::testing::ValuesIn(kPaths),
 
 namespace {
 
-// The server ends the rolling by itself after a number of rerolls.
+// The server ends the rolling by itself after a number of rerolls, and prints no count of them.
 struct EndRow {
     const char* name;
     std::vector<std::string> serverOptions;
@@ -196,23 +196,23 @@ void PrintTo(const EndRow& row, std::ostream* out) {
 
 const EndRow kEnds[] = {
     {"hangs_up",
-     {"--hang-up-after", "20"},
+     {"--hang-up-after", "20", "--no-count"},
      "Str: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth",
      "Farewell.",
      true},
     // The kept roll comes without the question the parse string ends with, and is not answered.
     {"keeps_a_roll_with_the_question_on_its_line",
-     {"--format", "padded", "--keep-after", "20"},
+     {"--format", "padded", "--keep-after", "20", "--no-count"},
      "Str %str Int %int Wis %wis Dex %dex Con %con Keep? (Y/N)",
      "Customize (Y/N)? ",
      false},
     {"keeps_a_roll_with_the_question_on_the_next_line",
-     {"--keep-after", "20"},
+     {"--keep-after", "20", "--no-count"},
      "Str: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth Keep these stats? (y/n)",
      "Customize (Y/N)? ",
      false},
     {"keeps_a_roll_over_several_lines_whose_last_is_the_question",
-     {"--format", "ten", "--keep-after", "20"},
+     {"--format", "ten", "--keep-after", "20", "--no-count"},
      testsupport::TenStatTemplate(false, 7) + "\\nEach stat shows its value now and, in parentheses, the "
                                               "most it can grow to.\\nAre you happy with these attributes?",
      "Customize (Y/N)? ",

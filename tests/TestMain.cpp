@@ -4,6 +4,18 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+namespace {
+// The roll statistics and options kept per game: one test's are no other's, though the ports of two may be
+// the same.
+class ForgetKeptStats : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        QSettings settings;
+        settings.remove(QStringLiteral("rollStats"));
+        settings.remove(QStringLiteral("bestWithin"));
+    }
+};
+}  // namespace
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -14,5 +26,6 @@ int main(int argc, char** argv) {
     const QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetKeptStats);
     return RUN_ALL_TESTS();
 }

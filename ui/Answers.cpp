@@ -1,4 +1,5 @@
-// The answers that reroll and accept a roll, set in a window of their own and kept with the entry.
+// The answers that reroll and accept a roll and the rolls the server allows, set in a window of their
+// own and kept with the entry.
 #include <QComboBox>
 
 #include "roll/ParseEntry.h"
@@ -14,15 +15,22 @@ void CQuenlithDlg::EditAnswers() {
     CAnswersDlg dialog(this);
     dialog.m_strReroll = entry.reroll;
     dialog.m_strAccept = entry.accept;
-    if (dialog.DoModal() == IDOK)
-        SetAnswers(dialog.m_strReroll, dialog.m_strAccept);
+    dialog.m_nLimit = entry.limit;
+    dialog.m_bBestWithin = m_bBestWithin != 0;
+    if (dialog.DoModal() == IDOK) {
+        SetAnswers(dialog.m_strReroll, dialog.m_strAccept, dialog.m_nLimit);
+        SetBestWithin(dialog.m_bBestWithin);
+    }
 }
 
-void CQuenlithDlg::SetAnswers(const std::string& reroll, const std::string& accept) {
+void CQuenlithDlg::SetAnswers(const std::string& reroll, const std::string& accept,
+                              std::optional<unsigned> limit) {
     const std::string old = FromQ(m_comboParse->currentText());
     roll::ParseEntry entry = roll::SplitEntry(old);
     entry.reroll = roll::OneLineAnswer(reroll);
     entry.accept = roll::OneLineAnswer(accept);
+    if (limit)
+        entry.limit = *limit;
     const std::string joined = roll::JoinEntry(entry);
 
     // The entry takes its old place in the list, or is added when the box held text of its own.

@@ -14,6 +14,7 @@ void CQuenlithDlg::OnConnectButton() {
     }
     // What was left of the last connection is shown, and the new one starts with no telnet state.
     m_session.BeginConnection();
+    KeepRollStatsFor(m_strServer, m_nPort);
     m_pTelnet->Reset();
     m_editOutput->SetQuietRepeats(false);
     m_strStatus = "Connecting please hold...";

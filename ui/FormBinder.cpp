@@ -51,7 +51,7 @@ bool ReadUnsigned(const std::string& text, unsigned& value) {
 // One control and its member. `changes` counts the control's changes, from its signals; while it stands
 // at `seenAt`, the control still shows what the binding last read or wrote.
 struct FormBinder::Binding {
-    enum class Kind { kNumberBox, kNumberLabel, kTextBox, kTextLabel, kCombo, kCheck };
+    enum class Kind { kNumberBox, kNumberLabel, kTextBox, kTextLabel, kTextValue, kCombo, kCheck };
 
     Binding(Kind k, QWidget* w) : kind(k), widget(w) {}
     virtual ~Binding() = default;
@@ -102,6 +102,11 @@ void FormBinder::Text(QLineEdit* box, std::string& value) {
 
 void FormBinder::Text(QLabel* label, std::string& value) {
     auto& b = *m_bindings.emplace_back(std::make_unique<Binding>(Binding::Kind::kTextLabel, label));
+    b.text = &value;
+}
+
+void FormBinder::Text(ValueLabel* label, std::string& value) {
+    auto& b = *m_bindings.emplace_back(std::make_unique<Binding>(Binding::Kind::kTextValue, label));
     b.text = &value;
 }
 
@@ -193,6 +198,14 @@ bool FormBinder::Pull(bool background) {
                 *b.text = b.shownText;
                 break;
             }
+            case Kind::kTextValue:
+                // Written by the program alone: what it last pushed.
+                if (!b.known) {
+                    b.shownText = FromQ(static_cast<ValueLabel*>(b.widget.data())->Text());
+                    b.known = true;
+                }
+                *b.text = b.shownText;
+                break;
             case Kind::kCheck:
                 if (!b.Holds()) {
                     b.shownCheck = static_cast<QAbstractButton*>(b.widget.data())->isChecked() ? 1 : 0;
@@ -249,6 +262,13 @@ void FormBinder::Push() {
                     widgets::Told(label, QAccessible::NameChanged);
                 break;
             }
+            case Kind::kTextValue:
+                if (b.known && b.shownText == *b.text)
+                    break;
+                static_cast<ValueLabel*>(b.widget.data())->SetText(ShownQ(*b.text));
+                b.shownText = Shown(*b.text);
+                b.known = true;
+                break;
             case Kind::kCombo: {
                 // The same text pushed into a box that has not changed since selects the same entry again.
                 if (b.Holds() && b.shownText == *b.text)

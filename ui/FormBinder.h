@@ -36,6 +36,7 @@ public:
     void Number(ValueLabel* label, unsigned& value);
     void Text(QLineEdit* box, std::string& value);
     void Text(QLabel* label, std::string& value);
+    void Text(ValueLabel* label, std::string& value);
     void ComboText(QComboBox* box, std::string& value);
     void Check(QAbstractButton* box, int& value);
 

@@ -76,6 +76,9 @@ constexpr Item kItems[] = {
     {IDC_STATIC, Kind::kLabel, "Current stats", 17, 107, 63, 12},
     {IDC_STATIC, Kind::kLabel, "Total rolls", 17, 134, 47, 12},
     {IDC_TOTAL_ROLLS, Kind::kValue, "", 93, 134, 41, 21, "Total rolls"},
+    // Blank while the entry sets no limit and the server has not counted.
+    {IDC_STATIC, Kind::kLabel, "Left", 138, 134, 20, 12},
+    {IDC_ROLLS_LEFT, Kind::kValue, "", 160, 134, 28, 21, "Rolls left"},
     {IDC_STATIC, Kind::kLabel, "Status:", 191, 134, 35, 12},
     {IDC_DISCARD, Kind::kButton, "Discard Roll", 503, 23, 75, 21, nullptr, true},
     {IDC_ACCEPT, Kind::kButton, "Accept Roll", 503, 50, 75, 21, nullptr, true},

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -92,11 +93,18 @@ public:
     std::string AcceptAnswer() { return m_session.Entry().accept; }
     // Opens the answers window for the current entry, and rewrites the entry with what it gives.
     void EditAnswers();
-    // Rewrites the entry in the parse-string box with these answers (each made one line), in the list
-    // too, and offers it to Keep in settings.txt.
-    void SetAnswers(const std::string& reroll, const std::string& accept);
+    // Rewrites the entry in the parse-string box with these answers (each made one line) and, when
+    // given, the rolls the server allows, in the list too, and offers it to Keep in settings.txt.
+    void SetAnswers(const std::string& reroll, const std::string& accept,
+                    std::optional<unsigned> limit = std::nullopt);
     // Opens the roll statistics window, or brings it to the front.
     void ShowRollStats();
+    // The statistics become those of the game at `server` and `port`, as earlier runs left them; the
+    // ones before are saved for their game. SaveRollStats saves them now.
+    void KeepRollStatsFor(const std::string& server, unsigned port);
+    void SaveRollStats();
+    // Best within the limit, on or off for the game in the Server and Port boxes, kept for it.
+    void SetBestWithin(bool on);
 
     // Handlers.
     bool OnInitDialog();
@@ -133,6 +141,7 @@ public:
     // The roll cycle, and the statistics it keeps since the program started.
     roll::RollSession m_session;
     roll::RollStats& m_rollStats;
+    std::string m_strStatsGame;  // "server:port" of the statistics, empty before the first connection
     std::unique_ptr<CRollStatsDlg> m_pStatsDlg;
     // The folder the program started in (where settings.txt is), and where the package installs the
     // user guide, which Help opens when no nearer copy is found.

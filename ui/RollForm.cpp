@@ -33,6 +33,7 @@ void CQuenlithDlg::BindRollForm() {
     m_form.Check(check(IDC_USE_STR), m_bUseStr);
     m_form.Text(m_labelStatus, m_strStatus);
     m_form.Number(value(IDC_TOTAL_ROLLS), m_nTotalRolls);
+    m_form.Text(value(IDC_ROLLS_LEFT), m_strRollsLeft);
     m_form.Check(check(IDC_AUTO_ACCEPT), m_bAutoAccept);
     m_form.Check(check(IDC_SEND_FILE_CHECK), m_bSendFileOnAccept);
 }

@@ -11,11 +11,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
+#include "roll/BestWithin.h"
+#include "roll/RollSession.h"
 #include "ui/widgets/Accessible.h"
 
 namespace {
@@ -54,6 +57,44 @@ std::string Duration(double seconds) {
     if (seconds < 2 * 86400)
         return Fixed(seconds / 3600, 1) + " h";
     return Fixed(seconds / 86400, 1) + " days";
+}
+
+// With a server that limits the rolls: the chance that one qualifies within the rolls it still allows,
+// and what to do when that is small. `left` is the form's count, empty with no limit.
+std::string WithinLimit(double p, const std::string& left) {
+    if (left.empty())
+        return {};
+    const unsigned rolls = static_cast<unsigned>(std::strtoul(left.c_str(), nullptr, 10));
+    if (rolls == 0)
+        return "Rolls left: none; the roll shown is the last the server allows\n";
+    const double chance = roll::ChanceWithin(p, rolls);
+    std::string text = "Chance of a qualifying roll within the " + std::to_string(rolls) + " roll" +
+                       (rolls == 1 ? "" : "s") + " left: about " + Percent(chance);
+    // Less likely than not: the player had better know before the last roll comes.
+    if (chance < 0.5)
+        text += "; out of reach for this limit: lower the minimums or keep the best";
+    return text + "\n";
+}
+
+// With Best within the limit on: the least total kept for each number of rolls left, or why it still
+// keeps to the minimums.
+std::string BestWithinLimit(const roll::RollStats& stats, const roll::RollForm& form) {
+    if (!form.m_bBestWithin || form.m_strRollsLeft.empty())
+        return {};
+    if (stats.Rolls() < roll::RollSession::kRollsForBest)
+        return "Best within the limit: " + std::to_string(stats.Rolls()) + " of the " +
+               std::to_string(roll::RollSession::kRollsForBest) +
+               " rolls it needs seen on this game; until then, the minimums and the hold of the last roll\n";
+    const auto left = static_cast<unsigned>(std::strtoul(form.m_strRollsLeft.c_str(), nullptr, 10));
+    if (left == 0)
+        return {};
+    const roll::BestPlan plan = roll::PlanBest(stats.Totals(form), left);
+    std::string text = "Best within the limit keeps a total of at least";
+    // The next few, as the window has room for; the rest follow as the count falls.
+    for (unsigned k = left; k >= 1 && k + 6 > left; --k)
+        text += std::string(k == left ? " " : ", ") + std::to_string(plan.threshold[k]) + " with " +
+                std::to_string(k) + " left";
+    return text + "; expected total kept " + Fixed(plan.expected[left], 1) + "\n";
 }
 
 // What a chart shows, in words, for a screen reader: the wanted minimum, the share of the rolls at or
@@ -254,6 +295,8 @@ std::string CRollStatsDlg::Summary(const roll::RollStats& stats, const roll::Rol
         text += "\nHalf of the time within " + Rolls(roll::RollsForChance(p, 0.5)) +
                 " rolls, nine in ten within " + Rolls(roll::RollsForChance(p, 0.9)) + " rolls\n";
     }
+    text += WithinLimit(p, form.m_strRollsLeft);
+    text += BestWithinLimit(stats, form);
     text += "Pace over the last minute of rolling: " + Fixed(pace, 1) + " rolls per second";
     return text;
 }

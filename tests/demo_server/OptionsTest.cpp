@@ -108,6 +108,8 @@ const GoodArguments kGoodArguments[] = {
     {"keep_and_hang_up_after",
      {"--keep-after", "10", "--hang-up-after", "20"},
      [](auto& o) { return o.session.keepAfter == 10 && o.session.hangUpAfter == 20; }},
+    {"no_count", {"--keep-after", "3", "--no-count"}, [](auto& o) { return !o.session.countLeft; }},
+    {"counts_by_default", {"--keep-after", "3"}, [](auto& o) { return o.session.countLeft; }},
     {"keep_after_zero", {"--keep-after", "0"}, [](auto& o) { return o.session.keepAfter == 0; }},
 };
 

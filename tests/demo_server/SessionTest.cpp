@@ -173,6 +173,21 @@ const ShapeCase kShapes[] = {
       {"maybe\r\n", "Please answer y or n.\r\nCustomize (Y/N)? "},
       {"n\r\n", kCreated}},
      false},
+    {"counts_the_rerolls_left",
+     [](SessionConfig& c) {
+         c.keepAfter = 3;
+         c.hangUpAfter = 5;
+     },
+     {{"Aria\r\n", kFirstLine + kKeep},
+      {"n\r\n", "You have 1 re-rolls remaining.\r\n" + kSecondLine + kKeep}},
+     false},
+    {"no_count_line",
+     [](SessionConfig& c) {
+         c.hangUpAfter = 2;
+         c.countLeft = false;
+     },
+     {{"Aria\r\n", kFirstLine + kKeep}, {"n\r\n", kSecondLine + kKeep}},
+     false},
     {"kept_at_once", [](SessionConfig& c) { c.keepAfter = 0; }, {{"Aria\r\n", kFirstLine + kKept}}, false},
     {"padded_kept_ends_the_stat_line",
      [](SessionConfig& c) {
@@ -186,7 +201,7 @@ const ShapeCase kShapes[] = {
     {"hangs_up_after_the_rerolls",
      [](SessionConfig& c) { c.hangUpAfter = 2; },
      {{"Aria\r\n", kFirstLine + kKeep},
-      {"n\r\n", kSecondLine + kKeep},
+      {"n\r\n", "You have 0 re-rolls remaining.\r\n" + kSecondLine + kKeep},
       {"n\r\n", "You have rerolled too often. Farewell.\r\n"}},
      true},
 };

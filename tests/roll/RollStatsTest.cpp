@@ -110,3 +110,49 @@ TEST(RollsForChance, GeometricWaiting) {
     EXPECT_NEAR(RollsForChance(0.01, 0.5), std::log(0.5) / std::log(0.99), 1e-9);
     EXPECT_EQ(RollsForChance(0, 0.5), 0);
 }
+
+// The chance of a qualifying roll within the rolls a server still allows.
+TEST(RollStats, ChanceWithinTheRollsLeft) {
+    EXPECT_DOUBLE_EQ(ChanceWithin(0.5, 1), 0.5);
+    EXPECT_DOUBLE_EQ(ChanceWithin(0.5, 3), 0.875);
+    EXPECT_NEAR(ChanceWithin(1.0 / 300, 9), 1 - std::pow(1 - 1.0 / 300, 9), 1e-15);
+    EXPECT_NEAR(ChanceWithin(1e-12, 10), 1e-11, 1e-20) << "a small chance is not rounded away";
+    EXPECT_EQ(ChanceWithin(0, 10), 0);
+    EXPECT_EQ(ChanceWithin(0.3, 0), 0);
+    EXPECT_EQ(ChanceWithin(1, 2), 1);
+}
+
+// The statistics read back from their text are the ones saved: the counts whole, the newest rolls up
+// to kSavedRolls; a text that does not read whole leaves none.
+TEST(RollStats, SavedAndReadBack) {
+    RollStats stats;
+    for (unsigned i = 0; i < RollStats::kSavedRolls + 10; ++i) {
+        const unsigned roll[kStatCount] = {3 + i % 16, 8, 9, 10, 11, i};
+        stats.Add(roll, i);
+    }
+    RollStats read;
+    ASSERT_TRUE(read.Load(stats.Save()));
+    EXPECT_EQ(read.Rolls(), stats.Rolls());
+    for (int stat = 1; stat <= kStatCount; ++stat)
+        EXPECT_EQ(read.Counts(stat), stats.Counts(stat)) << stat;
+    RollForm form;
+    form.m_bUseStr = form.m_bUseInt = form.m_bUseWis = form.m_bUseDex = form.m_bUseCon = 0;
+    form.m_bUseOther = 1;
+    const Histogram totals = read.Totals(form);
+    std::uint64_t kept = 0;
+    for (const auto& [total, count] : totals)
+        kept += count;
+    EXPECT_EQ(kept, RollStats::kSavedRolls);
+    EXPECT_EQ(totals.begin()->first, 10u) << "the oldest ten left out";
+    EXPECT_DOUBLE_EQ(read.EstimatedChance(form), stats.EstimatedChance(form));
+    EXPECT_EQ(read.Save(), RollStats(read).Save());
+
+    const std::string good = stats.Save();
+    for (const std::string& bad :
+         {std::string(), std::string("rolls 3\n"), good + "count 7 3 1\n", good + "kept 1 2 3\n",
+          good + "count 1 -3 1\n", good + "kept 1 2 3 4 5 99999999999\n", good + "other\n"}) {
+        RollStats spoiled = stats;
+        EXPECT_FALSE(spoiled.Load(bad)) << bad.substr(bad.size() > 40 ? bad.size() - 40 : 0);
+        EXPECT_EQ(spoiled.Rolls(), 0u);
+    }
+}

@@ -60,6 +60,9 @@ std::string usage(std::string_view program) {
         "  --keep-after N       after N rerolls keep the next roll without asking and ask\n"
         "                       \"Customize (Y/N)? \"\n"
         "  --hang-up-after N    after N rerolls say farewell and hang up\n"
+        "                       (with either, a line before each roll counts the rerolls\n"
+        "                       left: \"You have 8 re-rolls remaining.\")\n"
+        "  --no-count           leave that line out, as some servers do\n"
         "  --chatter            send a line of ordinary text before every stat line\n"
         "  --colour [16|256]    colour the greeting, the prompts and the stat lines with ANSI\n"
         "                       codes, in 16 colours (the default) or xterm's 256\n"
@@ -129,6 +132,8 @@ ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
             result.help = true;
         } else if (name == "--once" && flag()) {
             once = true;
+        } else if (name == "--no-count" && flag()) {
+            o.session.countLeft = false;
         } else if (name == "--chatter" && flag()) {
             o.session.chatter = true;
         } else if (name == "--colour") {

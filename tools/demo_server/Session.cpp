@@ -142,6 +142,7 @@ void Session::handleLine(std::string_view line, std::vector<Output>& out) {
                     state_ = State::Closed;
                     return;
                 }
+                tellRerollsLeft(out);
                 offerRoll(out);
             } else if (isAnswer(answer, config_.acceptAnswer)) {
                 ++rollsServed_;

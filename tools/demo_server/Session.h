@@ -51,6 +51,8 @@ struct SessionConfig {
     std::optional<long long> keepAfter;
     // After this many rerolls the server hangs up.
     std::optional<long long> hangUpAfter;
+    // With either, a line before each roll counts the rerolls still allowed.
+    bool countLeft = true;
 };
 
 // Character creation dialogue for one connection, fed with raw bytes. Knows nothing about
@@ -81,6 +83,9 @@ private:
     void offerRoll(std::vector<Output>& out);
     // The question after a roll, as the format and the answers have it.
     void askKeep(std::vector<Output>& out) const;
+    // With --keep-after or --hang-up-after, the rerolls still allowed after the roll that comes next,
+    // on a line of its own before it, as servers with a limit print it.
+    void tellRerollsLeft(std::vector<Output>& out) const;
     std::string keepQuestion() const;
     bool wordAnswers() const;
     void sendPrompt(std::string_view prompt, std::vector<Output>& out) const;

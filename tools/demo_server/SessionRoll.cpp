@@ -1,5 +1,6 @@
 // The session's rolls: the stat lines offered, the question after them and the closing summary.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "Session.h"
@@ -132,6 +133,19 @@ std::string Session::keepQuestion() const {
         return std::string(kTenQuestion) + config_.lineEnd;
     }
     return std::string(kKeepPrompt);
+}
+
+void Session::tellRerollsLeft(std::vector<Output>& out) const {
+    std::optional<long long> limit = config_.keepAfter;
+    if (config_.hangUpAfter && (!limit || *config_.hangUpAfter < *limit)) {
+        limit = config_.hangUpAfter;
+    }
+    // The roll that comes next is roll rerolls_ + 1; an answer that rerolls the one at the limit is the
+    // last the server takes.
+    if (!config_.countLeft || !limit || *limit < rerolls_ + 1) {
+        return;
+    }
+    sendText("You have " + std::to_string(*limit - rerolls_ - 1) + " re-rolls remaining.", out);
 }
 
 void Session::askKeep(std::vector<Output>& out) const {
