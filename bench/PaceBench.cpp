@@ -126,8 +126,10 @@ Figures Run(const testsupport::TempFolder& folder, int pauseMs, long long rolls,
     QObject::connect(&check, &QTimer::timeout, [&] {
         if (step == Step::kName && logHas("known? ")) {
             check.stop();
-            if (idleMs > 0)
+            if (idleMs > 0) {
+                IdleCpu(1000);  // the welcome's paints are over
                 figures.idleConnected = IdleCpu(idleMs);
+            }
             send("Bench");
             step = Step::kPassword;
             check.start(20);
