@@ -25,6 +25,11 @@ bool CRollerSock::IsReadable() {
     return m_pSource->Readable();
 }
 
+void CRollerSock::Poll() {
+    if (m_socket.IsOpen() && IsReadable())
+        m_socket.RequestReceive();
+}
+
 char CRollerSock::PeekChar() {
     char c = 0;
     if (!IsReadable() || !m_pSource->Next(c, true))

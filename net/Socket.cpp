@@ -80,10 +80,13 @@ bool Fill(Socket::State& d) {
 }
 
 // Fills the buffer for a read outside the notifications. The system will not report bytes already in
-// our buffer, so we do, unless an OnReceive is running (Dispatch looks again when it returns).
+// our buffer, so we do, unless an OnReceive is running (Dispatch looks again when it returns). The call
+// is due even if a reader above the socket takes the bytes before it comes: they are in that reader now.
 void FillAndTell(Socket::State& d) {
-    if (Fill(d) && !d.inReceiveHandler)
+    if (Fill(d) && !d.inReceiveHandler) {
+        d.receiveRequested = true;
         Post(d);
+    }
 }
 
 // Every read by the program: after it, an OnReceive that read nothing no longer stops further calls.

@@ -359,18 +359,6 @@ TEST_F(LinkTest, SendBeforeConnectingOnlyLogs) {
     EXPECT_FALSE(peer.HasPendingConnection()) << "nothing reached any server";
 }
 
-TEST_F(LinkTest, TimerTakesOneLinePerTick) {
-    Connect();
-    peer.Write("one\r\ntwo\r\n");
-    ASSERT_TRUE(WaitForBytes(10));
-    dlg->OnTimer(1);
-    EXPECT_EQ(Log(), "Successfully connected\r\n\r\none\r\n\r\n");
-    dlg->OnTimer(1);
-    EXPECT_EQ(Log(), "Successfully connected\r\n\r\none\r\n\r\ntwo\r\n\r\n");
-    dlg->OnTimer(1);  // nothing waiting: nothing happens
-    EXPECT_EQ(Log(), "Successfully connected\r\n\r\none\r\n\r\ntwo\r\n\r\n");
-}
-
 namespace {
 
 // A protocol stage of the simplest kind: it passes on every byte but 0xFF, as a telnet stage passes on
@@ -425,8 +413,24 @@ TEST_F(LinkTest, ANotificationStopsAtItsBudgetAndTheRestFollows) {
     EXPECT_EQ(Log(), "Successfully connected\r\n\r\none\r\ntwo\r\nthree\r\n") << "in order, none twice";
 }
 
+// A chunk of lines that reaches the system just as the poll timer ticks: the tick reads none of them,
+// and the notification that follows reads them all, with no further tick (the real timer's ticks are
+// at least 250 ms apart, and only events already due run here).
+TEST_F(LinkTest, LinesThatComeAtATickAreAllReadByTheNotification) {
+    Connect();
+    const std::string connected = Log();
+    peer.Write("one\n\rtwo\n\rthree\n\r");
+    ASSERT_TRUE(WaitForBytes(15));
+    dlg->OnTimer(CQuenlithDlg::kPollTimer);
+    EXPECT_EQ(Log(), connected) << "the tick read a line";
+    const std::string all = connected + "one\r\ntwo\r\nthree\r\n";
+    for (int i = 0; i < 20 && Log() != all; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(Log(), all) << "lines waited for a later tick";
+}
+
 // While a blocking call or a modal box holds notifications, the poll timer's ticks are dropped, not kept
-// for later: no line is read inside the hold, and the next tick after it reads again.
+// for later: no line is read inside the hold, and the notification after it reads the line.
 TEST_F(LinkTest, PollTicksAreDroppedWhileNotificationsAreHeld) {
     Connect();
     const std::string connected = Log();
@@ -441,5 +445,5 @@ TEST_F(LinkTest, PollTicksAreDroppedWhileNotificationsAreHeld) {
         EXPECT_EQ(Log(), connected) << "no tick read the waiting line";
     }
     dlg->OnTimer(CQuenlithDlg::kPollTimer);
-    EXPECT_EQ(Log(), connected + "Welcome\r\n") << "the first tick after the hold reads it";
+    EXPECT_TRUE(SpinUntil([&] { return Log() == connected + "Welcome\r\n"; })) << "read after the hold";
 }

@@ -25,6 +25,7 @@ void CQuenlithDlg::OnConnectButton() {
         AppendOutput("Successfully connected\r\n");
         m_strStatus = "Connected";
         m_bConnected = true;
+        m_pollTimer.start();
         m_btnDisconnect->setEnabled(true);
     } else {
         m_btnConnect->setEnabled(true);

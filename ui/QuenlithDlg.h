@@ -26,6 +26,9 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+namespace widgets {
+class CaretRest;
+}
 
 using roll::kStatCount;
 
@@ -206,6 +209,7 @@ private:
     std::unordered_map<int, QWidget*> m_controls;
     QLabel* m_labelStatus = nullptr;
     QTimer m_pollTimer;
+    std::unique_ptr<widgets::CaretRest> m_caretRest;  // the send box's caret blinks only while typed in
     QTimer m_heldLineTimer;
     QTimer m_reminderTimer;
     bool m_bCreated = false;

@@ -82,6 +82,32 @@ TEST_F(SocketTest, OnReceiveComesForBytesACountPulledIntoTheBuffer) {
     EXPECT_EQ(s.receives, 1);
 }
 
+// A reader above the socket takes, outside a notification, what has just reached the system, and holds
+// it for its handler: the call still comes, though the socket's buffer and the system are empty by then.
+TEST_F(SocketTest, BytesAReaderAboveTookOutsideANotificationStillBringACall) {
+    struct Above : net::SocketOwner {
+        net::Socket socket{this};
+        std::string held;
+        std::string handled;
+        void Pull() {
+            char buffer[16];
+            const std::size_t n = socket.Take(buffer, sizeof buffer);
+            held.append(buffer, n);
+        }
+        void OnReceive() override {
+            Pull();
+            handled += held;
+            held.clear();
+        }
+    } s;
+    Fd peer = Pair(s.socket);
+    peer.Write("abc");
+    ASSERT_TRUE(WaitSystem(s.socket));
+    s.Pull();
+    ASSERT_EQ(s.held, "abc");
+    EXPECT_TRUE(SpinUntil([&] { return s.handled == "abc"; })) << "the bytes waited in the reader above";
+}
+
 // A handler that reads all, and while it runs, after its read found nothing more, gets bytes from the
 // peer: they are read whole and once, by this handler or the next, and later bytes after them.
 TEST_F(SocketTest, BytesThatComeDuringAHandlerAreReadOnce) {

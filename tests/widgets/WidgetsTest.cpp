@@ -2,12 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyleHints>
 #include <QWidget>
 #include <string>
 #include <vector>
 
 #include "ui/widgets/Accessible.h"
+#include "ui/widgets/CaretRest.h"
+#include "ui/widgets/LogScrollBar.h"
 #include "ui/widgets/LogView.h"
 #include "ui/widgets/Seams.h"
 #include "ui/widgets/ValueLabel.h"
@@ -29,6 +36,57 @@ TEST_F(WidgetsTest, LogHoldsLinesAtTheirPositions) {
     EXPECT_EQ(log->LineLength(2), 5);
     EXPECT_EQ(log->LineAt(6), 1);
     EXPECT_EQ(log->Text(), "one\r\ntwo\r\nthree");
+}
+
+// A line added to a log that follows its end repaints the scroll bar only while the thumb still moves:
+// in a long log it stays at the bottom, and the bar is not painted again.
+TEST_F(WidgetsTest, LogScrollBarPaintsOnlyWhenItsThumbMoves) {
+    struct Case {
+        const char* name;
+        int lines;
+        bool thumbMoves;
+    };
+    for (const Case& c : {Case{"short log", 12, true}, Case{"long log", 20000, false}}) {
+        QWidget shown;
+        shown.resize(300, 200);
+        auto* log = new LogView(&shown);
+        log->setGeometry(0, 0, 300, 200);
+        std::string text;
+        for (int i = 0; i < c.lines; ++i)
+            text += "line\r\n";
+        log->SetText(text);
+        log->SetSelection(log->Length(), log->Length());
+        log->ShowCaret();
+        shown.show();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();  // the window's first paint
+        const auto* bar = dynamic_cast<const widgets::LogScrollBar*>(log->verticalScrollBar());
+        ASSERT_NE(bar, nullptr);
+        ASSERT_EQ(bar->value(), bar->maximum()) << c.name;
+        const int before = bar->Paints();
+        log->ReplaceSelection("another\r\n");
+        log->ShowCaret();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(bar->value(), bar->maximum()) << c.name << ": the view follows the end";
+        EXPECT_EQ(bar->Paints() > before, c.thumbMoves) << c.name;
+    }
+}
+
+TEST(CaretRestTest, CaretsBlinkAfterAKeyUntilTheyRestAndTheDesktopsBlinkComesBack) {
+    const int desktop = QGuiApplication::styleHints()->cursorFlashTime();
+    ASSERT_GT(desktop, 0);
+    {
+        widgets::CaretRest rest;
+        EXPECT_FALSE(rest.Blinking()) << "nothing typed yet";
+        QLineEdit box;
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(&box, &key);
+        EXPECT_TRUE(rest.Blinking()) << "a key wakes the caret";
+        rest.Rest();
+        EXPECT_FALSE(rest.Blinking());
+    }
+    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), desktop);
 }
 
 TEST_F(WidgetsTest, ValueLabelShowsItsValueAndReadsAsStaticText) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/widgets/Accessible.h"
+#include "ui/widgets/LogScrollBar.h"
 
 namespace {
 // A terminal's screen: the colours game servers choose are made for it.
@@ -26,6 +27,13 @@ QColor ColourOf(std::uint32_t rgb) {
 }  // namespace
 
 LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent) {
+    setVerticalScrollBar(new widgets::LogScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new widgets::LogScrollBar(Qt::Horizontal, this));
+    // The scroll area lays its bars out again after every change of their range, a call queued behind
+    // the paint that then paints the log's frame and bars a second time. Both bars are always shown, so
+    // their layout changes with the log's size only, which the scroll area follows by itself.
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+        QObject::disconnect(bar, SIGNAL(rangeChanged(int, int)), this, SLOT(_q_showOrHideScrollBars()));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);

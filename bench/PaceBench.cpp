@@ -1,0 +1,213 @@
+// The real window at a player's pace: the demo server pauses between rolls (--pause-ms, 250 by default:
+// about 4 rolls a second) with telnet and 256 colours, for a fixed number of rolls. Prints the CPU of the
+// whole process (every thread) per roll and per second while rolling, the answer latency's p50, p99 and
+// maximum, and the CPU a second while idle: connected with nothing arriving, and not connected. Runs on
+// the display Qt is given (QT_QPA_PLATFORM, offscreen when unset); bench/pace.sh runs it offscreen and
+// under Xvfb.
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "net/Seams.h"
+#include "sys/Seams.h"
+#include "tests/support/DemoServer.h"
+#include "tests/support/Window.h"
+#include "ui/QuenlithDlg.h"
+#include "ui/widgets/LogView.h"
+
+namespace {
+
+double CpuSeconds() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Answer latency: from the kernel's arrival time of the data that completed a stat line to the answer
+// leaving.
+std::vector<long long> g_latencies;
+long long g_lastArrival = 0;
+void Trace(bool isSend, long long usec) {
+    if (!isSend) {
+        g_lastArrival = usec;
+    } else if (g_lastArrival > 0) {
+        g_latencies.push_back(usec - g_lastArrival);
+        g_lastArrival = 0;
+    }
+}
+
+long long Percentile(std::vector<long long> v, double p) {
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+// Runs the event loop for `ms` and returns the CPU a second it took meanwhile, in ms.
+double IdleCpu(int ms) {
+    const double start = CpuSeconds();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return (CpuSeconds() - start) * 1000.0 * 1000.0 / ms;
+}
+
+// Counts the paints of the widgets it watches.
+struct PaintCounter : QObject {
+    long long paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+struct Figures {
+    unsigned rolls = 0;
+    double cpu = 0;      // seconds
+    double seconds = 0;  // wall time
+    double idleConnected = -1;
+    double idleUnconnected = -1;
+    long long logPaints = 0;
+    long long scrollBarPaints = 0;
+};
+
+// Opens the window on the server, names the character and gives the password, as the user types them,
+// then lets it roll until the server hangs up. With idleMs, it first measures the window not connected,
+// and then connected at the name prompt with nothing arriving.
+Figures Run(const testsupport::TempFolder& folder, int pauseMs, long long rolls, int idleMs) {
+    Figures figures;
+    DemoServer server({"--once", "--seed", "7", "--telnet", "--colour", "256", "--pause-ms",
+                       std::to_string(pauseMs), "--rolls", std::to_string(rolls)});
+    CQuenlithDlg dlg;
+    if (server.Port() == 0 ||
+        !testsupport::OpenWindow(dlg, folder,
+                                 "127.0.0.1\n" + std::to_string(server.Port()) +
+                                     "\nStr: %str Int: %int Wis: %wis Dex: %dex Con: %con Cha: %oth\n")) {
+        std::fprintf(stderr, "the demo server or the window could not be made\n");
+        return figures;
+    }
+    // No roll qualifies: every one is answered by the window itself.
+    for (unsigned& wanted : dlg.m_nWanted)
+        wanted = 19;
+    dlg.m_bAutoAccept = 0;
+    dlg.UpdateData(false);
+    if (idleMs > 0) {
+        IdleCpu(1000);  // the window's first paints are over
+        figures.idleUnconnected = IdleCpu(idleMs);
+    }
+    dlg.OnConnectButton();
+
+    const auto logHas = [&](const char* text) {
+        return dlg.m_editOutput->Text().find(text) != std::string::npos;
+    };
+    const auto send = [&](const char* text) {
+        dlg.m_strSendText = text;
+        dlg.UpdateData(false);
+        dlg.OnSendButton();
+    };
+    PaintCounter logPaints, scrollBarPaints;
+    enum class Step { kName, kPassword, kRolling } step = Step::kName;
+    double start = 0;
+    unsigned rollsAtStart = 0;
+    QElapsedTimer clock;
+    // Quick while logging in; once rolling, once a second, so that its own wake-ups cost next to nothing.
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (step == Step::kName && logHas("known? ")) {
+            check.stop();
+            if (idleMs > 0) {
+                IdleCpu(1000);  // the welcome's paints are over
+                figures.idleConnected = IdleCpu(idleMs);
+            }
+            send("Bench");
+            step = Step::kPassword;
+            check.start(20);
+        } else if (step == Step::kPassword && logHas("password: ")) {
+            send("Secret1");
+            step = Step::kRolling;
+            check.start(1000);
+            // The first roll's costs (the log's first lines, the labels' first values) are not the pace's.
+            QTimer::singleShot(1000, [&] {
+                start = CpuSeconds();
+                clock.start();
+                rollsAtStart = dlg.m_nTotalRolls;
+                g_latencies.clear();
+                dlg.m_editOutput->viewport()->installEventFilter(&logPaints);
+                dlg.m_editOutput->verticalScrollBar()->installEventFilter(&scrollBarPaints);
+            });
+        }
+        if (!dlg.m_bConnected || !dlg.m_pSocket->IsOpen())
+            QApplication::quit();
+    });
+    check.start(20);
+    QApplication::exec();
+    figures.cpu = CpuSeconds() - start;
+    figures.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    figures.rolls = dlg.m_nTotalRolls - rollsAtStart;
+    figures.logPaints = logPaints.paints;
+    figures.scrollBarPaints = scrollBarPaints.paints;
+    return figures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long long rolls = 800;
+    int pauseMs = 250;
+    int idleMs = 5000;
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--rolls")
+            rolls = std::max(1LL, std::atoll(argv[++i]));
+        else if (name == "--pause-ms")
+            pauseMs = std::max(0, std::atoi(argv[++i]));
+        else if (name == "--idle-ms")
+            idleMs = std::max(0, std::atoi(argv[++i]));
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    sys::seams::RecordSounds(true);
+    sys::seams::RecordNotifications(true);
+    sys::seams::RecordAlerts(true);
+    const testsupport::TempFolder folder("quenlith-pace");
+    if (!folder.Made()) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return 1;
+    }
+    const testsupport::InFolder in(folder);
+
+    net::seams::SetSocketTrace(&Trace);
+    const Figures f = Run(folder, pauseMs, rolls, idleMs);
+    net::seams::SetSocketTrace(nullptr);
+    if (f.rolls == 0 || f.seconds <= 0) {
+        std::fprintf(stderr, "no roll was answered\n");
+        return 1;
+    }
+    std::printf("display %s, telnet and 256 colours, %lld rolls with %d ms between them\n",
+                qPrintable(QGuiApplication::platformName()), rolls, pauseMs);
+    std::printf("rolling: %u rolls in %.1f s (%.2f a second)\n", f.rolls, f.seconds, f.rolls / f.seconds);
+    std::printf("CPU a second while rolling   %.2f ms\n", f.cpu * 1000.0 / f.seconds);
+    std::printf("CPU a roll                   %.3f ms\n", f.cpu * 1000.0 / f.rolls);
+    std::printf("answer latency               p50 %.2f ms, p99 %.2f ms, max %.2f ms (%zu answers)\n",
+                Percentile(g_latencies, 0.50) / 1000.0, Percentile(g_latencies, 0.99) / 1000.0,
+                Percentile(g_latencies, 1.0) / 1000.0, g_latencies.size());
+    std::printf("paints a roll                log %.2f, its scroll bar %.2f\n",
+                static_cast<double>(f.logPaints) / f.rolls, static_cast<double>(f.scrollBarPaints) / f.rolls);
+    if (idleMs > 0) {
+        std::printf("idle, connected, nothing arriving   %.2f ms of CPU a second\n", f.idleConnected);
+        std::printf("idle, not connected                 %.2f ms of CPU a second\n", f.idleUnconnected);
+    }
+    return 0;
+}
