@@ -57,6 +57,13 @@ const AppendCase kAppends[] = {
     {"form_feed_line_of_a_server", {"\f\r\n", "Menu\r\n"}, "\r\n\r\nMenu\r\n\r\n"},
     {"controls_inside_colour_codes", {"\x1b[31mred\a\b\x1b[0m!"}, "red!"},
     {"escape_that_begins_no_sequence", {"a\x1b\x1b[0mb"}, "ab"},
+    {"controls_of_the_8_bit_range_taken_out",
+     {"a\x85"
+      "b\x9b"
+      "1mc\x9d"
+      "0;title\x07"
+      "d\x80\n"},
+     "abcd\r\n"},
 };
 
 class AppendTest : public DialogTest, public ::testing::WithParamInterface<AppendCase> {};
