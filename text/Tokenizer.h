@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "text/Chars.h"
@@ -107,14 +108,25 @@ inline bool IsC1At(std::string_view text, size_t i) {
     }
     return true;
 }
-// Where the next ESC or control of the 8-bit range stands from `from`, or npos.
+// Where the next ESC or control of the 8-bit range stands from `from`, or npos. Runs of plain ASCII, nearly
+// all of a game's text, are stepped over eight bytes at a time.
 inline size_t FindControl(std::string_view text, size_t from) {
-    for (size_t i = from; i < text.size(); ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b == kEsc || ((b & 0xE0) == 0x80 && IsC1At(text, i)))
+    const size_t esc = text.find('\x1b', from);
+    const size_t end = esc == std::string_view::npos ? text.size() : esc;
+    for (size_t i = from; i < end;) {
+        if (i + 8 <= end) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, sizeof word);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if ((static_cast<unsigned char>(text[i]) & 0xE0) == 0x80 && IsC1At(text, i))
             return i;
+        ++i;
     }
-    return std::string_view::npos;
+    return esc;
 }
 }  // namespace tokenizer
 
