@@ -290,6 +290,11 @@ bool CTelnetStage::TakeLineMark() {
         m->marks.pop_front();
     if (m->marks.empty() || m->marks.front() != m->pos)
         return false;
+    // At the end of the text read, what the socket has waiting is parsed first: it shows whether the
+    // server goes on.
+    m->Pump();
     m->marks.pop_front();
-    return true;
+    // A mark ends a prompt, where the server stops to wait. Text that follows it at once is the same line
+    // going on, as the log shows it, and is read with it.
+    return m->Dry();
 }

@@ -81,6 +81,12 @@ protected:
         if (!widget)
             return false;  // a window's input reaches its widgets, and is held there
         bool replay = true;
+        if (IsPointerOrKey(event->type()) && !widget->isEnabled()) {
+            // A greyed control takes no input, then or later: a click on the greyed Connect must not
+            // start another connect once this one is over.
+            event->accept();
+            return true;
+        }
         switch (event->type()) {
             case QEvent::Close:
                 if (!widget->isWindow() || !IsCancelWindow(widget))
@@ -125,6 +131,20 @@ private:
         std::unique_ptr<QEvent> event;  // nullptr: a close
     };
 
+    static bool IsPointerOrKey(QEvent::Type type) {
+        switch (type) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+                return true;
+            default:
+                return false;
+        }
+    }
     static bool IsPressKey(const QKeyEvent* key) {
         return !key->isAutoRepeat() &&
                (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);

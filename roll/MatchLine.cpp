@@ -47,8 +47,8 @@ bool MatchGlued(std::string_view templateWord, std::string_view lineWord, unsign
 // `templateWords` is left after the last template word the walk read.
 template <class MatchPair>
 bool Walk(WordReader lineWords, WordReader& templateWords, MatchPair matchPair) {
-    char lineBuffer[kMatchBufferSize];
-    char templateBuffer[kMatchBufferSize];
+    Scratch lineBuffer;
+    Scratch templateBuffer;
     std::string_view lineWord = lineWords.Next(lineBuffer);
     if (lineWord.empty())
         return false;
@@ -103,6 +103,8 @@ bool MatchLine(std::string_view line, std::string_view parse, unsigned (&current
         wordsLeft->clear();
     // Colour codes and other escape sequences are no part of the words.
     const MatchText lineText(line), parseText(parse);
+    if (lineText.TooLong() || parseText.TooLong())
+        return false;
     unsigned got = 0;
     WordReader parseWords(parseText);
     const bool matched =
@@ -123,8 +125,9 @@ bool MatchLine(std::string_view line, std::string_view parse, unsigned (&current
         std::none_of(lineText.Begin(), lineText.End(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     if (!matched) {
-        char lineUnpadded[kMatchBufferSize];
-        char parseUnpadded[kMatchBufferSize];
+        Scratch lineRoom, parseRoom;
+        char* lineUnpadded = lineRoom.Reserve(lineText.Length());
+        char* parseUnpadded = parseRoom.Reserve(parseText.Length());
         const size_t lineLength = Unpad(lineText.Begin(), lineText.End(), lineUnpadded, false);
         const size_t parseLength = Unpad(parseText.Begin(), parseText.End(), parseUnpadded, true);
         unsigned values[kStatCount];

@@ -3,6 +3,7 @@
 // Any other placeholder, such as "%num", steps over a number the player does not track.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,9 +12,9 @@
 
 namespace roll {
 
-// The line, the parse string and each word are held in buffers of this many bytes: 511 characters and a
-// terminating zero. Longer text is cut there.
-constexpr int kMatchBufferSize = 512;
+// A line is judged whole up to this many characters (escape sequences and zero bytes not counted); a
+// longer line matches nothing, in whole or in part, and neither does a longer parse string.
+constexpr size_t kMaxMatchedLine = 64 * 1024;
 
 // Compares one template word with one line word. `value` and `stat` are set to 0 first; on a match at a
 // placeholder they hold the number read and its StatIndex (0 for an unknown placeholder). `value` may be

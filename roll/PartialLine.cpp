@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "roll/impl/MatchText.h"
 
@@ -19,8 +20,9 @@ bool MayBecomeLine(std::string_view part, std::string_view templateLine) {
     if (MayBecomeStatLine(part, templateLine))
         return true;
     const MatchText partText(part), templateText(templateLine);
-    char partUnpadded[kMatchBufferSize];
-    char templateUnpadded[kMatchBufferSize];
+    Scratch partRoom, templateRoom;
+    char* partUnpadded = partRoom.Reserve(partText.Length());
+    char* templateUnpadded = templateRoom.Reserve(templateText.Length());
     const size_t partLength = Unpad(partText.Begin(), partText.End(), partUnpadded, false);
     const size_t templateLength = Unpad(templateText.Begin(), templateText.End(), templateUnpadded, true);
     return MayBecomeStatLine({partUnpadded, partLength}, {templateUnpadded, templateLength});
@@ -64,29 +66,32 @@ bool RollLines::MayContinue(std::string_view part, std::string_view parse) const
 
 bool MayBecomeStatLine(std::string_view line, std::string_view parse) {
     const MatchText lineText(line), parseText(parse);
+    if (lineText.TooLong() || parseText.TooLong())
+        return false;
     const bool lastCut = lineText.EndsInWord();
     WordReader lineWords(lineText);
     WordReader templateWords(parseText);
-    char lineWord[kMatchBufferSize];
-    char templateWord[kMatchBufferSize];
-    bool haveLineWord = !lineWords.Next(lineWord).empty();
-    if (templateWords.Next(templateWord).empty())
+    Scratch rooms[2], templateRoom;
+    Scratch* lineRoom = &rooms[0];
+    Scratch* nextRoom = &rooms[1];
+    std::string_view lineWord = lineWords.Next(*lineRoom);
+    std::string_view templateWord = templateWords.Next(templateRoom);
+    if (templateWord.empty())
         return false;
-    while (haveLineWord) {
-        char nextWord[kMatchBufferSize];
-        const bool more = !lineWords.Next(nextWord).empty();
+    while (!lineWord.empty()) {
+        const std::string_view nextWord = lineWords.Next(*nextRoom);
+        const bool more = !nextWord.empty();
         if (!more && lastCut)
-            return MayGrowInto(templateWord, lineWord);
+            return MayGrowInto(templateWord.data(), lineWord.data());
         int value = 0, stat = 0;
         if (!MatchWords(templateWord, lineWord, value, stat))
             return false;
         // Every word the parse string needs is here: the line is as whole as it needs to be.
-        if (templateWords.Next(templateWord).empty())
+        templateWord = templateWords.Next(templateRoom);
+        if (templateWord.empty())
             return false;
-        if (!more)
-            break;
-        std::memcpy(lineWord, nextWord, sizeof lineWord);
-        haveLineWord = true;
+        lineWord = nextWord;
+        std::swap(lineRoom, nextRoom);
     }
     return true;
 }

@@ -53,12 +53,19 @@ void RollSession::ReceiveLine(const std::string& line, bool lastLineWhole) {
     // become a stat line waits a little for the rest.
     if (!whole && !text->empty()) {
         m_owner.PullForm();
-        if (MayBecomeRollLine(*text)) {
+        if (m_cutRun + text->size() <= kMaxMatchedLine && MayBecomeRollLine(*text)) {
             m_heldLine = *text;
             m_owner.StartTimer(SessionTimer::kHeldLine, kHeldLineMs);
             return;
         }
     }
+    if (m_cutRun + text->size() > kMaxMatchedLine) {
+        // Not kept among the recent lines either: a later parse string must not judge it.
+        m_cutRun = whole ? 0 : kMaxMatchedLine + 1;
+        m_owner.ShowInLog(*text, LogOrigin::kServer);
+        return;
+    }
+    m_cutRun = whole ? 0 : m_cutRun + text->size();  // an answer the text brings starts afresh
     RouteLine(*text);
 }
 
@@ -131,6 +138,7 @@ void RollSession::ReadUnplacedStatsAsZero() {
 bool RollSession::Answer(const std::string& answer) {
     // Built apart from the entry: a send that waits may let the player change the entry meanwhile.
     const std::string line = answer + "\r\n";
+    m_cutRun = 0;  // the server's next text answers it
     return m_owner.Send(line);
 }
 
@@ -214,6 +222,7 @@ void RollSession::DiscardRoll() {
 
 void RollSession::BeginConnection() {
     ReleaseHeldLine();
+    m_cutRun = 0;
     m_recentLines.Clear();
     m_hintShown = false;
     m_unplacedShown = false;

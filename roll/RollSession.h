@@ -122,8 +122,12 @@ public:
     void ReleaseHeldLine();
     // No roll waits for the player any more (the connection is going).
     void ForgetHeldRoll() { m_rollHeld = false; }
-    // The program has sent the server something: the recent lines are answered.
-    void ForgetRecentLines() { m_recentLines.Clear(); }
+    // The program has sent the server something: the recent lines are answered, and what the server
+    // sends next starts a line of its own.
+    void ForgetRecentLines() {
+        m_recentLines.Clear();
+        m_cutRun = 0;
+    }
 
     // The form's entry split into its parts, and its parse string (what the matcher reads).
     const ParseEntry& Entry();
@@ -173,6 +177,10 @@ private:
 
     // The first part of a line that may become a stat line, waiting for the rest.
     std::string m_heldLine;
+    // The bytes taken since the last line end (or the last send) in pieces that had none. Past
+    // kMaxMatchedLine the line is over-long: it and the rest of it, to its line end, are only shown, so
+    // that no part of it is judged as a line of its own.
+    size_t m_cutRun = 0;
     // The last line ParseLine saw matched the parse string but ended before a checked stat's value.
     bool m_lineEndedShort = false;
     // With a parse string over several lines: the lines of the roll so far, held out of the log until

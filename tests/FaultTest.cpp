@@ -165,6 +165,41 @@ TEST_F(StalledServerTest, ServerThatStopsReadingIsDisconnectedAndNothingFollowsT
     EXPECT_EQ(slow.Read(3), "n\r\n");
 }
 
+// A line typed while a file waits on a server that takes nothing: the file's send gives up, and the line
+// stays in the box, unsent, for the next connection.
+TEST_F(StalledServerTest, ALineTypedDuringAStallThatEndsTheConnectionIsKept) {
+    net::seams::SetBlockingTimeoutMs(1500);
+    std::string wire;
+    Start(CommandFile(100000, &wire));
+    dlg.get()->show();
+    bool typed = false;
+    QTimer::singleShot(1000, [&] {
+        // Typed as the player types: the keys wait with the rest of the input until the send is over.
+        QWidget* box = dlg->Control(IDC_SEND_TEXT);
+        box->setFocus();
+        for (const char c : std::string("look")) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c)));
+            QApplication::sendEvent(box, &key);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        typed = true;
+    });
+    dlg->SendTextFile();
+    ASSERT_TRUE(typed) << "the send never waited a second";
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("Not sent") != std::string::npos; })) << Log();
+    EXPECT_EQ(Text(IDC_SEND_TEXT), "look");
+    EXPECT_EQ(Log(), std::string("Successfully connected\r\n\r\n") + kStoppedReading +
+                         "\r\nlook\r\n\r\nNot sent: the connection is closed\r\n\r\n");
+    const std::string got = slow.ReadToEnd();
+    EXPECT_TRUE(got == wire.substr(0, got.size())) << "the server got the file's start and nothing after it";
+    // Once connected again, Send sends it.
+    ReconnectTo(slow);
+    Click(IDC_SEND);
+    EXPECT_EQ(slow.Read(6), "look\r\n");
+    EXPECT_EQ(Text(IDC_SEND_TEXT), "");
+}
+
 namespace {
 
 enum class Cancel { kDisconnect, kDisconnectSpace, kDisconnectEnter, kCloseWindow };

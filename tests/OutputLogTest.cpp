@@ -43,7 +43,10 @@ const AppendCase kAppends[] = {
     {"the_word_CRLF_is_a_line_break", {"say CRLF now"}, "say \r\n now"},
     {"crlf_in_lower_case_stays", {"say crlf"}, "say crlf"},
     {"empty_text_appends_nothing", {"abc", ""}, "abc"},
-    {"only_up_to_the_first_zero_byte", {std::string("seen\0unseen", 11), "!"}, "seen!"},
+    {"zero_bytes_dropped_and_the_text_after_kept",
+     {std::string("Hello\0 world after a NUL\r\nNext line\r\n", 37)},
+     "Hello world after a NUL\r\n\r\nNext line\r\n\r\n"},
+    {"zero_byte_before_a_colour_code", {std::string("a\0\x1b[31mb\0", 9)}, "ab"},
     {"bytes_of_8_bits_kept_escape_sequences_taken_out", {"\x1b[1m\xe9t\xe9\x1b[0m"}, "\xe9t\xe9"},
     {"LF_LF_CR_CR", {"a\n\n\r\rb"}, "a\r\n\r\n\r\nb"},
     {"invisible_controls_taken_out",
@@ -54,6 +57,13 @@ const AppendCase kAppends[] = {
     {"form_feed_line_of_a_server", {"\f\r\n", "Menu\r\n"}, "\r\n\r\nMenu\r\n\r\n"},
     {"controls_inside_colour_codes", {"\x1b[31mred\a\b\x1b[0m!"}, "red!"},
     {"escape_that_begins_no_sequence", {"a\x1b\x1b[0mb"}, "ab"},
+    {"controls_of_the_8_bit_range_taken_out",
+     {"a\x85"
+      "b\x9b"
+      "1mc\x9d"
+      "0;title\x07"
+      "d\x80\n"},
+     "abcd\r\n"},
 };
 
 class AppendTest : public DialogTest, public ::testing::WithParamInterface<AppendCase> {};

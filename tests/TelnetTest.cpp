@@ -20,6 +20,8 @@
 namespace {
 
 const std::string kConnected = "Successfully connected\r\n\r\n";
+// It passes the default form (every stat from 16, total from 80); its first part alone would not.
+constexpr const char* kStatLine = "Str: 18 Int: 17 Wis: 16 Dex: 16 Con: 16 Cha: 17\r\n";
 
 std::string Iac(std::initializer_list<int> bytes) {
     std::string s = "\xff";
@@ -187,18 +189,37 @@ TEST_F(TelnetTest, RepliesToAServerThatDoesNotReadThemNeverHoldTheWindow) {
         ASSERT_EQ(answers.substr(i, 3), Iac({WONT, TTYPE})) << "at byte " << i;
 }
 
-TEST_F(TelnetTest, AGoAheadEndsTheLineForTheReader) {
+// A go-ahead where the server stops ends the line; one the server goes on after at once does not.
+TEST_F(TelnetTest, AGoAheadEndsALineOnlyWhereTheServerStops) {
     Connect();
     ASSERT_TRUE(peer.Write("Name: " + Iac({GA}) + "Bob\r\n" + "Pick: " + Iac({EOR})));
     ASSERT_TRUE(testsupport::WaitForBytes(*dlg, 21));
     std::vector<std::string> lines;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         std::string line;
         dlg->m_pSocket->ReadLine(line);
         lines.push_back(line);
-        EXPECT_EQ(dlg->m_pSocket->LastLineWhole(), i != 1) << "line " << i;
+        EXPECT_EQ(dlg->m_pSocket->LastLineWhole(), i == 1) << "line " << i;
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"Name: ", "Bob\r\n", "Pick: "}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Name: Bob\r\n", "Pick: "}));
+}
+
+// A stat line with a go-ahead or an end of record after every character is the one line it makes.
+TEST_F(TelnetTest, AStatLineSplitByMarksIsJudgedWhole) {
+    Connect();
+    SetChecked(IDC_AUTO_ACCEPT, true);
+    const std::string line = kStatLine;
+    for (const int mark : {GA, EOR}) {
+        std::string bytes;
+        for (char c : line)
+            bytes += std::string(1, c) + Iac({mark});
+        Feed(bytes);
+        EXPECT_EQ(peer.Read(3), "y\r\n") << "mark " << mark;
+    }
+    EXPECT_EQ(dlg->m_nTotalRolls, 2U);
+    Settle();
+    EXPECT_EQ(Shown(), "END\r\n") << "the stat lines are judged, not shown";
+    EXPECT_EQ(peer.TakeWaiting(), "");
 }
 
 TEST_F(TelnetTest, TextTheStageHoldsIsReadWhenANotificationStopsAtItsBudget) {
@@ -263,8 +284,6 @@ TEST_F(TelnetTest, ANewConnectionStartsWithoutEchoOrOptions) {
 }
 
 // Stat lines whose bytes come in two pieces.
-// It passes the default form (every stat from 16, total from 80); its first part alone would not.
-constexpr const char* kStatLine = "Str: 18 Int: 17 Wis: 16 Dex: 16 Con: 16 Cha: 17\r\n";
 
 struct Cut {
     const char* name;

@@ -7,7 +7,7 @@
 namespace text {
 
 bool HasEscape(std::string_view line) {
-    return line.find('\x1b') != std::string_view::npos;
+    return tokenizer::FindControl(line, 0) != std::string_view::npos;
 }
 
 std::string PlainText(std::string_view line) {

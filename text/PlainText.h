@@ -9,7 +9,8 @@
 
 namespace text {
 
-// Whether the text holds an escape character at all (the common case, plain text, costs one scan).
+// Whether the text holds an escape character or a control of the 8-bit range at all (the common case,
+// plain text, costs one scan).
 bool HasEscape(std::string_view line);
 
 std::string PlainText(std::string_view line);

@@ -1,7 +1,9 @@
 // Escape sequences (ECMA-48) in the server's text, read as a terminal reads them: CSI (ESC [, its
 // parameters, one final byte), the string sequences (ESC ] P X ^ _ up to BEL or ESC \), and the two- and
-// three-byte escapes. Every other byte is text. What the log shows and what the matcher sees both come
-// from here, so the two always agree on where a sequence ends.
+// three-byte escapes. A byte of 0x80 to 0x9F that is no part of a UTF-8 character (so shown as Latin-1) is
+// a control of the 8-bit range: CSI, OSC, DCS, SOS, PM and APC begin their sequences as their ESC forms do,
+// ST ends a string, and any other such control is dropped. Every other byte is text. What the log shows
+// and what the matcher sees both come from here, so the two always agree on where a sequence ends.
 //
 // The state carries from one text to the next, as a terminal's does: a sequence cut off at the end of
 // one text goes on in the next.
@@ -10,7 +12,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+
+#include "text/Chars.h"
 
 namespace text {
 
@@ -84,6 +89,44 @@ inline bool IsIntermediate(unsigned char b) {
 // The last byte of a two- or three-byte escape.
 inline bool IsEscapeFinal(unsigned char b) {
     return b >= 0x30 && b <= 0x7E;
+}
+constexpr unsigned char kCsi8 = 0x9B;
+constexpr unsigned char kSt8 = 0x9C;
+// DCS, SOS, OSC, PM and APC: each begins a string.
+inline bool IsStringStart8(unsigned char b) {
+    return b == 0x90 || b == 0x98 || b == 0x9D || b == 0x9E || b == 0x9F;
+}
+// Whether the byte at `i` of `text`, one of 0x80 to 0x9F, stands alone as a control rather than inside a
+// UTF-8 character that begins up to three bytes before it.
+inline bool IsC1At(std::string_view text, size_t i) {
+    for (size_t back = 1; back <= 3 && back <= i; ++back) {
+        const auto b = static_cast<unsigned char>(text[i - back]);
+        if (b >= 0xC0)
+            return CharAt(text, i - back).length <= back;
+        if (b < 0x80)
+            return true;
+    }
+    return true;
+}
+// Where the next ESC or control of the 8-bit range stands from `from`, or npos. Runs of plain ASCII, nearly
+// all of a game's text, are stepped over eight bytes at a time.
+inline size_t FindControl(std::string_view text, size_t from) {
+    const size_t esc = text.find('\x1b', from);
+    const size_t end = esc == std::string_view::npos ? text.size() : esc;
+    for (size_t i = from; i < end;) {
+        if (i + 8 <= end) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, sizeof word);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if ((static_cast<unsigned char>(text[i]) & 0xE0) == 0x80 && IsC1At(text, i))
+            return i;
+        ++i;
+    }
+    return esc;
 }
 }  // namespace tokenizer
 
@@ -198,20 +241,35 @@ inline void Tokenizer::EndValue() {
 
 template <bool kValues, class Take, class Sgr>
 void Tokenizer::Read(std::string_view text, Take& take, Sgr&& sgr) {
+    using namespace tokenizer;
     size_t start = 0;  // of the text not yet handed on
     for (size_t i = 0; i < text.size();) {
         if (m_state == State::kText) {
-            // Between sequences the text goes in one piece, up to the next ESC.
-            const size_t esc = text.find('\x1b', i);
-            if (esc == std::string_view::npos)
+            // Between sequences the text goes in one piece, up to the next control.
+            const size_t at = FindControl(text, i);
+            if (at == std::string_view::npos)
                 break;
-            if (esc > start && !take(text.substr(start, esc - start)))
+            if (at > start && !take(text.substr(start, at - start)))
                 return;
-            i = esc + 1;
-            m_state = State::kEscape;
+            const auto b = static_cast<unsigned char>(text[at]);
+            if (b == kEsc) {
+                m_state = State::kEscape;
+            } else if (b == kCsi8) {
+                StartCsi();
+            } else if (IsStringStart8(b)) {
+                m_state = State::kString;
+                m_stringLength = 0;
+            }
+            start = i = at + 1;
             continue;
         }
-        const Step step = Sequence<kValues>(static_cast<unsigned char>(text[i]));
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b == kSt8 && (m_state == State::kString || m_state == State::kStringEscape) && IsC1At(text, i)) {
+            m_state = State::kText;
+            start = ++i;
+            continue;
+        }
+        const Step step = Sequence<kValues>(b);
         if (step == Step::kText) {
             start = i;
             continue;

@@ -19,16 +19,21 @@ void CQuenlithDlg::OnConnectButton() {
     m_editOutput->SetQuietRepeats(false);
     m_strStatus = "Connecting please hold...";
     UpdateData(false);
+    // While it waits, Disconnect cancels the connect (as does closing the window).
     m_btnConnect->setEnabled(false);
+    m_btnDisconnect->setEnabled(true);
     if (m_pSocket->Connect(m_strServer, m_nPort)) {
         m_ansiServer = text::Parser();  // a new connection starts in the log's style
         AppendOutput("Successfully connected\r\n");
         m_strStatus = "Connected";
         m_bConnected = true;
+        m_bConnectionLost = false;
         m_pollTimer.start();
-        m_btnDisconnect->setEnabled(true);
     } else {
+        if (m_pSocket->Socket().LastError() == net::Error::kCancelled)
+            AppendOutput("Connect cancelled\r\n");
         m_btnConnect->setEnabled(true);
+        m_btnDisconnect->setEnabled(false);
         m_bConnected = false;
         m_strStatus = "Failed to connect";
         m_pSocket->Close();
@@ -37,6 +42,7 @@ void CQuenlithDlg::OnConnectButton() {
 }
 
 void CQuenlithDlg::OnDisconnectButton() {
+    m_bConnectionLost = false;
     m_session.ForgetHeldRoll();
     m_pSocket->ShutdownSending();
     m_pSocket->Close();
@@ -48,13 +54,21 @@ void CQuenlithDlg::OnSendButton() {
     UpdateData(true);
     if (!m_pSocket)
         return;
+    const std::string typed = m_strSendText;
     m_strSendText += "\r\n";
     // While the server echoes, what is typed is a password: the log keeps only the line end. Logged
     // first, so that a send that ends the connection is told after the line.
     AppendOutput(m_bServerEchoes ? std::string("\r\n") : m_strSendText);
+    const bool wasOpen = m_pSocket->IsOpen();
     m_session.ForgetRecentLines();  // the server has its answer
-    m_pSocket->Send(m_strSendText.data(), m_strSendText.size());
-    m_strSendText.clear();
+    if (!m_pSocket->Send(m_strSendText.data(), m_strSendText.size()) && (wasOpen || m_bConnectionLost)) {
+        // The connection ended before the line could go whole (typed while a send waited, say): it stays
+        // in the box, to send again once connected.
+        AppendOutput("Not sent: the connection is closed\r\n");
+        m_strSendText = typed;
+    } else {
+        m_strSendText.clear();
+    }
     UpdateData(false);
 }
 
@@ -77,6 +91,7 @@ void CQuenlithDlg::OnServerDisconnected() {
     AppendOutput("Server disconnected");
     m_pSocket->Close();
     m_bConnected = false;
+    m_bConnectionLost = true;
     m_session.ForgetHeldRoll();
 }
 
@@ -86,6 +101,7 @@ void CQuenlithDlg::OnSocketClosed() {
     AppendOutput("Socket disconnected\r\n");
     m_strStatus = "Disconnected";
     m_bConnected = false;
+    m_bConnectionLost = true;
     m_session.ForgetHeldRoll();
     m_btnConnect->setEnabled(true);
     m_btnDisconnect->setEnabled(false);
@@ -95,6 +111,7 @@ void CQuenlithDlg::OnSocketClosed() {
 void CQuenlithDlg::OnServerStoppedReading() {
     // The socket is closed already, so what the held line leads to sends nothing.
     m_bConnected = false;
+    m_bConnectionLost = true;
     m_session.ReleaseHeldLine();
     if (LogEndsMidLine())
         AppendOutput("\r\n");

@@ -41,16 +41,17 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
     text = std::move(out);
 }
 
-// The log takes text up to its first zero byte.
-void CutAtZero(std::string& text) {
+// A zero byte shows nothing (servers pad with them); the text after it is kept.
+void DropZeros(std::string& text) {
     const size_t zero = text.find('\0');
     if (zero != std::string::npos)
-        text.resize(zero);
+        text.erase(std::remove(text.begin() + static_cast<std::ptrdiff_t>(zero), text.end(), '\0'),
+                   text.end());
 }
 }  // namespace
 
 void CQuenlithDlg::AppendOutput(std::string text, OutputFrom from) {
-    CutAtZero(text);
+    DropZeros(text);
     // Every line end becomes the CR LF pair at which the log breaks lines. "\n\r" is one line end;
     // "\r\n" is taken as two.
     ReplaceAll(text, "\n\r", "CRLF");
@@ -103,7 +104,7 @@ void CQuenlithDlg::InsertOutput(const std::string& text, OutputFrom from) {
     text::Parser& parser = from == OutputFrom::kServer ? m_ansiServer : own;
     // Controls are taken out after the parser, which needs BEL and escape to end and begin its
     // sequences.
-    if (!parser.InSequence() && !text::HasEscape(text.c_str())) {
+    if (!parser.InSequence() && !text::HasEscape(text)) {
         if (std::none_of(text.begin(), text.end(), Invisible)) {
             log.SetInsertStyle(parser.Style());
             log.ReplaceSelection(text);

@@ -162,6 +162,9 @@ public:
     // Between the socket and the line reader: telnet commands are answered and taken out.
     std::unique_ptr<CTelnetStage> m_pTelnet;
     bool m_bServerEchoes = false;
+    // The last connection ended by itself (the server closed it, or a send gave up), not by Disconnect:
+    // a line typed now is kept for the next connection rather than dropped.
+    bool m_bConnectionLost = false;
 
     static constexpr int kPollTimer = 1;
     static constexpr int kHeldLineTimer = 2;

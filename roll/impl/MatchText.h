@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,9 +22,32 @@ inline bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Room for a copy of some text: on the stack for the short texts of nearly every line, else taken from
+// the heap.
+class Scratch {
+public:
+    Scratch() = default;
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    // Room for `n` bytes, valid until the next call.
+    char* Reserve(size_t n) {
+        if (n <= sizeof m_small)
+            return m_small;
+        if (n > m_largeSize) {
+            m_large = std::make_unique<char[]>(n);
+            m_largeSize = n;
+        }
+        return m_large.get();
+    }
+
+private:
+    char m_small[512];
+    std::unique_ptr<char[]> m_large;
+    size_t m_largeSize = 0;
+};
+
 // A line or a parse string as matching reads it: its escape sequences and zero bytes taken out (a text
-// without them, as nearly every one is, is read in place, byte for byte as it came), and no further than
-// kMatchBufferSize - 1 characters.
+// without them, as nearly every one is, is read in place, byte for byte as it came).
 class MatchText {
 public:
     explicit MatchText(std::string_view whole) {
@@ -38,14 +62,16 @@ public:
             whole = withoutZeros;
         }
         if (text::HasEscape(whole)) {
-            m_length = text::PlainTextInto(whole, m_plain, kMatchBufferSize - 1);
-            m_text = m_plain;
+            char* plain = m_copy.Reserve(whole.size());
+            m_length = text::PlainTextInto(whole, plain, whole.size());
+            m_text = plain;
         } else {
-            m_length = std::min(whole.size(), static_cast<size_t>(kMatchBufferSize - 1));
+            m_length = whole.size();
             m_text = whole.data();
             if (zeros) {
-                std::memcpy(m_plain, whole.data(), m_length);
-                m_text = m_plain;
+                char* copy = m_copy.Reserve(m_length);
+                std::memcpy(copy, whole.data(), m_length);
+                m_text = copy;
             }
         }
     }
@@ -54,11 +80,14 @@ public:
 
     const char* Begin() const { return m_text; }
     const char* End() const { return m_text + m_length; }
+    size_t Length() const { return m_length; }
+    // Past the length a line is judged at: it matches nothing.
+    bool TooLong() const { return m_length > kMaxMatchedLine; }
     // The text ends inside a word: the last word may have been cut.
     bool EndsInWord() const { return m_length > 0 && !IsSpace(m_text[m_length - 1]); }
 
 private:
-    char m_plain[kMatchBufferSize];
+    Scratch m_copy;
     const char* m_text;
     size_t m_length;
 };
@@ -69,14 +98,17 @@ public:
     WordReader(const char* begin, const char* end) : m_p(begin), m_end(end) {}
     explicit WordReader(const MatchText& text) : WordReader(text.Begin(), text.End()) {}
 
-    // Copies the next word into `word`, with a zero byte after it, and returns it; an empty view when
+    // Copies the next word into `room`, with a zero byte after it, and returns it; an empty view when
     // there are no more.
-    std::string_view Next(char (&word)[kMatchBufferSize]) {
+    std::string_view Next(Scratch& room) {
         while (m_p < m_end && IsSpace(*m_p))
             ++m_p;
-        size_t n = 0;
+        const char* start = m_p;
         while (m_p < m_end && !IsSpace(*m_p))
-            word[n++] = *m_p++;  // a word is no longer than the text, which fits the buffer
+            ++m_p;
+        const auto n = static_cast<size_t>(m_p - start);
+        char* word = room.Reserve(n + 1);
+        std::memcpy(word, start, n);
         word[n] = '\0';
         return {word, n};
     }

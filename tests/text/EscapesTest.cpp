@@ -112,20 +112,47 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"a CSI cut by an 8-bit byte", "a\x1b[1\xe9m", "a\xe9m", {{"a\xe9m", {}}}},
         EscapeCase{"a CSI cut by ESC", "a\x1b[1\x1b[31mb", "ab", {{"a", {}}, {"b", Fg(0xCD0000)}}},
         EscapeCase{"a CSI cut off at the end", "Str: 13\x1b[1;3", "Str: 13", {{"Str: 13", {}}}},
+        EscapeCase{"an 8-bit CSI is read as ESC [",
+                   "a\x9b"
+                   "31mb",
+                   "ab",
+                   {{"a", {}}, {"b", Fg(0xCD0000)}}},
+        EscapeCase{"8-bit OSC strings ended by BEL and by ST",
+                   "\x9d"
+                   "0;t\x07"
+                   "a\x9d"
+                   "2;t\x9c"
+                   "b",
+                   "ab",
+                   {{"ab", {}}}},
+        EscapeCase{"other controls of the 8-bit range are dropped",
+                   "a\x80"
+                   "b\x85"
+                   "c\x9a\x9c"
+                   "d",
+                   "abcd",
+                   {{"abcd", {}}}},
+        EscapeCase{"UTF-8 characters keep their bytes of 0x80 to 0x9F",
+                   "\xc4\x9b \xe2\x80\x9d",
+                   "\xc4\x9b \xe2\x80\x9d",
+                   {{"\xc4\x9b \xe2\x80\x9d", {}}}},
+        EscapeCase{"a byte of 0x9B after an unfinished UTF-8 lead is a CSI",
+                   "x\xe2\x9b"
+                   "1mb",
+                   "x\xe2"
+                   "b",
+                   {{"x\xe2", {}}, {"b", Bold()}}},
         EscapeCase{"two- and three-byte escapes",
                    "\x1b(Ba\x1b=b\x1b"
                    "7c\x1b#8d",
                    "abcd",
                    {{"abcd", {}}}},
         EscapeCase{"an intermediate escape cut by a line end", "a\x1b(\nb", "a\nb", {{"a\nb", {}}}},
-        EscapeCase{"8-bit bytes are text, 0x9B no CSI",
+        EscapeCase{"8-bit bytes past 0x9F are text after an 8-bit CSI",
                    "\x9b"
                    "31m\xff\xe9",
-                   "\x9b"
-                   "31m\xff\xe9",
-                   {{"\x9b"
-                     "31m\xff\xe9",
-                     {}}}}),
+                   "\xff\xe9",
+                   {{"\xff\xe9", Fg(0xCD0000)}}}),
     [](const ::testing::TestParamInfo<EscapeCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)
