@@ -7,6 +7,7 @@
 #include "tests/DialogFixture.h"
 #include "tests/support/Peer.h"
 #include "tests/support/SpinUntil.h"
+#include "text/LogModel.h"
 
 namespace {
 
@@ -51,7 +52,9 @@ TEST_P(LongLineTest, IsJudgedWholeOrNotAtAll) {
     ASSERT_TRUE(ended);
     EXPECT_EQ(peer.TakeWaiting(), c.answers);
     EXPECT_EQ(dlg->m_nTotalRolls, c.judged ? 1U : 0U);
-    if (!c.judged) {
+    // A line longer than the log holds is dropped from it whole, however much of it came: only one that
+    // fits shows its end.
+    if (!c.judged && static_cast<long long>(c.line.size()) < text::kCapacity) {
         EXPECT_NE(Log().find("Str: 18 Int: "), std::string::npos) << "the line's end is shown";
     }
 }
