@@ -3,17 +3,19 @@
 // whole process (every thread) per roll and per second while rolling, the answer latency's p50, p99 and
 // maximum, and the CPU a second while idle: connected with nothing arriving, and not connected. Runs on
 // the display Qt is given (QT_QPA_PLATFORM, offscreen when unset); bench/pace.sh runs it offscreen and
-// under Xvfb.
+// under Xvfb. `--who-paints` also tells what is painted, and why the window wakes.
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,38 @@ struct PaintCounter : QObject {
     }
 };
 
+// With --who-paints: counts, per widget class and phase (idle connected, rolling), the paints, the
+// requests for one, timer events and queued calls, and lists the first painted rectangles of each class
+// in the window's coordinates, to find what a tick or a roll repaints.
+struct WhoPaints : QObject {
+    std::map<std::string, long long> counts;
+    std::map<std::string, std::string> rects;
+    const char* phase = nullptr;  // counting while set
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (!phase)
+            return false;
+        const char* kind = e->type() == QEvent::Paint           ? "paint"
+                           : e->type() == QEvent::UpdateRequest ? "update request"
+                           : e->type() == QEvent::UpdateLater   ? "update later"
+                           : e->type() == QEvent::Timer         ? "timer"
+                           : e->type() == QEvent::MetaCall      ? "queued call"
+                                                                : nullptr;
+        if (kind && e->type() == QEvent::Paint && rects[o->metaObject()->className()].size() < 400) {
+            const QRect r = static_cast<QPaintEvent*>(e)->rect();
+            const QPoint at =
+                static_cast<QWidget*>(o)->mapTo(static_cast<QWidget*>(o)->window(), r.topLeft());
+            rects[o->metaObject()->className()] += " " + std::to_string(at.x()) + "," +
+                                                   std::to_string(at.y()) + " " + std::to_string(r.width()) +
+                                                   "x" + std::to_string(r.height());
+        }
+        if (kind)
+            ++counts[std::string(phase) + ": " + kind + " " + o->metaObject()->className() + " " +
+                     o->objectName().toStdString()];
+        return false;
+    }
+};
+WhoPaints* g_whoPaints = nullptr;
+
 struct Figures {
     unsigned rolls = 0;
     double cpu = 0;      // seconds
@@ -128,7 +162,11 @@ Figures Run(const testsupport::TempFolder& folder, int pauseMs, long long rolls,
             check.stop();
             if (idleMs > 0) {
                 IdleCpu(1000);  // the welcome's paints are over
+                if (g_whoPaints)
+                    g_whoPaints->phase = "idle, connected";
                 figures.idleConnected = IdleCpu(idleMs);
+                if (g_whoPaints)
+                    g_whoPaints->phase = nullptr;
             }
             send("Bench");
             step = Step::kPassword;
@@ -145,6 +183,8 @@ Figures Run(const testsupport::TempFolder& folder, int pauseMs, long long rolls,
                 g_latencies.clear();
                 dlg.m_editOutput->viewport()->installEventFilter(&logPaints);
                 dlg.m_editOutput->verticalScrollBar()->installEventFilter(&scrollBarPaints);
+                if (g_whoPaints)
+                    g_whoPaints->phase = "rolling";
             });
         }
         if (!dlg.m_bConnected || !dlg.m_pSocket->IsOpen())
@@ -152,6 +192,8 @@ Figures Run(const testsupport::TempFolder& folder, int pauseMs, long long rolls,
     });
     check.start(20);
     QApplication::exec();
+    if (g_whoPaints)
+        g_whoPaints->phase = nullptr;
     figures.cpu = CpuSeconds() - start;
     figures.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
     figures.rolls = dlg.m_nTotalRolls - rollsAtStart;
@@ -175,6 +217,7 @@ int main(int argc, char** argv) {
         else if (name == "--idle-ms")
             idleMs = std::max(0, std::atoi(argv[++i]));
     }
+    WhoPaints whoPaints;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -187,6 +230,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     const testsupport::InFolder in(folder);
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--who-paints") {
+            g_whoPaints = &whoPaints;
+            app.installEventFilter(&whoPaints);
+        }
 
     net::seams::SetSocketTrace(&Trace);
     const Figures f = Run(folder, pauseMs, rolls, idleMs);
@@ -209,5 +257,9 @@ int main(int argc, char** argv) {
         std::printf("idle, connected, nothing arriving   %.2f ms of CPU a second\n", f.idleConnected);
         std::printf("idle, not connected                 %.2f ms of CPU a second\n", f.idleUnconnected);
     }
+    for (const auto& [what, n] : whoPaints.counts)
+        std::printf("%s: %lld\n", what.c_str(), n);
+    for (const auto& [what, r] : whoPaints.rects)
+        std::printf("painted %s:%s\n", what.c_str(), r.c_str());
     return 0;
 }
