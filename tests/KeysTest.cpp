@@ -1,0 +1,70 @@
+// The keys a player works with: moving about the log, the send box's history, and where the focus goes
+// as the connection and the rolls go.
+#include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <string>
+
+#include "tests/DialogFixture.h"
+#include "tests/support/Peer.h"
+#include "tests/support/SpinUntil.h"
+#include "ui/widgets/LogView.h"
+
+namespace {
+
+void PressOn(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(widget, &release);
+}
+
+}  // namespace
+
+TEST_F(DialogTest, LogKeysMoveTheCaretAndTheViewToTheEndsAndByPages) {
+    Open();
+    for (int i = 0; i < 200; ++i)
+        dlg->AppendOutput("line " + std::to_string(i) + "\n");
+    dlg->AppendOutput("prompt> ");
+    LogView* view = dlg->m_editOutput;
+    QScrollBar* bar = view->verticalScrollBar();
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(view)->textInterface();
+    ASSERT_NE(text, nullptr);
+    const int end = text->characterCount();
+    // The caret's line, and whether the view has reached `top`.
+    const auto caretLine = [&] { return view->CaretLine(); };
+    const auto viewAt = [&](int top) { return SpinUntil([&] { return bar->value() == top; }); };
+    ASSERT_TRUE(SpinUntil([&] { return bar->maximum() > 150 && bar->value() == bar->maximum(); }));
+    const int page = bar->pageStep();
+    ASSERT_GT(page, 2);
+
+    PressOn(view, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(text->cursorPosition(), 0) << "Ctrl+Home: the caret at the log's start";
+    EXPECT_TRUE(viewAt(0)) << "and the start in view";
+
+    PressOn(view, Qt::Key_PageDown);
+    EXPECT_EQ(caretLine(), page) << "Page Down: a page further";
+    EXPECT_TRUE(viewAt(page)) << "the view a page further with it";
+    PressOn(view, Qt::Key_PageUp);
+    EXPECT_EQ(caretLine(), 0) << "Page Up: back a page";
+    EXPECT_TRUE(viewAt(0));
+    PressOn(view, Qt::Key_PageUp);
+    EXPECT_EQ(text->cursorPosition(), 0) << "no further than the start";
+
+    PressOn(view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(text->cursorPosition(), end) << "Ctrl+End: the caret after the last text";
+    EXPECT_TRUE(viewAt(bar->maximum())) << "and the end in view";
+    PressOn(view, Qt::Key_PageDown);
+    EXPECT_EQ(text->cursorPosition(), end) << "no further than the end";
+    PressOn(view, Qt::Key_PageUp);
+    EXPECT_EQ(caretLine(), 200 - page) << "a page up from the last line";
+    EXPECT_TRUE(viewAt(bar->maximum() - page));
+
+    PressOn(view, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+    long long a = 0, b = 0;
+    view->Selection(a, b);
+    EXPECT_EQ(a, 0) << "Shift+Ctrl+Home selects to the start";
+    EXPECT_EQ(b, view->LineStart(200 - page) + 8);
+}
