@@ -68,3 +68,54 @@ TEST_F(DialogTest, LogKeysMoveTheCaretAndTheViewToTheEndsAndByPages) {
     EXPECT_EQ(a, 0) << "Shift+Ctrl+Home selects to the start";
     EXPECT_EQ(b, view->LineStart(200 - page) + 8);
 }
+
+TEST_F(DialogTest, UpAndDownBringBackTheLinesSentButNeverAPassword) {
+    Open();
+    Peer peer;
+    ConnectTo(peer);
+    QWidget* box = dlg->Control(IDC_SEND_TEXT);
+    const auto send = [&](const char* line) {
+        SetText(IDC_SEND_TEXT, line);
+        Click(IDC_SEND);
+        const std::string sent = std::string(line) + "\r\n";
+        EXPECT_EQ(peer.Read(sent.size()), sent);
+    };
+    // The server turns its echo on (IAC WILL ECHO) or off, and the program has answered.
+    const auto echo = [&](bool on) {
+        ASSERT_TRUE(peer.Write(std::string{'\xFF', on ? '\xFB' : '\xFC', '\x01'}));
+        ASSERT_TRUE(SpinUntil([&] { return dlg->m_bServerEchoes == on; }));
+        EXPECT_EQ(peer.Read(3).size(), 3u);
+    };
+    send("north");
+    send("look");
+    send("look");
+    echo(true);
+    send("s3cret");
+    echo(false);
+    send("say hi");
+
+    SetText(IDC_SEND_TEXT, "half typ");
+    struct Step {
+        Qt::Key key;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {Qt::Key_Up, "say hi"},     {Qt::Key_Up, "look"},       {Qt::Key_Up, "north"},
+        {Qt::Key_Up, "north"},      {Qt::Key_Down, "look"},     {Qt::Key_Down, "say hi"},
+        {Qt::Key_Down, "half typ"}, {Qt::Key_Down, "half typ"},
+    };
+    std::string walked, expected;
+    for (const Step& step : steps) {
+        PressOn(box, step.key);
+        walked += Text(IDC_SEND_TEXT) + "|";
+        expected += std::string(step.shown) + "|";
+    }
+    EXPECT_EQ(walked, expected)
+        << "newest first, a repeat once, the password never, and back to what was being typed";
+
+    PressOn(box, Qt::Key_Up);
+    Click(IDC_SEND);
+    EXPECT_EQ(peer.Read(8), "say hi\r\n") << "a line brought back is sent as any other";
+    PressOn(box, Qt::Key_Up);
+    EXPECT_EQ(Text(IDC_SEND_TEXT), "say hi");
+}

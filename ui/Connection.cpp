@@ -1,8 +1,10 @@
 // Connecting, disconnecting, routing what the server sends, and sending what the player types.
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "ui/Background.h"
+#include "ui/Latin1.h"
 #include "ui/QuenlithDlg.h"
 #include "ui/widgets/LogView.h"
 
@@ -55,6 +57,9 @@ void CQuenlithDlg::OnSendButton() {
     if (!m_pSocket)
         return;
     const std::string typed = m_strSendText;
+    // A password is never kept.
+    if (!m_bServerEchoes)
+        m_sendHistory.Keep(typed);
     m_strSendText += "\r\n";
     // While the server echoes, what is typed is a password: the log keeps only the line end. Logged
     // first, so that a send that ends the connection is told after the line.
@@ -70,6 +75,19 @@ void CQuenlithDlg::OnSendButton() {
         m_strSendText.clear();
     }
     UpdateData(false);
+}
+
+bool CQuenlithDlg::BrowseSendHistory(QWidget* box, const QKeyEvent& key) {
+    auto* edit = qobject_cast<QLineEdit*>(box);
+    if (!edit || box != Control(IDC_SEND_TEXT) || (key.modifiers() & ~Qt::KeypadModifier) ||
+        (key.key() != Qt::Key_Up && key.key() != Qt::Key_Down))
+        return false;
+    std::string shown;
+    const bool moved = key.key() == Qt::Key_Up ? m_sendHistory.Older(ui::FromQ(edit->text()), shown)
+                                               : m_sendHistory.Newer(shown);
+    if (moved)
+        edit->setText(ui::ToQ(shown));
+    return true;
 }
 
 void CQuenlithDlg::ProcessIncomingLine() {
