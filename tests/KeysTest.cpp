@@ -119,3 +119,37 @@ TEST_F(DialogTest, UpAndDownBringBackTheLinesSentButNeverAPassword) {
     PressOn(box, Qt::Key_Up);
     EXPECT_EQ(Text(IDC_SEND_TEXT), "say hi");
 }
+
+TEST_F(DialogTest, TheFocusGoesToTheSendBoxAndTheGameBoxesTakeNoTypingWhileConnected) {
+    Open();
+    QWidget* sendBox = dlg->Control(IDC_SEND_TEXT);
+    auto* server = static_cast<QLineEdit*>(dlg->Control(IDC_SERVER));
+    auto* port = static_cast<QLineEdit*>(dlg->Control(IDC_PORT));
+    server->setFocus();
+    Peer peer;
+    ConnectTo(peer);
+    EXPECT_EQ(QApplication::focusWidget(), sendBox) << "after the connect";
+    const std::string host = Text(IDC_SERVER);
+    for (QLineEdit* box : {server, port}) {
+        EXPECT_TRUE(box->isReadOnly());
+        EXPECT_TRUE(box->isEnabled()) << "a screen reader still reads it";
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(box, &typed);
+    }
+    EXPECT_EQ(Text(IDC_SERVER), host);
+    EXPECT_EQ(Text(IDC_PORT), std::to_string(peer.Port()));
+
+    const std::string high = "Str: 18 Int: 17 Wis: 16 Dex: 15 Con: 14 Cha: 9\r\n";
+    for (int button : {IDC_DISCARD, IDC_ACCEPT}) {
+        ASSERT_TRUE(peer.Write(high));
+        ASSERT_TRUE(SpinUntil([&] { return Enabled(IDC_ACCEPT); }));
+        dlg->Control(button)->setFocus();
+        Click(button);
+        EXPECT_EQ(QApplication::focusWidget(), sendBox) << "after " << Text(button) << ", not on Disconnect";
+        EXPECT_EQ(peer.Read(3), button == IDC_ACCEPT ? "y\r\n" : "n\r\n");
+    }
+
+    Click(IDC_DISCONNECT);
+    EXPECT_FALSE(server->isReadOnly()) << "disconnected, the game can be changed";
+    EXPECT_FALSE(port->isReadOnly());
+}

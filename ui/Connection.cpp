@@ -22,8 +22,7 @@ void CQuenlithDlg::OnConnectButton() {
     m_strStatus = "Connecting please hold...";
     UpdateData(false);
     // While it waits, Disconnect cancels the connect (as does closing the window).
-    m_btnConnect->setEnabled(false);
-    m_btnDisconnect->setEnabled(true);
+    ShowConnecting(true);
     if (m_pSocket->Connect(m_strServer, m_nPort)) {
         m_ansiServer = text::Parser();  // a new connection starts in the log's style
         AppendOutput("Successfully connected\r\n");
@@ -31,11 +30,11 @@ void CQuenlithDlg::OnConnectButton() {
         m_bConnected = true;
         m_bConnectionLost = false;
         m_pollTimer.start();
+        Control(IDC_SEND_TEXT)->setFocus();  // what the player types next is for the server
     } else {
         if (m_pSocket->Socket().LastError() == net::Error::kCancelled)
             AppendOutput("Connect cancelled\r\n");
-        m_btnConnect->setEnabled(true);
-        m_btnDisconnect->setEnabled(false);
+        ShowConnecting(false);
         m_bConnected = false;
         m_strStatus = "Failed to connect";
         m_pSocket->Close();
@@ -43,13 +42,21 @@ void CQuenlithDlg::OnConnectButton() {
     UpdateData(false);
 }
 
+void CQuenlithDlg::ShowConnecting(bool on) {
+    m_btnConnect->setEnabled(!on);
+    m_btnDisconnect->setEnabled(on);
+    // The boxes name the game while it is played: read, but not typed in. Still in Tab order, so that a
+    // screen reader reads them.
+    for (int id : {IDC_SERVER, IDC_PORT})
+        static_cast<QLineEdit*>(Control(id))->setReadOnly(on);
+}
+
 void CQuenlithDlg::OnDisconnectButton() {
     m_bConnectionLost = false;
     m_session.ForgetHeldRoll();
     m_pSocket->ShutdownSending();
     m_pSocket->Close();
-    m_btnConnect->setEnabled(true);
-    m_btnDisconnect->setEnabled(false);
+    ShowConnecting(false);
 }
 
 void CQuenlithDlg::OnSendButton() {
@@ -121,8 +128,7 @@ void CQuenlithDlg::OnSocketClosed() {
     m_bConnected = false;
     m_bConnectionLost = true;
     m_session.ForgetHeldRoll();
-    m_btnConnect->setEnabled(true);
-    m_btnDisconnect->setEnabled(false);
+    ShowConnecting(false);
     UpdateData(false);
 }
 
@@ -135,7 +141,6 @@ void CQuenlithDlg::OnServerStoppedReading() {
         AppendOutput("\r\n");
     AppendOutput("The server stopped reading: disconnected\r\n");
     m_strStatus = "Disconnected";
-    m_btnConnect->setEnabled(true);
-    m_btnDisconnect->setEnabled(false);
+    ShowConnecting(false);
     UpdateData(false);
 }

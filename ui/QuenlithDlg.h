@@ -200,6 +200,9 @@ private:
     void StopTimer(roll::SessionTimer timer) override;
 
     void MakeControls();
+    // While connecting or connected, Disconnect is offered and the Server and Port boxes take no typing;
+    // otherwise Connect is offered.
+    void ShowConnecting(bool on);
     void BindRollForm();
     void AddLogMenu();
     // Inserts `text` at the log's end, in the style its source gives it.
