@@ -2,6 +2,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <string>
 
 #include "ui/Background.h"
 #include "ui/Latin1.h"
@@ -32,8 +33,15 @@ void CQuenlithDlg::OnConnectButton() {
         m_pollTimer.start();
         Control(IDC_SEND_TEXT)->setFocus();  // what the player types next is for the server
     } else {
-        if (m_pSocket->Socket().LastError() == net::Error::kCancelled)
+        // Why, on a line of its own; the status line keeps to its short word.
+        if (LogEndsMidLine())
+            AppendOutput("\n");
+        const net::Failure failure = m_pSocket->Socket().LastFailure();
+        if (m_pSocket->Socket().LastError() == net::Error::kCancelled || failure == net::Failure::kCancelled)
             AppendOutput("Connect cancelled\r\n");
+        else
+            AppendOutput("Failed to connect to " + m_strServer + ":" + std::to_string(m_nPort) + ": " +
+                         net::Describe(failure) + "\r\n");
         ShowConnecting(false);
         m_bConnected = false;
         m_strStatus = "Failed to connect";
@@ -53,9 +61,17 @@ void CQuenlithDlg::ShowConnecting(bool on) {
 
 void CQuenlithDlg::OnDisconnectButton() {
     m_bConnectionLost = false;
-    m_session.ForgetHeldRoll();
+    const bool wasOpen = m_pSocket->IsOpen();
     m_pSocket->ShutdownSending();
     m_pSocket->Close();
+    if (wasOpen) {
+        // The server's last text first; the socket is closed, so what it leads to sends nothing.
+        m_session.ReleaseHeldLine();
+        if (LogEndsMidLine())
+            AppendOutput("\n");
+        AppendOutput("Disconnected\r\n");
+    }
+    m_session.ForgetHeldRoll();
     ShowConnecting(false);
 }
 
