@@ -246,6 +246,10 @@ Error Socket::LastError() const {
     return m->lastError;
 }
 
+Failure Socket::LastFailure() const {
+    return m->lastFailure;
+}
+
 int Socket::Descriptor() const {
     return m->fd;
 }

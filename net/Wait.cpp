@@ -224,11 +224,14 @@ std::shared_ptr<Lookup> StartLookup(const std::string& host, unsigned port) {
     return lookup;
 }
 
-// One attempt on one address: a connected socket, or -1 with `error` set.
-int TryAddress(const addrinfo& address, Clock::time_point deadline, const InputHold& input, Error& error) {
+// One attempt on one address: a connected socket, or -1 with `error` and `failure` set.
+int TryAddress(const addrinfo& address, Clock::time_point deadline, const InputHold& input, Error& error,
+               Failure& failure) {
     const int fd = ::socket(address.ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
-    if (fd < 0)
+    if (fd < 0) {
+        failure = FailureOfErrno(errno);
         return -1;
+    }
     int result = ::connect(fd, address.ai_addr, address.ai_addrlen) == 0 ? 0 : errno;
     error = Error::kFailed;
     if (result == EINPROGRESS || result == EINTR) {
@@ -244,6 +247,7 @@ int TryAddress(const addrinfo& address, Clock::time_point deadline, const InputH
     }
     if (result == 0)
         return fd;
+    failure = error == Error::kCancelled ? Failure::kCancelled : FailureOfErrno(result);
     ::close(fd);
     return -1;
 }
@@ -252,11 +256,12 @@ int TryAddress(const addrinfo& address, Clock::time_point deadline, const InputH
 
 // Resolves `host` and connects to the first of its addresses that answers.
 int ConnectAny(const std::string& host, unsigned port, const std::vector<QPointer<QWidget>>& cancelTargets,
-               Error& error) {
+               Error& error, Failure& failure) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(BlockingTimeoutMs());
     const HoldNotifications hold;
     const InputHold input(cancelTargets);
     error = Error::kFailed;
+    failure = Failure::kOther;
     const std::shared_ptr<Lookup> lookup = StartLookup(host, port);
     if (!lookup)
         return -1;
@@ -264,13 +269,18 @@ int ConnectAny(const std::string& host, unsigned port, const std::vector<QPointe
         const short seen = WaitFor(lookup->wake, POLLIN, deadline, input);
         if (seen <= 0) {
             error = seen == 0 ? Error::kTimedOut : Error::kCancelled;
+            failure = seen == 0 ? Failure::kTimedOut : Failure::kCancelled;
             return -1;
         }
     }
-    if (lookup->status != 0 || !lookup->result)
+    if (lookup->status != 0 || !lookup->result) {
+        failure = lookup->status != 0 ? FailureOfLookup(lookup->status) : Failure::kNoSuchHost;
         return -1;
+    }
+    // Past the limit with addresses still untried, the last attempt's failure stands.
+    failure = Failure::kTimedOut;
     for (const addrinfo* a = lookup->result; a && Clock::now() < deadline; a = a->ai_next) {
-        const int fd = TryAddress(*a, deadline, input, error);
+        const int fd = TryAddress(*a, deadline, input, error, failure);
         if (fd >= 0 || error == Error::kCancelled)
             return fd;
     }
@@ -314,13 +324,15 @@ bool Socket::Connect(const std::string& host, unsigned port) {
     State& d = *m;
     CloseState(d);
     d.lastError = Error::kFailed;
+    d.lastFailure = Failure::kBadAddress;
     if (port < 1 || port > 65535 || host.empty())
         return false;
-    const int fd = ConnectAny(host, port, d.cancelTargets, d.lastError);
+    const int fd = ConnectAny(host, port, d.cancelTargets, d.lastError, d.lastFailure);
     if (fd < 0)
         return false;
     Adopt(d, fd);
     d.lastError = Error::kNone;
+    d.lastFailure = Failure::kNone;
     return true;
 }
 

@@ -1,5 +1,5 @@
-// A connect that gets no answer: Disconnect and the window's close end it, and the window is left as
-// after a failed connect.
+// A connect that fails, and one that gets no answer: the log says why; Disconnect and the window's close
+// end the wait, and the window is left as after a failed connect.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "net/Seams.h"
 #include "tests/DialogFixture.h"
+#include "tests/support/Peer.h"
 #include "tests/support/SpinUntil.h"
 
 namespace {
@@ -155,3 +157,37 @@ INSTANTIATE_TEST_SUITE_P(Ways, ConnectCancelTest,
                                            CancelCase{"greyed_connect_clicked_first",
                                                       Way::kGreyedConnectThenDisconnect}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The reasons each failure gives are in the link's table; here, the one the limit cuts short, said on a
+// line of its own after the server's text of an earlier game.
+TEST_F(DialogTest, AConnectWithNoAnswerSaysItTimedOut) {
+    const FullListener full;
+    ASSERT_TRUE(full.Full()) << "the listener's queue would not fill";
+    Open();
+    dlg->AppendOutput("Keep these stats? ", CQuenlithDlg::OutputFrom::kServer);
+    net::seams::SetBlockingTimeoutMs(300);
+    SetText(IDC_SERVER, "127.0.0.1");
+    SetText(IDC_PORT, std::to_string(full.Port()).c_str());
+    Click(IDC_CONNECT);
+    net::seams::SetBlockingTimeoutMs(0);
+    const std::string said =
+        "Keep these stats? \r\nFailed to connect to 127.0.0.1:" + std::to_string(full.Port()) +
+        ": timed out\r\n";
+    EXPECT_EQ(Log().substr(0, said.size()), said);
+    EXPECT_EQ(Text(IDC_STATUS), "Failed to connect");
+}
+
+TEST_F(DialogTest, DisconnectSaysSoInTheLog) {
+    Open();
+    Peer peer;
+    ConnectTo(peer);
+    ASSERT_TRUE(peer.Write("By what name are you known? "));
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("known? ") != std::string::npos; }));
+    Click(IDC_DISCONNECT);
+    const std::string log = Log();
+    EXPECT_NE(log.find("By what name are you known? \r\nDisconnected\r\n"), std::string::npos)
+        << "on a line of its own, after the server's last text: " << log;
+    dlg->OnDisconnectButton();
+    EXPECT_EQ(Log().find("Disconnected"), Log().rfind("Disconnected"))
+        << "once, while there was a connection";
+}

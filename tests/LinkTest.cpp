@@ -160,7 +160,7 @@ TEST_F(LinkTest, ConnectionStatesShowInTheWindow) {
 
     // Connect again, first shutting down the socket that is already closed.
     ConnectAgain();
-    EXPECT_EQ(Log(), "Successfully connected\r\n\r\nSuccessfully connected\r\n\r\n");
+    EXPECT_EQ(Log(), "Successfully connected\r\n\r\nDisconnected\r\n\r\nSuccessfully connected\r\n\r\n");
 
     // The server closes with nothing waiting.
     peer.Close();
@@ -194,6 +194,7 @@ struct FailedConnect {
     const char* name;
     const char* server;
     enum class Port { Unused, Zero, PeerPlus65536, Peer } port;
+    const char* why;  // what the log says after "Failed to connect to HOST:PORT: "
 };
 
 void PrintTo(const FailedConnect& c, std::ostream* out) {
@@ -201,11 +202,12 @@ void PrintTo(const FailedConnect& c, std::ostream* out) {
 }
 
 const FailedConnect kFailedConnects[] = {
-    {"refused", "127.0.0.1", FailedConnect::Port::Unused},
-    {"port_0", "127.0.0.1", FailedConnect::Port::Zero},
-    {"port_above_65535_does_not_wrap", "127.0.0.1", FailedConnect::Port::PeerPlus65536},
-    {"name_that_does_not_resolve", "no-such-host.invalid", FailedConnect::Port::Peer},
-    {"empty_host", "", FailedConnect::Port::Peer},
+    {"refused", "127.0.0.1", FailedConnect::Port::Unused, "connection refused"},
+    {"port_0", "127.0.0.1", FailedConnect::Port::Zero, "not a valid host and port"},
+    {"port_above_65535_does_not_wrap", "127.0.0.1", FailedConnect::Port::PeerPlus65536,
+     "not a valid host and port"},
+    {"name_that_does_not_resolve", "no-such-host.invalid", FailedConnect::Port::Peer, "no such host"},
+    {"empty_host", "", FailedConnect::Port::Peer, "not a valid host and port"},
 };
 
 class FailedConnectTest : public LinkTest, public ::testing::WithParamInterface<FailedConnect> {};
@@ -227,7 +229,9 @@ TEST_P(FailedConnectTest, SaysFailedToConnect) {
     EXPECT_FALSE(dlg->m_bConnected);
     EXPECT_TRUE(Enabled(IDC_CONNECT));
     EXPECT_FALSE(Enabled(IDC_DISCONNECT));
-    EXPECT_EQ(Log(), "");
+    const std::string said =
+        std::string("Failed to connect to ") + c.server + ":" + std::to_string(port) + ": " + c.why + "\r\n";
+    EXPECT_EQ(Log().substr(0, said.size()), said) << "the status stays short; the log says why";
     // A good connect works straight after.
     ConnectAgain();
 }

@@ -1,8 +1,11 @@
 // Connecting, disconnecting, routing what the server sends, and sending what the player types.
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <string>
 
 #include "ui/Background.h"
+#include "ui/Latin1.h"
 #include "ui/QuenlithDlg.h"
 #include "ui/widgets/LogView.h"
 
@@ -20,8 +23,7 @@ void CQuenlithDlg::OnConnectButton() {
     m_strStatus = "Connecting please hold...";
     UpdateData(false);
     // While it waits, Disconnect cancels the connect (as does closing the window).
-    m_btnConnect->setEnabled(false);
-    m_btnDisconnect->setEnabled(true);
+    ShowConnecting(true);
     if (m_pSocket->Connect(m_strServer, m_nPort)) {
         m_ansiServer = text::Parser();  // a new connection starts in the log's style
         AppendOutput("Successfully connected\r\n");
@@ -29,11 +31,18 @@ void CQuenlithDlg::OnConnectButton() {
         m_bConnected = true;
         m_bConnectionLost = false;
         m_pollTimer.start();
+        Control(IDC_SEND_TEXT)->setFocus();  // what the player types next is for the server
     } else {
-        if (m_pSocket->Socket().LastError() == net::Error::kCancelled)
+        // Why, on a line of its own; the status line keeps to its short word.
+        if (LogEndsMidLine())
+            AppendOutput("\n");
+        const net::Failure failure = m_pSocket->Socket().LastFailure();
+        if (m_pSocket->Socket().LastError() == net::Error::kCancelled || failure == net::Failure::kCancelled)
             AppendOutput("Connect cancelled\r\n");
-        m_btnConnect->setEnabled(true);
-        m_btnDisconnect->setEnabled(false);
+        else
+            AppendOutput("Failed to connect to " + m_strServer + ":" + std::to_string(m_nPort) + ": " +
+                         net::Describe(failure) + "\r\n");
+        ShowConnecting(false);
         m_bConnected = false;
         m_strStatus = "Failed to connect";
         m_pSocket->Close();
@@ -41,13 +50,29 @@ void CQuenlithDlg::OnConnectButton() {
     UpdateData(false);
 }
 
+void CQuenlithDlg::ShowConnecting(bool on) {
+    m_btnConnect->setEnabled(!on);
+    m_btnDisconnect->setEnabled(on);
+    // The boxes name the game while it is played: read, but not typed in. Still in Tab order, so that a
+    // screen reader reads them.
+    for (int id : {IDC_SERVER, IDC_PORT})
+        static_cast<QLineEdit*>(Control(id))->setReadOnly(on);
+}
+
 void CQuenlithDlg::OnDisconnectButton() {
     m_bConnectionLost = false;
-    m_session.ForgetHeldRoll();
+    const bool wasOpen = m_pSocket->IsOpen();
     m_pSocket->ShutdownSending();
     m_pSocket->Close();
-    m_btnConnect->setEnabled(true);
-    m_btnDisconnect->setEnabled(false);
+    if (wasOpen) {
+        // The server's last text first; the socket is closed, so what it leads to sends nothing.
+        m_session.ReleaseHeldLine();
+        if (LogEndsMidLine())
+            AppendOutput("\n");
+        AppendOutput("Disconnected\r\n");
+    }
+    m_session.ForgetHeldRoll();
+    ShowConnecting(false);
 }
 
 void CQuenlithDlg::OnSendButton() {
@@ -55,6 +80,9 @@ void CQuenlithDlg::OnSendButton() {
     if (!m_pSocket)
         return;
     const std::string typed = m_strSendText;
+    // A password is never kept.
+    if (!m_bServerEchoes)
+        m_sendHistory.Keep(typed);
     m_strSendText += "\r\n";
     // While the server echoes, what is typed is a password: the log keeps only the line end. Logged
     // first, so that a send that ends the connection is told after the line.
@@ -70,6 +98,19 @@ void CQuenlithDlg::OnSendButton() {
         m_strSendText.clear();
     }
     UpdateData(false);
+}
+
+bool CQuenlithDlg::BrowseSendHistory(QWidget* box, const QKeyEvent& key) {
+    auto* edit = qobject_cast<QLineEdit*>(box);
+    if (!edit || box != Control(IDC_SEND_TEXT) || (key.modifiers() & ~Qt::KeypadModifier) ||
+        (key.key() != Qt::Key_Up && key.key() != Qt::Key_Down))
+        return false;
+    std::string shown;
+    const bool moved = key.key() == Qt::Key_Up ? m_sendHistory.Older(ui::FromQ(edit->text()), shown)
+                                               : m_sendHistory.Newer(shown);
+    if (moved)
+        edit->setText(ui::ToQ(shown));
+    return true;
 }
 
 void CQuenlithDlg::ProcessIncomingLine() {
@@ -103,8 +144,7 @@ void CQuenlithDlg::OnSocketClosed() {
     m_bConnected = false;
     m_bConnectionLost = true;
     m_session.ForgetHeldRoll();
-    m_btnConnect->setEnabled(true);
-    m_btnDisconnect->setEnabled(false);
+    ShowConnecting(false);
     UpdateData(false);
 }
 
@@ -117,7 +157,6 @@ void CQuenlithDlg::OnServerStoppedReading() {
         AppendOutput("\r\n");
     AppendOutput("The server stopped reading: disconnected\r\n");
     m_strStatus = "Disconnected";
-    m_btnConnect->setEnabled(true);
-    m_btnDisconnect->setEnabled(false);
+    ShowConnecting(false);
     UpdateData(false);
 }

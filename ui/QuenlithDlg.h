@@ -19,6 +19,7 @@
 #include "roll/RollSession.h"
 #include "text/Sgr.h"
 #include "ui/FormBinder.h"
+#include "ui/SendHistory.h"
 
 class CRollStatsDlg;
 class LogView;
@@ -199,6 +200,9 @@ private:
     void StopTimer(roll::SessionTimer timer) override;
 
     void MakeControls();
+    // While connecting or connected, Disconnect is offered and the Server and Port boxes take no typing;
+    // otherwise Connect is offered.
+    void ShowConnecting(bool on);
     void BindRollForm();
     void AddLogMenu();
     // Inserts `text` at the log's end, in the style its source gives it.
@@ -209,6 +213,9 @@ private:
     void SaveGeometry() const;
 
     FormBinder m_form;
+    SendHistory m_sendHistory;
+    // Up and Down in the send box: a line from the history in its place.
+    bool BrowseSendHistory(QWidget* box, const QKeyEvent& key);
     std::unordered_map<int, QWidget*> m_controls;
     QLabel* m_labelStatus = nullptr;
     QTimer m_pollTimer;

@@ -60,10 +60,12 @@ void CQuenlithDlg::Gong() {
 
 void CQuenlithDlg::OnAcceptRoll() {
     m_session.AcceptRoll();
+    Control(IDC_SEND_TEXT)->setFocus();  // not the next button, where a second Space would disconnect
 }
 
 void CQuenlithDlg::OnDiscardRoll() {
     m_session.DiscardRoll();
+    Control(IDC_SEND_TEXT)->setFocus();
 }
 
 void CQuenlithDlg::ShowRollStats() {

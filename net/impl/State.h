@@ -23,6 +23,7 @@ struct Socket::State {
     int fd = -1;
     std::uint64_t serial = 0;  // tells this connection from any later one; 0 when closed
     Error lastError = Error::kNone;
+    Failure lastFailure = Failure::kNone;
     // Bytes taken from the system and not yet read: buffer[head, tail).
     std::vector<char> buffer;
     std::size_t head = 0;
@@ -59,9 +60,12 @@ void CloseState(Socket::State& d);
 // Takes over a freshly connected descriptor in place of the socket's connection.
 void Adopt(Socket::State& d, int fd);
 
-// The blocking calls. A connected descriptor, or -1 with `error` set.
+// The blocking calls. A connected descriptor, or -1 with `error` and `failure` set.
 int ConnectAny(const std::string& host, unsigned port, const std::vector<QPointer<QWidget>>& cancelTargets,
-               Error& error);
+               Error& error, Failure& failure);
+// The failure a connect's errno, or a name lookup's getaddrinfo status, stands for.
+Failure FailureOfErrno(int code);
+Failure FailureOfLookup(int status);
 enum class Sent { kAll, kFailed, kStalled, kCancelled };
 // Sends every byte for one limit in all. After a stall, a send that finds no room at once gives up at once.
 Sent SendAll(int fd, const char* data, std::size_t length, bool stalled,

@@ -79,6 +79,7 @@ struct ConnectFailure {
     const char* name;
     const char* host;
     PortIs port;
+    net::Failure failure;  // why, as the player is told
 };
 
 std::ostream& operator<<(std::ostream& out, const ConnectFailure& c) {
@@ -101,20 +102,23 @@ TEST_P(ConnectFailureTest, FailsAndLeavesTheSocketUsable) {
     EXPECT_FALSE(listener.HasPending());
     EXPECT_FALSE(s.IsOpen());
     EXPECT_EQ(s.LastError(), net::Error::kFailed);
+    EXPECT_STREQ(net::Describe(s.LastFailure()), net::Describe(c.failure));
 
     ASSERT_TRUE(s.Connect("127.0.0.1", listening));
     EXPECT_GE(listener.Accept().get(), 0);
+    EXPECT_EQ(s.LastFailure(), net::Failure::kNone) << "a connect that succeeds clears it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, ConnectFailureTest,
-                         ::testing::Values(ConnectFailure{"Refused", "127.0.0.1", PortIs::Closed},
-                                           ConnectFailure{"UnknownName", "no-such-host.invalid",
-                                                          PortIs::Listening},
-                                           ConnectFailure{"EmptyHost", "", PortIs::Listening},
-                                           ConnectFailure{"PortZero", "127.0.0.1", PortIs::Zero},
-                                           ConnectFailure{"PortTooLarge", "127.0.0.1", PortIs::TooLarge},
-                                           ConnectFailure{"PortThatWouldWrap", "127.0.0.1", PortIs::Wrapped}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ConnectFailureTest,
+    ::testing::Values(
+        ConnectFailure{"Refused", "127.0.0.1", PortIs::Closed, net::Failure::kRefused},
+        ConnectFailure{"UnknownName", "no-such-host.invalid", PortIs::Listening, net::Failure::kNoSuchHost},
+        ConnectFailure{"EmptyHost", "", PortIs::Listening, net::Failure::kBadAddress},
+        ConnectFailure{"PortZero", "127.0.0.1", PortIs::Zero, net::Failure::kBadAddress},
+        ConnectFailure{"PortTooLarge", "127.0.0.1", PortIs::TooLarge, net::Failure::kBadAddress},
+        ConnectFailure{"PortThatWouldWrap", "127.0.0.1", PortIs::Wrapped, net::Failure::kBadAddress}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SocketTest, ConnectGivesUpWhenNoAnswerComes) {
     // A listener whose queue is full (one connection here) leaves further requests unanswered.
@@ -130,6 +134,7 @@ TEST_F(SocketTest, ConnectGivesUpWhenNoAnswerComes) {
         if (failed) {
             EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
             EXPECT_EQ(connected.back()->LastError(), net::Error::kTimedOut);
+            EXPECT_STREQ(net::Describe(connected.back()->LastFailure()), "timed out");
         }
     }
     EXPECT_TRUE(failed);

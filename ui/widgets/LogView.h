@@ -94,8 +94,9 @@ private:
     QString SelectedText() const;
     void Copy() const;
     int VisibleLines() const;
-    // Moves the caret for an arrow, Home or End key (with Shift, the selection's end); false for any
-    // other key. What the server is sent does not change.
+    // Moves the caret for an arrow, Home, End, Page Up or Page Down key, or Ctrl+Home or Ctrl+End to the
+    // log's start or end (with Shift, the selection's end); false for any other key. What the server is sent
+    // does not change.
     bool MoveCaret(const QKeyEvent& key);
     // Tells assistive technology of `text` just put at `start` in place of `removed` characters, the log
     // having been `lengthBefore` long.

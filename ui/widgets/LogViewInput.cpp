@@ -68,10 +68,6 @@ void LogView::keyPressEvent(QKeyEvent* e) {
         SetSelection(0, Length());
     } else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         // The log takes Enter itself, rather than clicking the dialog's default button.
-    } else if (e->key() == Qt::Key_Home && (e->modifiers() & Qt::ControlModifier)) {
-        verticalScrollBar()->setValue(0);
-    } else if (e->key() == Qt::Key_End && (e->modifiers() & Qt::ControlModifier)) {
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     } else if (MoveCaret(*e)) {
     } else {
         QAbstractScrollArea::keyPressEvent(e);
@@ -81,7 +77,10 @@ void LogView::keyPressEvent(QKeyEvent* e) {
 }
 
 bool LogView::MoveCaret(const QKeyEvent& key) {
-    if (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+    const bool control = key.modifiers() & Qt::ControlModifier;
+    if (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier | Qt::ControlModifier))
+        return false;
+    if (control && key.key() != Qt::Key_Home && key.key() != Qt::Key_End)
         return false;
     const int line = CaretLine();
     const size_t column = m_model.CaretColumn();
@@ -118,11 +117,22 @@ bool LogView::MoveCaret(const QKeyEvent& key) {
             to = line + 1 < LineCount() ? LineStart(line + 1) + static_cast<long long>(sameCells(line + 1))
                                         : LineStart(line) + LineLength(line);
             break;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: {
+            // A page: the caret keeps its place in the view, which moves with it.
+            const int page = VisibleLines();
+            const int target =
+                std::clamp(line + (key.key() == Qt::Key_PageUp ? -page : page), 0, LineCount() - 1);
+            to = LineStart(target) + static_cast<long long>(sameCells(target));
+            QScrollBar* v = verticalScrollBar();
+            v->setValue(v->value() + target - line);
+            break;
+        }
         case Qt::Key_Home:
-            to = LineStart(line);
+            to = control ? 0 : LineStart(line);
             break;
         case Qt::Key_End:
-            to = LineStart(line) + LineLength(line);
+            to = control ? Length() : LineStart(line) + LineLength(line);
             break;
         default:
             return false;

@@ -24,6 +24,22 @@ enum class Error {
     kCancelled,     // a blocking call was cancelled by the user
 };
 
+// Why the last Connect failed, as the system told it.
+enum class Failure {
+    kNone,
+    kRefused,             // nothing listens on that port
+    kNoSuchHost,          // the name does not resolve
+    kLookupFailed,        // the name could not be looked up now (no name server answered)
+    kTimedOut,            // no answer came within the limit
+    kNetworkUnreachable,  // no route to that network
+    kHostUnreachable,     // no route to that host
+    kBadAddress,          // an empty host, or a port outside 1 to 65535
+    kCancelled,
+    kOther,
+};
+// The failure as the player is told it: "connection refused", "no such host" and the like.
+const char* Describe(Failure failure);
+
 // What a socket calls on its owner, on the window's thread, from the event loop.
 class SocketOwner {
 public:
@@ -62,6 +78,8 @@ public:
 
     bool IsOpen() const;
     Error LastError() const;
+    // Why the last Connect failed; kNone after one that succeeded.
+    Failure LastFailure() const;
     // The system's descriptor, for options the socket does not set itself; -1 when not open.
     int Descriptor() const;
 
