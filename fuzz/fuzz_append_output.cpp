@@ -3,12 +3,12 @@
 // inputs in three come from the server, whose escape sequences set the style and carry from one
 // append to the next; the third is the program's own text.
 //
-// Checks beyond the sanitizers: each append adds the appended text (up to its first zero byte, which
-// ends the text the box is given) at the end of the log, every line end in it the pair CR LF, its
-// escape sequences taken out: exactly the text when it holds no escape and none was open, else a
-// subsequence of it without ESC; an append that passes the capacity trims the log to at most three
-// quarters of it; the line count and the positions agree with the text; the width of each line, kept
-// as appends come, is the cells of its characters counted afresh.
+// Checks beyond the sanitizers: each append adds the appended text (its zero bytes dropped, the text
+// after them kept) at the end of the log, every line end in it the pair CR LF, its escape sequences
+// taken out: exactly the text when it holds no escape, no 8-bit control (0x80 to 0x9F) and none was
+// open, else a subsequence of it without ESC; an append that passes the capacity trims the log to at most
+// three quarters of it; the line count and the positions agree with the text; the width of each line, kept as
+// appends come, is the cells of its characters counted afresh.
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstddef>
@@ -27,7 +27,7 @@ CQuenlithDlg* g_dlg = nullptr;
 // `text` as the log shows it: "\n\r", a lone CR and a lone LF each one line end, "\r\n" two, the
 // four letters "CRLF" one too (the rewriting goes through that word), every line end as CR LF.
 std::string Shown(std::string text) {
-    text = text.substr(0, text.find('\0'));
+    text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
     const auto replace = [&text](const std::string& from, const std::string& to) {
         std::string out;
         size_t at = 0;
@@ -99,8 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const long long lengthBefore = End(box);
 
     const bool fromServer = size % 3 != 2;
+    // An 8-bit control may begin a sequence (0x9B) or be dropped: the text is then no longer exact.
+    const bool c1 = std::any_of(shown.begin(), shown.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x80 && u <= 0x9F;
+    });
     const bool exact =
-        !(fromServer && g_dlg->m_ansiServer.InSequence()) && shown.find('\x1b') == std::string::npos;
+        !(fromServer && g_dlg->m_ansiServer.InSequence()) && shown.find('\x1b') == std::string::npos && !c1;
     g_dlg->AppendOutput(std::string(text.data(), text.size()),
                         fromServer ? CQuenlithDlg::OutputFrom::kServer : CQuenlithDlg::OutputFrom::kProgram);
 
