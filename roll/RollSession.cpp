@@ -62,6 +62,7 @@ void RollSession::ReceiveLine(const std::string& line, bool lastLineWhole) {
     if (m_cutRun + text->size() > kMaxMatchedLine) {
         // Not kept among the recent lines either: a later parse string must not judge it.
         m_cutRun = whole ? 0 : kMaxMatchedLine + 1;
+        EndRollBlock();  // no prompt
         m_owner.ShowInLog(*text, LogOrigin::kServer);
         return;
     }
@@ -73,6 +74,8 @@ void RollSession::OnTimer(SessionTimer timer) {
     if (timer == SessionTimer::kReminder) {
         m_owner.StopTimer(SessionTimer::kReminder);
         RemindHeldRoll();
+    } else if (timer == SessionTimer::kSilence) {
+        TellNoRoll();
     } else {
         ReleaseHeldLine();
     }
@@ -80,6 +83,7 @@ void RollSession::OnTimer(SessionTimer timer) {
 
 void RollSession::RouteLine(const std::string& line) {
     if (ParseLine(line)) {
+        ShowRoll();
         ReadUnplacedStatsAsZero();
         m_recentLines.Clear();  // answered now
         EvaluateRoll();
@@ -119,6 +123,7 @@ bool RollSession::ParseLine(const std::string& line) {
         HoldForQuestion(line, parse, captured);
         return false;
     }
+    m_judgedLines.assign(1, line);
     m_owner.PushForm();
     return true;
 }
@@ -151,6 +156,7 @@ void RollSession::TellStatus(const std::string& note) {
 
 void RollSession::EvaluateRoll() {
     m_owner.PullForm();
+    AwaitRoll(false);
     m_stats.Add(m_form.m_nCurrent, m_clock());
     const bool qualifies = JudgeRoll(m_form);
     CountRollsLeft();
@@ -164,6 +170,7 @@ void RollSession::EvaluateRoll() {
         if (!Answer(Entry().reroll))
             return;
         m_form.m_strStatus = "Rolling...";
+        AwaitRoll(true);
         m_owner.PushForm();
         m_owner.SetQuietRepeats(true);
         if (m_form.m_nTotalRolls % kCountEvery == 0 || (m_rollsLeft && *m_rollsLeft <= kCountLastRolls)) {
@@ -176,6 +183,8 @@ void RollSession::EvaluateRoll() {
         return;
     }
 
+    // The roll that qualified stays in the log, and what follows it is the game's.
+    EndRollBlock();
     m_owner.SetQuietRepeats(false);
     m_owner.EnableAnswerButtons(true);
     if (m_form.m_bAutoAccept) {
@@ -220,8 +229,15 @@ void RollSession::DiscardRoll() {
     m_owner.EnableAnswerButtons(false);
 }
 
+void RollSession::ForgetHeldRoll() {
+    m_rollHeld = false;
+    AwaitRoll(false);
+    EndRollBlock();
+}
+
 void RollSession::BeginConnection() {
     ReleaseHeldLine();
+    ForgetHeldRoll();
     m_cutRun = 0;
     m_recentLines.Clear();
     m_hintShown = false;

@@ -21,14 +21,17 @@
 
 namespace roll {
 
-// Where a text shown in the log comes from: the program's own texts, the server's lines (shown in the
-// colours their escape sequences set, and spoken wherever the focus is), or the program's remarks.
-enum class LogOrigin { kProgram, kServer, kRemark };
+// Where a text shown in the log comes from: the program's own messages, the server's lines (shown in the
+// colours their escape sequences set, and spoken wherever the focus is), the program's remarks, or a
+// line the player sends. Messages and remarks stand on lines of their own, wherever the server's last
+// line stopped; a line the player sends follows the prompt it answers.
+enum class LogOrigin { kProgram, kServer, kRemark, kTyped };
 
 // The session's two timers.
 enum class SessionTimer {
     kHeldLine,  // lets a held line go when the rest of it does not come
     kReminder,  // reminds the player of a roll that waits for an answer
+    kSilence,   // tells when the server has offered no roll for a while after a reroll answer
 };
 
 // What the session asks of the window that shows it.
@@ -45,8 +48,13 @@ public:
     virtual void SendTextFile() = 0;
     // Shows `text` at the end of the log.
     virtual void ShowInLog(std::string_view text, LogOrigin origin) = 0;
-    // Whether the log's last line holds text, so that a remark would begin in the middle of it.
-    virtual bool LogEndsMidLine() = 0;
+    // While rolling, the log shows the latest roll in place: the roll's lines and the server's text
+    // after them form one block at the log's end. ReplaceRollBlock takes the open block's text out of
+    // the log, or opens a block at the log's end when none is open; the server's text shown from then
+    // on goes into it. FreezeRollBlock leaves the open block in the log as it stands, and what comes
+    // next follows it. Any text but the server's freezes the block too.
+    virtual void ReplaceRollBlock() = 0;
+    virtual void FreezeRollBlock() = 0;
     // The log tells a screen reader a prompt it told already since the last roll that qualified, or not.
     virtual void SetQuietRepeats(bool quiet) = 0;
     // Accept Roll and Discard Roll are offered, or not.
@@ -78,6 +86,14 @@ public:
     static constexpr const char* kLastRollStatus = "Last roll allowed: keep?";
     // Best within the limit waits for this many rolls seen on the game, to know its totals.
     static constexpr unsigned kRollsForBest = 300;
+    // After a reroll answer, a server that offers no roll for this long, or sends this many lines
+    // without one, has stopped offering rolls, and the status says so.
+    static constexpr unsigned kSilenceMs = 10'000;
+    static constexpr unsigned kLinesWithoutRoll = 8;
+    static constexpr const char* kNoRollStatus = "No roll offered since the last answer";
+    // The block of the latest roll holds at most this many lines of the server's text after the roll;
+    // more is not a prompt but the game's own text, and the block is kept as it is.
+    static constexpr unsigned kLinesAfterRoll = 4;
 
     // Seconds on any steady clock, for the statistics' pace.
     using Clock = std::function<double()>;
@@ -120,13 +136,14 @@ public:
     void BeginConnection();
     // Routes the held line, if any, then shows the held lines of a roll it did not complete.
     void ReleaseHeldLine();
-    // No roll waits for the player any more (the connection is going).
-    void ForgetHeldRoll() { m_rollHeld = false; }
-    // The program has sent the server something: the recent lines are answered, and what the server
+    // No roll waits for the player any more, and none is awaited (the connection is going).
+    void ForgetHeldRoll();
+    // The player has sent the server something: the recent lines are answered, and what the server
     // sends next starts a line of its own.
     void ForgetRecentLines() {
         m_recentLines.Clear();
         m_cutRun = 0;
+        EndRollBlock();
     }
 
     // The form's entry split into its parts, and its parse string (what the matcher reads).
@@ -151,6 +168,11 @@ private:
     void ReleaseHeldRoll();
     unsigned PlacedStats(const std::string& parse);
     void ShowServerLine(const std::string& line);
+    void ShowRoll();
+    void EndRollBlock();
+    void NoteLineAfterRoll(const std::string& line);
+    void AwaitRoll(bool awaiting);
+    void TellNoRoll();
     bool MayBecomeRollLine(const std::string& part);
     bool Answer(const std::string& answer);
     void TellStatus(const std::string& note);
@@ -197,6 +219,19 @@ private:
     int m_questionBlanks = 0;
     // What the server sent since the program last sent anything, as shown in the log.
     RecentLines m_recentLines;
+    // The lines of the roll ParseLine found last, as the server sent them.
+    std::vector<std::string> m_judgedLines;
+    // The log's block of the latest roll (SessionOwner::ReplaceRollBlock): whether one is open and the
+    // rolls in it; the text after its latest roll, numbers aside, and the lines of it; and the text
+    // that came after the roll before it, once known: what the server sends after every roll.
+    bool m_blockOpen = false;
+    unsigned m_blockRolls = 0;
+    std::string m_afterRoll;
+    unsigned m_afterLines = 0;
+    std::optional<std::string> m_afterEveryRoll;
+    // A reroll was answered and no roll has come since; the lines the server has sent since.
+    bool m_awaitingRoll = false;
+    unsigned m_linesSinceAnswer = 0;
     // A roll waits at "Keep roll?".
     bool m_rollHeld = false;
     // Whether this connection has shown the hint about an unmatched stat line, and the remark about

@@ -63,8 +63,7 @@ void RollSession::CountRollsLeft() {
 
 void RollSession::RemarkServerCount(unsigned left) {
     m_countRemarked = true;
-    if (m_owner.LogEndsMidLine())
-        m_owner.ShowInLog("\r\n", LogOrigin::kProgram);
+    EndRollBlock();  // the remark stays with the roll it is about
     m_owner.ShowInLog("[Quenlith] The server counts the rolls left: " + std::to_string(left) +
                           " after this one. Quenlith holds the last roll it allows.\r\n"
                           "To keep the limit with the parse string, set Rolls allowed to " +
@@ -73,6 +72,7 @@ void RollSession::RemarkServerCount(unsigned left) {
 }
 
 void RollSession::HoldLastRoll() {
+    EndRollBlock();
     m_owner.SetQuietRepeats(false);
     m_owner.EnableAnswerButtons(true);
     m_form.m_strStatus = kLastRollStatus;

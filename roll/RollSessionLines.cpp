@@ -40,7 +40,8 @@ bool RollSession::ParseRollLine(const std::string& line, const std::string& pars
     for (int i = 0; i < kStatCount; ++i)
         if (captured & StatBit(i + 1))
             m_form.m_nCurrent[i] = m_rollLines.Values()[i];
-    m_heldRollLines.clear();
+    m_judgedLines = std::exchange(m_heldRollLines, {});
+    m_judgedLines.push_back(line);
     m_rollLines.Reset();
     m_owner.StopTimer(SessionTimer::kHeldLine);
     m_owner.PushForm();
@@ -69,19 +70,18 @@ bool RollSession::ParseQuestionLine(const std::string& line, const std::string& 
         }
         unsigned none[kStatCount] = {};
         if (MatchLine(line, m_questionLeft, none)) {
-            // The roll is judged; the lines after its stats are shown as they would be after a roll
-            // whose question came on its line.
+            // The roll is judged, its lines shown with it; the lines after its stats count as they
+            // would after a roll whose question came on its line.
             for (int i = 0; i < kStatCount; ++i)
                 if (m_questionCaptured & StatBit(i + 1))
                     m_form.m_nCurrent[i] = m_questionValues[i];
-            std::vector<std::string> after = std::exchange(m_heldRollLines, {});
-            after.erase(after.begin());
-            after.push_back(line);
+            m_judgedLines = std::exchange(m_heldRollLines, {});
+            m_judgedLines.push_back(line);
             m_questionLeft.clear();
             if (m_heldLine.empty())
                 m_owner.StopTimer(SessionTimer::kHeldLine);
-            for (const std::string& shown : after)
-                ShowServerLine(shown);
+            for (size_t i = 1; i < m_judgedLines.size(); ++i)
+                NoteLineBetweenRolls(m_judgedLines[i]);
             m_owner.PushForm();
             return true;
         }
@@ -118,6 +118,7 @@ void RollSession::ShowServerLine(const std::string& line) {
     m_owner.ShowInLog(line, LogOrigin::kServer);
     m_recentLines.Add(line);
     NoteLineBetweenRolls(line);
+    NoteLineAfterRoll(line);
 }
 
 bool RollSession::MayBecomeRollLine(const std::string& part) {
@@ -149,6 +150,7 @@ void RollSession::JudgeRecentRoll() {
             return;
         std::copy(values, values + kStatCount, m_form.m_nCurrent);
         m_recentLines.Clear();
+        EndRollBlock();  // the roll is in the log already, and stays
         m_owner.PushForm();
         ReadUnplacedStatsAsZero();
         EvaluateRoll();

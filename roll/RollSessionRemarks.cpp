@@ -30,8 +30,7 @@ void RollSession::HintUnmatchedStatLine(const std::string& line) {
     if (!std::strpbrk(text, "0123456789") || CountStatNumbers(text) < 3)
         return;
     m_hintShown = true;
-    if (m_owner.LogEndsMidLine())
-        m_owner.ShowInLog("\r\n", LogOrigin::kProgram);
+    EndRollBlock();
     // What to do comes first, and each line fits the log's width: the log does not wrap.
     m_owner.ShowInLog(
         "[Quenlith] Right-click the stat line above: Use as parse string.\r\n"
@@ -54,8 +53,7 @@ void RollSession::RemarkUnplacedStats(unsigned stats) {
         list += names[i];
     }
     const bool one = names.size() == 1;
-    if (m_owner.LogEndsMidLine())
-        m_owner.ShowInLog("\r\n", LogOrigin::kProgram);
+    EndRollBlock();
     const std::string remark = "[Quenlith] The parse string has no placeholder for " + list + ", which " +
                                (one ? "is" : "are") + " checked: it cannot read " + (one ? "it" : "them") +
                                ", so no roll can qualify. Add " +

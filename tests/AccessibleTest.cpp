@@ -187,8 +187,11 @@ TEST_F(StatusTellsTest, CountEveryHundredRollsAndWhyTheGongSounds) {
     EXPECT_EQ(peer.Read(answers.size()), answers);
     ASSERT_TRUE(SpinUntil([&] { return Text(IDC_STATUS) == "Keep roll?"; }));
 
-    // The repeated prompts and the values tell nothing; the status tells the count every 100 rolls.
+    // The first stat line is told as it is shown; the repeats and the values tell nothing, and the
+    // status tells the count every 100 rolls.
     const std::vector<std::string> expected = {
+        "insert|23|Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\n",
+        "announce|Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\n",
         "name|Rolling...",
         "name|Rolling... 100 rolls",
         "announce|100 rolls",
@@ -220,8 +223,9 @@ TEST_F(StatusTellsTest, AutoAcceptAnnouncesTheRollAndThatItWasTaken) {
             announced.push_back(event.substr(9));
     EXPECT_EQ(
         announced,
-        std::vector<std::string>{
-            "Roll qualifies: Str 18, Int 17, Wis 16, Dex 15, Con 14, Other 9, Total 80. Roll accepted"});
+        (std::vector<std::string>{
+            "Str: 18 Int: 17 Wis: 16 Dex: 15 Con: 14 Cha: 9\n",
+            "Roll qualifies: Str 18, Int 17, Wis 16, Dex 15, Con 14, Other 9, Total 80. Roll accepted"}));
 }
 
 void PressOn(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -233,7 +237,7 @@ void PressOn(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoMo
 
 TEST_F(DialogTest, LogReadsAsTextAndItsCaretMovesByKey) {
     Open();
-    dlg->AppendOutput("Welcome to Caf\xC3\xA9 Noir\nWhat is your name? ");
+    dlg->AppendOutput("Welcome to Caf\xC3\xA9 Noir\nWhat is your name? ", CQuenlithDlg::OutputFrom::kServer);
     const std::string shown = Log();
     QWidget* view = dlg->m_editOutput;
     QAccessibleInterface* read = QAccessible::queryAccessibleInterface(view);
@@ -275,7 +279,7 @@ TEST_F(DialogTest, LogReadsAsTextAndItsCaretMovesByKey) {
     EXPECT_EQ(b, 23);
     EXPECT_EQ(Log(), shown) << "moving the caret changes no text";
 
-    dlg->AppendOutput("Tester\n");
+    dlg->AppendOutput("Tester\n", CQuenlithDlg::OutputFrom::kServer);
     EXPECT_EQ(text->characterCount(), whole.size() + 6 + 1) << "read afresh after an append";
 }
 
@@ -322,7 +326,7 @@ const InsertCase kInsertCases[] = {
      {"8|Name? "}},
     {"each_append_on_its_own",
      "",
-     {{"By what name are you known? ", From::kServer}, {"Tester\n", From::kProgram}},
+     {{"By what name are you known? ", From::kServer}, {"Tester\n", From::kTyped}},
      {"0|By what name are you known? ", "28|Tester\n"}},
     {"colour_codes_left_out_each_run_told",
      "Hi\n",
@@ -338,7 +342,7 @@ class InsertTest : public LogTellsTest, public ::testing::WithParamInterface<Ins
 
 TEST_P(InsertTest, EachAppendTellsWhatWentWhere) {
     Open();
-    dlg->AppendOutput(GetParam().before);
+    dlg->AppendOutput(GetParam().before, CQuenlithDlg::OutputFrom::kServer);
     QAccessibleInterface* read = QAccessible::queryAccessibleInterface(dlg->m_editOutput);
     ASSERT_NE(read, nullptr);
     QAccessibleTextInterface* text = read->textInterface();
@@ -353,7 +357,7 @@ TEST_P(InsertTest, EachAppendTellsWhatWentWhere) {
     const QString extended = text->text(0, text->characterCount());
     EXPECT_TRUE(extended.startsWith(whole));
     widgets::RecordAccessibleEvents(false);
-    dlg->AppendOutput("x");
+    dlg->AppendOutput("x", CQuenlithDlg::OutputFrom::kServer);
     EXPECT_EQ(text->text(0, text->characterCount()), extended + "x");
 }
 
@@ -366,13 +370,14 @@ TEST_F(LogTellsTest, InsertAfterLinesDroppedFromTheTopIsToldWhereItWent) {
     for (int i = 0; i < 1000; ++i)
         block += std::string(99, 'a') + "\n";  // 100 characters to a reader
     for (int i = 0; i < 9; ++i)
-        dlg->AppendOutput(block.c_str());
+        dlg->AppendOutput(block.c_str(), CQuenlithDlg::OutputFrom::kServer);
     widgets::RecordAccessibleEvents(true);
     QAccessibleTextInterface* text =
         QAccessible::queryAccessibleInterface(dlg->m_editOutput)->textInterface();
     const int before = text->characterCount();
-    dlg->AppendOutput((block + block).c_str());  // past the log's capacity of a million: lines go
-    dlg->AppendOutput("The end");
+    dlg->AppendOutput((block + block).c_str(),
+                      CQuenlithDlg::OutputFrom::kServer);  // past the log's capacity of a million: lines go
+    dlg->AppendOutput("The end", CQuenlithDlg::OutputFrom::kServer);
     const int count = text->characterCount();
     ASSERT_LT(count, before) << "lines were dropped from the top";
     const auto told = InsertsTold(text);
@@ -402,19 +407,22 @@ TEST_F(LogTellsTest, RepeatedPromptsAreToldOnceWhileRolling) {
     ASSERT_TRUE(peer.Write("Str: 18 Int: 17 Wis: 16 Dex: 15 Con: 14 Cha: 9\r\nKeep these stats? (y/n) "));
     ASSERT_TRUE(SpinUntil([&] { return Text(IDC_STATUS) == "Keep roll?" && Log().ends_with("(y/n) "); }));
 
-    // Each roll logs 28 characters of chatter (a CR LF is two line ends) and the prompt's 24; the line
-    // ends before the question are blank, told by nothing.
+    // The log keeps the first chatter, then the latest roll in place: its stat line (42 characters, told
+    // the first time) and the prompt (24), the chatter after it taking the place of the one before. The
+    // line end before the question is blank, told by nothing.
     const std::vector<std::string> expected = {
-        std::to_string(first) + "|The dice clatter, throw 1.\n\n",
-        std::to_string(first + 28) + "|Keep these stats? (y/n) ",
-        std::to_string(first + 5 * 52 + 2) + "|Customize (Y/N)? ",
-        std::to_string(first + 5 * 52 + 2 + 17) + "|Keep these stats? (y/n) ",
+        std::to_string(first) + "|The dice clatter, throw 1.\n",
+        std::to_string(first + 27) + "|Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\n",
+        std::to_string(first + 27 + 42) + "|Keep these stats? (y/n) ",
+        std::to_string(first + 27 + 42 + 24 + 1) + "|Customize (Y/N)? ",
+        std::to_string(first + 27 + 42 + 24 + 1 + 17 + 47) + "|Keep these stats? (y/n) ",
     };
     std::vector<std::string> announced;
     EXPECT_EQ(InsertsTold(text, &announced), expected);
     // With the focus in the send box, each is announced too, and nothing else is.
     const std::vector<std::string> spoken = {
-        "The dice clatter, throw 1.\n\n",
+        "The dice clatter, throw 1.\n",
+        "Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\n",
         "Keep these stats? (y/n) ",
         "Customize (Y/N)? ",
         "Roll qualifies: Str 18, Int 17, Wis 16, Dex 15, Con 14, Other 9, Total 80. Keep roll?",
@@ -434,8 +442,8 @@ void PrintTo(const AnnounceCase& c, std::ostream* out) {
 }
 
 const AnnounceCase kAnnounceCases[] = {
-    {"send_box_has_the_focus", IDC_SEND_TEXT, {"You stand in a hall.\n\n", "By what name are you known? "}},
-    {"a_button_has_the_focus", IDC_SEND, {"You stand in a hall.\n\n", "By what name are you known? "}},
+    {"send_box_has_the_focus", IDC_SEND_TEXT, {"You stand in a hall.\n", "By what name are you known? "}},
+    {"a_button_has_the_focus", IDC_SEND, {"You stand in a hall.\n", "By what name are you known? "}},
     {"log_has_the_focus_and_speaks_its_own_inserts", IDC_OUTPUT, {}},
 };
 
@@ -459,9 +467,9 @@ TEST_P(AnnounceTest, ServerTextIsAnnouncedUnlessTheLogHasTheFocus) {
 
     std::vector<std::string> announced;
     const std::vector<std::string> inserts = {
-        std::to_string(first) + "|You stand in a hall.\n\n",
-        std::to_string(first + 22) + "|By what name are you known? ",
-        std::to_string(first + 22 + 28) + "|Tester\n\n",
+        std::to_string(first) + "|You stand in a hall.\n",
+        std::to_string(first + 21) + "|By what name are you known? ",
+        std::to_string(first + 21 + 28) + "|Tester\n",
     };
     EXPECT_EQ(InsertsTold(text, &announced), inserts);
     EXPECT_EQ(announced, GetParam().announced);

@@ -17,6 +17,14 @@
 
 namespace {
 
+// How many times `word` stands in `text`.
+size_t Count(const std::string& text, const std::string& word) {
+    size_t n = 0;
+    for (size_t at = 0; (at = text.find(word, at)) != std::string::npos; at += word.size())
+        ++n;
+    return n;
+}
+
 // Three low rolls, then one that passes the default form (every stat 16, total 80).
 const std::string kSequence = "3,3,3,3,3,3;9,9,9,9,9,9;16,16,16,16,16,7;18,18,18,18,18,18";
 
@@ -60,7 +68,8 @@ TEST_F(EndToEndTest, RejectsUntilARollQualifiesThenWaitsForTheUser) {
     Click(IDC_ACCEPT);
     EXPECT_TRUE(server.WaitForTranscript("Tester\r\nn\r\nn\r\nn\r\ny\r\n"));
     ASSERT_TRUE(SpinUntil([&] { return Log().find("Tester is created") != std::string::npos; }));
-    EXPECT_EQ(Log().find("Str: "), std::string::npos) << "stat lines never reach the log";
+    // The rolls answered by themselves gave their place to the next; the two that qualified stay.
+    EXPECT_EQ(Count(Log(), "Str: "), 2u) << Log();
 }
 
 TEST_F(EndToEndTest, AutoAcceptSendsTheFileAfterTheAccept) {
@@ -210,8 +219,8 @@ const char* const kPlainParse = "Str: %str Int: %int Wis: %wis Dex: %dex Con: %c
 
 }  // namespace
 
-// Coloured stat lines are recognised, answered and kept out of the log, whose other text shows in the
-// server's colours.
+// Coloured stat lines are recognised and answered, each shown in place of the one before, and the log
+// shows the server's colours.
 TEST_P(ColourServerTest, AnswersColouredStatLinesAndShowsTheRestInColour) {
     const ColourServerCase& c = GetParam();
     std::vector<std::string> options = {"--once", "--sequence", kSequence};
@@ -228,8 +237,9 @@ TEST_P(ColourServerTest, AnswersColouredStatLinesAndShowsTheRestInColour) {
     ASSERT_TRUE(SpinUntil([&] { return Log().find("Tester is created") != std::string::npos; }));
 
     const std::string log = Log();
-    for (const char* name : {"Str", "STR", "Cha", "\x1b"})
-        EXPECT_EQ(log.find(name), std::string::npos) << "no stat line and no escape in the log: " << name;
+    EXPECT_EQ(log.find('\x1b'), std::string::npos) << "no escape in the log";
+    EXPECT_EQ(Count(log, "Str") + Count(log, "STR"), 1u)
+        << "the roll that qualified, in place of the two before";
     EXPECT_EQ(StyleAt(dlg->m_editOutput, log.find("Welcome")), c.greeting);
     EXPECT_EQ(StyleAt(dlg->m_editOutput, log.find("Keep these")), c.prompt);
     EXPECT_EQ(StyleAt(dlg->m_editOutput, log.find("Tester\r\n")), text::TextStyle{}) << "the line sent";
@@ -360,7 +370,7 @@ TEST_P(TelnetServerTest, RollsAreAnsweredAndThePasswordStaysOutOfTheLog) {
     const std::string log = Log();
     EXPECT_EQ(log.find("hunter2"), std::string::npos);
     EXPECT_EQ(log.find('\xff'), std::string::npos) << "no telnet byte reaches the log";
-    EXPECT_EQ(log.find("Str: "), std::string::npos);
+    EXPECT_EQ(Count(log, "Str: "), 1u) << "the roll that qualified, in place of the two before";
     EXPECT_NE(log.find("Pick a good password: \r\n"), std::string::npos) << log;
 }
 

@@ -81,8 +81,7 @@ TEST_F(FaultTest, ServerClosesWhileAFileIsBeingSent) {
     EXPECT_EQ(Text(IDC_STATUS), "Disconnected");
     EXPECT_TRUE(Enabled(IDC_CONNECT));
     EXPECT_FALSE(Enabled(IDC_DISCONNECT));
-    EXPECT_EQ(Log(), "Successfully connected\r\n\r\nSocket disconnected\r\n\r\n")
-        << "sent lines are not logged";
+    EXPECT_EQ(Log(), "Successfully connected\r\nSocket disconnected\r\n") << "sent lines are not logged";
     ReconnectTo(peer);
 }
 
@@ -138,7 +137,7 @@ protected:
         EXPECT_EQ(Text(IDC_STATUS), "Disconnected");
         EXPECT_TRUE(Enabled(IDC_CONNECT));
         EXPECT_FALSE(Enabled(IDC_DISCONNECT));
-        EXPECT_EQ(Log(), std::string("Successfully connected\r\n\r\n") + kStoppedReading + "\r\n");
+        EXPECT_EQ(Log(), std::string("Successfully connected\r\n") + kStoppedReading);
     }
     Peer slow{kSmallBuffer};
 };
@@ -189,8 +188,8 @@ TEST_F(StalledServerTest, ALineTypedDuringAStallThatEndsTheConnectionIsKept) {
     ASSERT_TRUE(typed) << "the send never waited a second";
     ASSERT_TRUE(SpinUntil([&] { return Log().find("Not sent") != std::string::npos; })) << Log();
     EXPECT_EQ(Text(IDC_SEND_TEXT), "look");
-    EXPECT_EQ(Log(), std::string("Successfully connected\r\n\r\n") + kStoppedReading +
-                         "\r\nlook\r\n\r\nNot sent: the connection is closed\r\n\r\n");
+    EXPECT_EQ(Log(), std::string("Successfully connected\r\n") + kStoppedReading +
+                         "look\r\nNot sent: the connection is closed\r\n");
     const std::string got = slow.ReadToEnd();
     EXPECT_TRUE(got == wire.substr(0, got.size())) << "the server got the file's start and nothing after it";
     // Once connected again, Send sends it.
@@ -373,7 +372,7 @@ TEST_P(BadSettingsTest, NeverCrash) {
     }
     EXPECT_TRUE(Enabled(IDC_CONNECT));
     // The window still works: a line can be matched and logged.
-    dlg->AppendOutput("still here\r\n");
+    dlg->AppendOutput("still here\r\n", CQuenlithDlg::OutputFrom::kServer);
     EXPECT_NE(Log().find("still here"), std::string::npos);
 }
 

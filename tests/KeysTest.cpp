@@ -26,8 +26,8 @@ void PressOn(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoMo
 TEST_F(DialogTest, LogKeysMoveTheCaretAndTheViewToTheEndsAndByPages) {
     Open();
     for (int i = 0; i < 200; ++i)
-        dlg->AppendOutput("line " + std::to_string(i) + "\n");
-    dlg->AppendOutput("prompt> ");
+        dlg->AppendOutput("line " + std::to_string(i) + "\n", CQuenlithDlg::OutputFrom::kServer);
+    dlg->AppendOutput("prompt> ", CQuenlithDlg::OutputFrom::kServer);
     LogView* view = dlg->m_editOutput;
     QScrollBar* bar = view->verticalScrollBar();
     QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(view)->textInterface();

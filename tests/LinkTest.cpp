@@ -130,8 +130,10 @@ TEST_F(LinkTest, OneNotificationDrainsEveryWaitingLine) {
     peer.Write("Welcome\r\nStr: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\r\nKeep these stats? (y/n) ");
     ASSERT_TRUE(
         SpinUntil([&] { return dlg->m_nTotalRolls == 1 && Log().find("(y/n) ") != std::string::npos; }));
-    EXPECT_EQ(Log(), "Successfully connected\r\n\r\nWelcome\r\n\r\nKeep these stats? (y/n) ")
-        << "stat lines are not shown";
+    EXPECT_EQ(Log(),
+              "Successfully connected\r\nWelcome\r\nStr: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\r\nKeep these "
+              "stats? (y/n) ")
+        << "each line once, the stat line with its prompt";
     EXPECT_EQ(peer.Read(3), "n\r\n");
     EXPECT_EQ(Text(IDC_CUR_STR), "3");
     EXPECT_EQ(Text(IDC_STATUS), "Rolling...");
@@ -148,7 +150,7 @@ TEST_F(LinkTest, ConnectionStatesShowInTheWindow) {
     EXPECT_FALSE(Enabled(IDC_CONNECT));
     EXPECT_TRUE(Enabled(IDC_DISCONNECT));
     EXPECT_EQ(Text(IDC_STATUS), "Connected");
-    EXPECT_EQ(Log(), "Successfully connected\r\n\r\n");
+    EXPECT_EQ(Log(), "Successfully connected\r\n");
 
     // The user's Disconnect: buttons change, status and flag stay.
     Click(IDC_DISCONNECT);
@@ -160,7 +162,7 @@ TEST_F(LinkTest, ConnectionStatesShowInTheWindow) {
 
     // Connect again, first shutting down the socket that is already closed.
     ConnectAgain();
-    EXPECT_EQ(Log(), "Successfully connected\r\n\r\nDisconnected\r\n\r\nSuccessfully connected\r\n\r\n");
+    EXPECT_EQ(Log(), "Successfully connected\r\nDisconnected\r\nSuccessfully connected\r\n");
 
     // The server closes with nothing waiting.
     peer.Close();
@@ -168,7 +170,7 @@ TEST_F(LinkTest, ConnectionStatesShowInTheWindow) {
     EXPECT_FALSE(dlg->m_bConnected);
     EXPECT_TRUE(Enabled(IDC_CONNECT));
     EXPECT_FALSE(Enabled(IDC_DISCONNECT));
-    EXPECT_NE(Log().find("Socket disconnected\r\n\r\n"), std::string::npos);
+    EXPECT_NE(Log().find("Socket disconnected\r\n"), std::string::npos);
 
     // And the window connects again.
     ConnectAgain();
@@ -250,7 +252,7 @@ TEST_F(LinkTest, ServerGoneAfterDataKeepsStatusAndButtons) {
     // The last line and the close are both here before the window looks.
     ASSERT_TRUE(WaitForBytes(9, true));
     ASSERT_TRUE(SpinUntil([&] { return !dlg->m_bConnected; }));
-    EXPECT_NE(Log().find("Goodbye\r\n\r\n"), std::string::npos);
+    EXPECT_NE(Log().find("Goodbye\r\n"), std::string::npos);
     EXPECT_EQ(Text(IDC_STATUS), "Rolling...") << "the last status stays";
     EXPECT_TRUE(Enabled(IDC_DISCONNECT)) << "until the user acts";
     EXPECT_FALSE(Enabled(IDC_CONNECT));
@@ -299,7 +301,7 @@ TEST_P(ServerCloseTest, ThisSideClosesAfterReadingWhatRemains) {
     }
     ASSERT_TRUE(SpinUntil([&] { return !dlg->m_pSocket->IsOpen(); })) << Log();
     EXPECT_FALSE(dlg->m_bConnected);
-    EXPECT_NE(Log().find("Goodbye\r\n\r\n"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("Goodbye\r\n"), std::string::npos) << Log();
     if (!c.fullClose) {
         EXPECT_EQ(peer.ReadToEnd(), "");
         EXPECT_TRUE(peer.SawEnd()) << "the server sees this side's close";
@@ -327,7 +329,7 @@ TEST_F(LinkTest, SendButtonSendsTheLineAndLogsIt) {
     Click(IDC_SEND);
     EXPECT_EQ(peer.Read(6), "look\r\n");
     EXPECT_EQ(Text(IDC_SEND_TEXT), "");
-    EXPECT_EQ(Log(), "Successfully connected\r\n\r\nlook\r\n\r\n");
+    EXPECT_EQ(Log(), "Successfully connected\r\nlook\r\n");
 
     // Enter in a wanted box clicks Send: an empty box sends a bare line end.
     auto* wanted = qobject_cast<QLineEdit*>(dlg->Control(IDC_WANT_STR));
@@ -335,7 +337,7 @@ TEST_F(LinkTest, SendButtonSendsTheLineAndLogsIt) {
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(wanted, &enter);
     EXPECT_EQ(peer.Read(2), "\r\n");
-    EXPECT_EQ(Log(), "Successfully connected\r\n\r\nlook\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(Log(), "Successfully connected\r\nlook\r\n\r\n");
 
     // So does Enter in the parse string's box, and in the line to send; not in the log.
     const struct {
@@ -359,7 +361,7 @@ TEST_F(LinkTest, SendBeforeConnectingOnlyLogs) {
     SetText(IDC_SEND_TEXT, "hello");
     Click(IDC_SEND);
     EXPECT_EQ(Text(IDC_SEND_TEXT), "");
-    EXPECT_EQ(Log(), "hello\r\n\r\n");
+    EXPECT_EQ(Log(), "hello\r\n");
     EXPECT_FALSE(peer.HasPendingConnection()) << "nothing reached any server";
 }
 
@@ -397,7 +399,7 @@ TEST_F(LinkTest, AStageThatLeavesNothingIsNoClose) {
         "\xff"
         "Welcome\n\r");
     ASSERT_TRUE(SpinUntil([&] { return Log().find("Welcome") != std::string::npos; }));
-    EXPECT_EQ(Log(), "Successfully connected\r\n\r\nWelcome\r\n");
+    EXPECT_EQ(Log(), "Successfully connected\r\nWelcome\r\n");
     EXPECT_TRUE(dlg->m_bConnected) << "protocol bytes alone are not the server going away";
     EXPECT_TRUE(dlg->m_pSocket->IsOpen());
 
@@ -412,9 +414,9 @@ TEST_F(LinkTest, ANotificationStopsAtItsBudgetAndTheRestFollows) {
     peer.Write("one\n\rtwo\n\rthree\n\r");
     ASSERT_TRUE(WaitForBytes(15));
     dlg->m_pSocket->OnReceive();
-    EXPECT_EQ(Log(), "Successfully connected\r\n\r\none\r\n") << "one pass, one line";
+    EXPECT_EQ(Log(), "Successfully connected\r\none\r\n") << "one pass, one line";
     ASSERT_TRUE(SpinUntil([&] { return Log().find("three") != std::string::npos; }));
-    EXPECT_EQ(Log(), "Successfully connected\r\n\r\none\r\ntwo\r\nthree\r\n") << "in order, none twice";
+    EXPECT_EQ(Log(), "Successfully connected\r\none\r\ntwo\r\nthree\r\n") << "in order, none twice";
 }
 
 // A chunk of lines that reaches the system just as the poll timer ticks: the tick reads none of them,

@@ -183,7 +183,7 @@ TEST_F(DialogTest, AStatLineAfterEscEscIsAnswered) {
     EXPECT_EQ(Text(IDC_CUR_STR + 5), "15");
 
     const std::string log = Log();
-    EXPECT_EQ(log.find("Str:"), std::string::npos) << "a judged line stays out of the log";
+    EXPECT_NE(log.find("Str: 10 Int: 11"), std::string::npos) << "a judged line is shown, as text";
     EXPECT_EQ(log.find('['), std::string::npos) << log;
     const text::LogModel& model = dlg->m_editOutput->Model();
     const int line = model.LineAt(static_cast<long long>(log.find("Welcome")));
@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, ShortLineTest, ::testing::ValuesIn(kShortLines),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A roll over several lines, through the window: judged once, when its last line has come, and
-// answered once; its lines stay out of the log. When the rest does not come or does not match, the lines
+// answered once; its lines are shown once, whole. When the rest does not come or does not match, the lines
 // held go to the log in their order and nothing is answered.
 const std::vector<std::string>& kRoll = kFiveLineRoll;
 const std::string& kQuestion = kFiveLineQuestion;
@@ -294,13 +294,17 @@ void PrintTo(const RollOverLinesCase& c, std::ostream* out) {
 }
 
 const RollOverLinesCase kRollsOverLines[] = {
-    {"line_by_line", {kRoll[0], kRoll[1], kRoll[2], kRoll[3], kRoll[4], kQuestion}, "y\r\n", 1, kQuestion},
-    {"in_one_packet", {Joined(kRoll) + kQuestion}, "y\r\n", 1, kQuestion},
+    {"line_by_line",
+     {kRoll[0], kRoll[1], kRoll[2], kRoll[3], kRoll[4], kQuestion},
+     "y\r\n",
+     1,
+     Joined(kRoll) + kQuestion},
+    {"in_one_packet", {Joined(kRoll) + kQuestion}, "y\r\n", 1, Joined(kRoll) + kQuestion},
     {"cut_mid_line_while_lines_are_held",
      {kRoll[0], kRoll[1], kRoll[2].substr(0, 28), kRoll[2].substr(28) + kRoll[3] + kRoll[4]},
      "y\r\n",
      1,
-     ""},
+     Joined(kRoll)},
     {"the_hold_ends_before_the_rest",
      {kRoll[0], kRoll[1], kRoll[2], kReleaseHeld, kRoll[3], kRoll[4]},
      "",
@@ -316,20 +320,17 @@ const RollOverLinesCase kRollsOverLines[] = {
      "",
      0,
      kRoll[0] + kRoll[1] + "You hear a bell.\r\n" + kRoll[2] + kRoll[3] + kRoll[4]},
-    {"a_broken_roll_then_a_whole_one", {kRoll[0], kRoll[1], Joined(kRoll)}, "y\r\n", 1, kRoll[0] + kRoll[1]},
+    {"a_broken_roll_then_a_whole_one",
+     {kRoll[0], kRoll[1], Joined(kRoll)},
+     "y\r\n",
+     1,
+     kRoll[0] + kRoll[1] + Joined(kRoll)},
     {"the_last_line_lacks_a_checked_value",
      {kRoll[0], kRoll[1], kRoll[2], kRoll[3], "           Intuition (IN):\r\n"},
      "",
      0,
      kRoll[0] + kRoll[1] + kRoll[2] + kRoll[3] + "           Intuition (IN):\r\n"},
 };
-
-// The server's text as the log shows it: CR LF is two line ends.
-std::string AsLogged(std::string text) {
-    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 4))
-        text.replace(at, 2, "\r\n\r\n");
-    return text;
-}
 
 // Plays a table row with the parse string given: the answers on the wire, the rolls judged and the log.
 class HeldRollTest : public FedByPeer, public ::testing::WithParamInterface<RollOverLinesCase> {
@@ -346,7 +347,7 @@ protected:
             return;
         EXPECT_EQ(peer.TakeWaiting(), c.answers);
         EXPECT_EQ(dlg->m_nTotalRolls, c.rolls);
-        EXPECT_EQ(Log().substr(from), AsLogged(c.shown) + "END\r\n");
+        EXPECT_EQ(Log().substr(from), c.shown + "END\r\n");
     }
 };
 
@@ -374,15 +375,19 @@ constexpr const char* kQuestionParse = "Str %str Int %int Wis %wis Dex %dex Con 
 const std::string kStats = "Str 14 Int 15 Wis 11 Dex 08 Con 15";
 
 const RollOverLinesCase kQuestionsAfter[] = {
-    {"question_on_the_line", {kStats + "   Keep? (Y/N) "}, "n\r\n", 1, ""},
-    {"question_on_the_next_line", {kStats + "\r\n", "Keep? (Y/N) "}, "n\r\n", 1, "Keep? (Y/N) "},
-    {"in_one_packet", {kStats + "\r\nKeep? (Y/N) "}, "n\r\n", 1, "Keep? (Y/N) "},
+    {"question_on_the_line", {kStats + "   Keep? (Y/N) "}, "n\r\n", 1, kStats + "   Keep? (Y/N) "},
+    {"question_on_the_next_line", {kStats + "\r\n", "Keep? (Y/N) "}, "n\r\n", 1, kStats + "\r\nKeep? (Y/N) "},
+    {"in_one_packet", {kStats + "\r\nKeep? (Y/N) "}, "n\r\n", 1, kStats + "\r\nKeep? (Y/N) "},
     {"a_blank_line_before_the_question",
      {kStats + "\r\n", "\r\n", "Keep? (Y/N) "},
      "n\r\n",
      1,
-     "\r\nKeep? (Y/N) "},
-    {"question_cut_by_the_network", {kStats + "\r\n", "Kee", "p? (Y/N) "}, "n\r\n", 1, "Keep? (Y/N) "},
+     kStats + "\r\n\r\nKeep? (Y/N) "},
+    {"question_cut_by_the_network",
+     {kStats + "\r\n", "Kee", "p? (Y/N) "},
+     "n\r\n",
+     1,
+     kStats + "\r\nKeep? (Y/N) "},
     {"kept_by_the_server",
      {kStats + "\r\nYou have no rerolls left: these stats are yours.\r\nCustomize (Y/N)? "},
      "",
@@ -397,7 +402,7 @@ const RollOverLinesCase kQuestionsAfter[] = {
      {"Str 3 Int 3 Wis 3 Dex 3 Con 3\r\n", kStats + "   Keep? (Y/N) "},
      "n\r\n",
      1,
-     "Str 3 Int 3 Wis 3 Dex 3 Con 3\r\n"},
+     "Str 3 Int 3 Wis 3 Dex 3 Con 3\r\n" + kStats + "   Keep? (Y/N) "},
 };
 
 using QuestionAfterTest = HeldRollTest;
@@ -426,7 +431,9 @@ TEST_F(FedByPeer, AQuestionWithNoLineEndCompletesTheRollWhenTheHoldEnds) {
     dlg->OnTimer(CQuenlithDlg::kHeldLineTimer);
     EXPECT_EQ(peer.Read(3), "y\r\n");
     EXPECT_EQ(dlg->m_nTotalRolls, 1u);
-    EXPECT_EQ(Log().find("Strength"), std::string::npos) << Log();
+    const std::string log = Log();
+    EXPECT_NE(log.find("Strength"), std::string::npos) << "the roll is shown";
+    EXPECT_EQ(log.find("Strength"), log.rfind("Strength")) << "once";
 }
 
 // A parse string with no placeholder for a checked stat reads it as 0, and the log says so once.

@@ -1,4 +1,5 @@
-// The output log: line ends rewritten to the CR LF pairs the box breaks lines at, appended at the end.
+// The output log: each line end one line break, the program's messages on lines of their own, text
+// appended at the end.
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
@@ -19,9 +20,17 @@
 
 namespace {
 
+using From = CQuenlithDlg::OutputFrom;
+
+// One text appended, the server's unless it says otherwise.
+struct Piece {
+    std::string text;
+    From from = From::kServer;
+};
+
 struct AppendCase {
     const char* name;
-    std::vector<std::string> texts;
+    std::vector<Piece> texts;
     std::string shown;
 };
 
@@ -30,39 +39,68 @@ void PrintTo(const AppendCase& c, std::ostream* out) {
 }
 
 const AppendCase kAppends[] = {
-    {"LF_CR_is_one_line_end", {"Welcome\n\r", "next"}, "Welcome\r\nnext"},
-    {"CR_LF_is_two", {"Welcome\r\n", "next"}, "Welcome\r\n\r\nnext"},
-    {"lone_CR", {"a\rb"}, "a\r\nb"},
-    {"lone_LF", {"a\nb"}, "a\r\nb"},
-    {"connected_message_is_followed_by_an_empty_line",
-     {"Successfully connected\r\n"},
-     "Successfully connected\r\n\r\n"},
-    {"no_line_end_continues_the_line",
-     {"Server disconnected", "Socket disconnected\r\n"},
-     "Server disconnectedSocket disconnected\r\n\r\n"},
-    {"the_word_CRLF_is_a_line_break", {"say CRLF now"}, "say \r\n now"},
-    {"crlf_in_lower_case_stays", {"say crlf"}, "say crlf"},
-    {"empty_text_appends_nothing", {"abc", ""}, "abc"},
+    // Each of CR LF, LF CR, a lone CR and a lone LF ends one line; nothing else changes.
+    {"CR_LF_is_one_line_end", {{"Welcome\r\n"}, {"next"}}, "Welcome\r\nnext"},
+    {"LF_CR_is_one_line_end", {{"Welcome\n\r"}, {"next"}}, "Welcome\r\nnext"},
+    {"lone_CR", {{"a\rb"}}, "a\r\nb"},
+    {"lone_LF", {{"a\nb"}}, "a\r\nb"},
+    {"CR_LF_twice_is_an_empty_line", {{"a\r\n\r\nb"}}, "a\r\n\r\nb"},
+    {"LF_LF_is_an_empty_line", {{"a\n\nb"}}, "a\r\n\r\nb"},
+    {"CR_CR_LF_is_two", {{"a\r\r\nb"}}, "a\r\n\r\nb"},
+    {"LF_CR_LF_is_two", {{"a\n\r\nb"}}, "a\r\n\r\nb"},
+    {"LF_LF_CR_CR_is_three", {{"a\n\n\r\rb"}}, "a\r\n\r\n\r\nb"},
+    {"many_CR_LF_lines", {{"one\r\ntwo\r\nthree\r\n"}, {"four\r\n"}}, "one\r\ntwo\r\nthree\r\nfour\r\n"},
+    // A line end the link read in two pieces is still one.
+    {"CR_then_LF_in_the_next_text", {{"a\r"}, {"\nb"}}, "a\r\nb"},
+    {"LF_then_CR_in_the_next_text", {{"a\n"}, {"\rb"}}, "a\r\nb"},
+    {"CR_then_a_lone_LF", {{"a\r"}, {"\n"}, {"b"}}, "a\r\nb"},
+    {"CR_then_nothing_then_LF", {{"a\r"}, {""}, {"\nb"}}, "a\r\nb"},
+    {"CR_then_CR_in_the_next_text_is_two", {{"a\r"}, {"\rb"}}, "a\r\n\r\nb"},
+    {"CR_LF_then_LF_is_two", {{"a\r\n"}, {"\nb"}}, "a\r\n\r\nb"},
+    {"the_word_CRLF_stays", {{"say CRLF now\r\n"}}, "say CRLF now\r\n"},
+    {"crlf_in_lower_case_stays", {{"say crlf"}}, "say crlf"},
+    {"empty_text_appends_nothing", {{"abc"}, {""}}, "abc"},
+    // The program's own messages stand on lines of their own; a line the player sends follows its prompt.
+    {"a_message_ends_its_line",
+     {{"Successfully connected\r\n", From::kProgram}},
+     "Successfully connected\r\n"},
+    {"a_message_after_a_partial_server_line",
+     {{"Press RETURN or hit ENTER."}, {"Successfully connected\r\n", From::kProgram}},
+     "Press RETURN or hit ENTER.\r\nSuccessfully connected\r\n"},
+    {"messages_without_line_ends_after_a_prompt",
+     {{"By what name are you known? "},
+      {"Server disconnected", From::kProgram},
+      {"Socket disconnected\r\n", From::kProgram}},
+     "By what name are you known? \r\nServer disconnected\r\nSocket disconnected\r\n"},
+    {"a_message_after_a_whole_line_adds_no_line",
+     {{"Bye.\r\n"}, {"Disconnected\r\n", From::kProgram}},
+     "Bye.\r\nDisconnected\r\n"},
+    {"a_message_after_a_lone_CR", {{"Bye.\r"}, {"Disconnected", From::kProgram}}, "Bye.\r\nDisconnected\r\n"},
+    {"a_remark_after_a_prompt",
+     {{"Keep these stats? "}, {"[Quenlith] A remark.\r\n", From::kRemark}},
+     "Keep these stats? \r\n[Quenlith] A remark.\r\n"},
+    {"a_typed_line_follows_its_prompt",
+     {{"By what name are you known? "}, {"Tester\r\n", From::kTyped}, {"Welcome, Tester.\r\n"}},
+     "By what name are you known? Tester\r\nWelcome, Tester.\r\n"},
     {"zero_bytes_dropped_and_the_text_after_kept",
-     {std::string("Hello\0 world after a NUL\r\nNext line\r\n", 37)},
-     "Hello world after a NUL\r\n\r\nNext line\r\n\r\n"},
-    {"zero_byte_before_a_colour_code", {std::string("a\0\x1b[31mb\0", 9)}, "ab"},
-    {"bytes_of_8_bits_kept_escape_sequences_taken_out", {"\x1b[1m\xe9t\xe9\x1b[0m"}, "\xe9t\xe9"},
-    {"LF_LF_CR_CR", {"a\n\n\r\rb"}, "a\r\n\r\n\r\nb"},
+     {{std::string("Hello\0 world after a NUL\r\nNext line\r\n", 37)}},
+     "Hello world after a NUL\r\nNext line\r\n"},
+    {"zero_byte_before_a_colour_code", {{std::string("a\0\x1b[31mb\0", 9)}}, "ab"},
+    {"bytes_of_8_bits_kept_escape_sequences_taken_out", {{"\x1b[1m\xe9t\xe9\x1b[0m"}}, "\xe9t\xe9"},
     {"invisible_controls_taken_out",
-     {"a\ab\bc\vd\fe\x0e"
-      "f\x7fg\x01\x1f"},
+     {{"a\ab\bc\vd\fe\x0e"
+       "f\x7fg\x01\x1f"}},
      "abcdefg"},
-    {"tab_kept", {"a\tb\n"}, "a\tb\r\n"},
-    {"form_feed_line_of_a_server", {"\f\r\n", "Menu\r\n"}, "\r\n\r\nMenu\r\n\r\n"},
-    {"controls_inside_colour_codes", {"\x1b[31mred\a\b\x1b[0m!"}, "red!"},
-    {"escape_that_begins_no_sequence", {"a\x1b\x1b[0mb"}, "ab"},
+    {"tab_kept", {{"a\tb\n"}}, "a\tb\r\n"},
+    {"form_feed_line_of_a_server", {{"\f\r\n"}, {"Menu\r\n"}}, "\r\nMenu\r\n"},
+    {"controls_inside_colour_codes", {{"\x1b[31mred\a\b\x1b[0m!"}}, "red!"},
+    {"escape_that_begins_no_sequence", {{"a\x1b\x1b[0mb"}}, "ab"},
     {"controls_of_the_8_bit_range_taken_out",
-     {"a\x85"
-      "b\x9b"
-      "1mc\x9d"
-      "0;title\x07"
-      "d\x80\n"},
+     {{"a\x85"
+       "b\x9b"
+       "1mc\x9d"
+       "0;title\x07"
+       "d\x80\n"}},
      "abcd\r\n"},
 };
 
@@ -70,12 +108,30 @@ class AppendTest : public DialogTest, public ::testing::WithParamInterface<Appen
 
 }  // namespace
 
-TEST_P(AppendTest, RewritesLineEnds) {
+// What the log shows, line by line, and what Copy gives of all of it (each line break one LF).
+TEST_P(AppendTest, EndsEachLineOnceAndChangesNothingElse) {
     const AppendCase& c = GetParam();
     Open();
-    for (const std::string& t : c.texts)
-        dlg->AppendOutput(t);
+    for (const Piece& t : c.texts)
+        dlg->AppendOutput(t.text, t.from);
     EXPECT_EQ(Log(), c.shown);
+    LogView& log = *dlg->m_editOutput;
+    int breaks = 0;
+    for (size_t at = 0; (at = c.shown.find("\r\n", at)) != std::string::npos; at += 2)
+        ++breaks;
+    EXPECT_EQ(log.LineCount(), breaks + 1);
+
+    log.SetSelection(0, log.Length());
+    QApplication::clipboard()->clear();
+    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(&log, &copy);
+    std::string copied;
+    for (size_t at = 0; at < c.shown.size(); ++at)
+        if (c.shown.compare(at, 2, "\r\n") == 0)
+            copied += '\n', ++at;
+        else
+            copied += c.shown[at];
+    EXPECT_EQ(QApplication::clipboard()->text().toLatin1().toStdString(), copied);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, AppendTest, ::testing::ValuesIn(kAppends),
@@ -84,11 +140,11 @@ INSTANTIATE_TEST_SUITE_P(Texts, AppendTest, ::testing::ValuesIn(kAppends),
 TEST_F(DialogTest, AppendGoesToTheEndAndShowsIt) {
     Open();
     for (int i = 0; i < 200; ++i)
-        dlg->AppendOutput("line " + std::to_string(i) + "\n");
+        dlg->AppendOutput("line " + std::to_string(i) + "\n", CQuenlithDlg::OutputFrom::kServer);
     // The user clicks somewhere at the top; the next text still goes to the end.
     dlg->m_editOutput->SetSelection(0, 0);
     dlg->m_editOutput->ShowCaret();
-    dlg->AppendOutput("last");
+    dlg->AppendOutput("last", CQuenlithDlg::OutputFrom::kServer);
     const std::string log = Log();
     EXPECT_EQ(log.substr(log.size() - 14), "line 199\r\nlast");
     // The scroll bars follow the text once the event loop runs.
@@ -163,9 +219,10 @@ TEST_P(ReadingTest, NewTextHoldsTheViewForAPlayerWhoReads) {
     const ReadingCase& c = GetParam();
     Open();
     // Close to the capacity, with 102 characters a line, or a few lines only.
-    dlg->AppendOutput(Filler(c.nearlyFull ? static_cast<int>(text::kCapacity / 102) - 60 : 10).c_str());
+    dlg->AppendOutput(Filler(c.nearlyFull ? static_cast<int>(text::kCapacity / 102) - 60 : 10).c_str(),
+                      CQuenlithDlg::OutputFrom::kServer);
     for (int i = 0; i < 40; ++i)
-        dlg->AppendOutput(("line " + std::to_string(i) + "\n").c_str());
+        dlg->AppendOutput(("line " + std::to_string(i) + "\n").c_str(), CQuenlithDlg::OutputFrom::kServer);
     Sync();
     ASSERT_EQ(Bar()->value(), Bar()->maximum());
     const int marked = LineOf("line 20");
@@ -178,9 +235,9 @@ TEST_P(ReadingTest, NewTextHoldsTheViewForAPlayerWhoReads) {
     const std::string shownBefore = Line(topBefore);
 
     // Four rolls a second for a while, and the log's trim when it is full.
-    dlg->AppendOutput(Filler(c.nearlyFull ? 200 : 20).c_str());
+    dlg->AppendOutput(Filler(c.nearlyFull ? 200 : 20).c_str(), CQuenlithDlg::OutputFrom::kServer);
     for (int i = 0; i < 8; ++i) {
-        dlg->AppendOutput("Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\n");
+        dlg->AppendOutput("Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\n", CQuenlithDlg::OutputFrom::kServer);
         Sync();
     }
     ASSERT_EQ(Line(dlg->m_editOutput->LineCount() - 2), "Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3")
@@ -206,7 +263,7 @@ TEST_P(ReadingTest, NewTextHoldsTheViewForAPlayerWhoReads) {
     // Back at the end, the view follows again.
     const int endBefore = Bar()->maximum();
     Bar()->setValue(endBefore);
-    dlg->AppendOutput(Filler(20).c_str());
+    dlg->AppendOutput(Filler(20).c_str(), CQuenlithDlg::OutputFrom::kServer);
     Sync();
     EXPECT_GT(Bar()->maximum(), endBefore);
     EXPECT_EQ(Bar()->value(), Bar()->maximum());
@@ -220,7 +277,7 @@ TEST_F(DialogTest, LongSessionKeepsTheLogBounded) {
     const std::string line(99, 'x');
     const int lines = static_cast<int>(text::kCapacity / 50);  // twice the capacity
     for (int i = 0; i < lines; ++i)
-        dlg->AppendOutput(line + std::to_string(i % 10) + "\n");
+        dlg->AppendOutput(line + std::to_string(i % 10) + "\n", CQuenlithDlg::OutputFrom::kServer);
     const std::string log = Log();
     EXPECT_LE(log.size(), static_cast<size_t>(text::kCapacity) * 102 / 100);
     EXPECT_GE(log.size(), static_cast<size_t>(text::kCapacity) / 2);
@@ -235,19 +292,19 @@ TEST_F(DialogTest, AGrowingLineStaysCheapAndBounded) {
     const std::string prompt = "Keep these stats? (y/n) ";
     const int rolls = static_cast<int>(text::kCapacity / prompt.size()) + 1000;
     for (int i = 0; i < rolls; ++i)
-        dlg->AppendOutput(prompt.c_str());
+        dlg->AppendOutput(prompt.c_str(), CQuenlithDlg::OutputFrom::kServer);
     const std::string log = Log();
     EXPECT_EQ(dlg->m_editOutput->LineCount(), 1);
     EXPECT_LE(log.size(), static_cast<size_t>(text::kCapacity));
     EXPECT_EQ(log.substr(log.size() - prompt.size()), prompt);
-    dlg->AppendOutput("\nStr: 3\n");
+    dlg->AppendOutput("\nStr: 3\n", CQuenlithDlg::OutputFrom::kServer);
     EXPECT_EQ(dlg->m_editOutput->LineCount(), 3);
     EXPECT_EQ(Log().substr(Log().size() - 10), "\r\nStr: 3\r\n");
 }
 
 TEST_F(DialogTest, LogPositionsCountLineBreaksAsTwo) {
     Open();
-    dlg->AppendOutput("ab\ncde\nf");
+    dlg->AppendOutput("ab\ncde\nf", CQuenlithDlg::OutputFrom::kServer);
     LogView& log = *dlg->m_editOutput;
     EXPECT_EQ(log.LineCount(), 3);
     const long long starts[] = {0, 4, 9};

@@ -120,7 +120,7 @@ TEST_F(ParseFromLogTest, UsesAStatLineAndAnswersTheNextOne) {
 
 TEST_F(ParseFromLogTest, GreyedOnALineWithoutStats) {
     Open();
-    dlg->AppendOutput("Welcome to the game\r\n");
+    dlg->AppendOutput("Welcome to the game\r\n", CQuenlithDlg::OutputFrom::kServer);
     const std::vector<std::string> items = Menu(0, kUse);
     EXPECT_EQ(items,
               (std::vector<std::string>{"&Copy (disabled)", "Select &All", std::string(kUse) + " (disabled)",
@@ -130,7 +130,7 @@ TEST_F(ParseFromLogTest, GreyedOnALineWithoutStats) {
 
 TEST_F(ParseFromLogTest, MouseMenuIsForTheLineUnderIt) {
     Open();
-    dlg->AppendOutput((kLongLine + "\r\nno stats here\r\n").c_str());
+    dlg->AppendOutput((kLongLine + "\r\nno stats here\r\n").c_str(), CQuenlithDlg::OutputFrom::kServer);
     dlg->m_editOutput->SetSelection(0, 0);
     widgets::ChooseContextMenuItem(kUse);
     QWidget* view = dlg->m_editOutput->viewport();
@@ -141,7 +141,7 @@ TEST_F(ParseFromLogTest, MouseMenuIsForTheLineUnderIt) {
 }
 
 // The roll's lines selected from the keyboard make a parse string over those lines; the roll the server
-// waits on is judged with it at once, and the next one as it comes, its lines kept out of the log.
+// waits on is judged with it at once, and the next one as it comes, its lines shown once.
 TEST_F(ParseFromLogTest, UsesTheSelectedLinesOfARollAndJudgesItAtOnce) {
     Open();
     Peer peer;
@@ -156,14 +156,14 @@ TEST_F(ParseFromLogTest, UsesTheSelectedLinesOfARollAndJudgesItAtOnce) {
     ASSERT_GE(first, 0) << Log();
     log.SetSelection(log.LineStart(first), log.LineStart(first));
     QWidget* view = &log;
-    // The log shows CR LF as two line ends: ten lines down is the legend.
-    for (int i = 0; i < 10; ++i) {
+    // Five lines down is the legend.
+    for (int i = 0; i < 5; ++i) {
         QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
         QApplication::sendEvent(view, &down);
     }
     long long start = 0, end = 0;
     log.Selection(start, end);
-    ASSERT_EQ(log.LineAt(end), first + 10) << "the selection ends at the start of the legend";
+    ASSERT_EQ(log.LineAt(end), first + 5) << "the selection ends at the start of the legend";
     widgets::ChooseContextMenuItem(kUse);
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(view, &event);
@@ -181,7 +181,7 @@ TEST_F(ParseFromLogTest, UsesTheSelectedLinesOfARollAndJudgesItAtOnce) {
     EXPECT_EQ(peer.Read(3), "n\r\n") << "and so is the next";
     EXPECT_EQ(dlg->m_nTotalRolls, 2u);
     ASSERT_TRUE(SpinUntil([&] { return Count(Log(), "attributes?") == 2; })) << Log();
-    EXPECT_EQ(Count(Log(), "Strength (ST)"), 1u) << "the judged roll's lines stay out of the log";
+    EXPECT_EQ(Count(Log(), "Strength (ST)"), 2u) << "each roll's lines shown once";
     EXPECT_EQ(peer.TakeWaiting(), "");
 }
 
@@ -196,7 +196,7 @@ TEST_F(ParseFromLogTest, ARollAnsweredByHandIsNotJudgedAgain) {
     ASSERT_EQ(peer.Read(3), "n\r\n");
     LogView& log = *dlg->m_editOutput;
     const int first = LineOf("            Strength");
-    log.SetSelection(log.LineStart(first), log.LineStart(first + 8) + log.LineLength(first + 8));
+    log.SetSelection(log.LineStart(first), log.LineStart(first + 4) + log.LineLength(first + 4));
     widgets::ChooseContextMenuItem(kUse);
     QWidget* view = &log;
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
@@ -211,7 +211,8 @@ TEST_F(ParseFromLogTest, ARollAnsweredByHandIsNotJudgedAgain) {
 // start of a line leaves that line out.
 TEST_F(ParseFromLogTest, MouseMenuOnASelectionIsForItsLines) {
     Open();
-    dlg->AppendOutput("Str: 13 Int: 9\n\rWis: 12 Dex: 15 Con: 11\n\rStr 3 Int 4 Wis 5\n\r");
+    dlg->AppendOutput("Str: 13 Int: 9\n\rWis: 12 Dex: 15 Con: 11\n\rStr 3 Int 4 Wis 5\n\r",
+                      CQuenlithDlg::OutputFrom::kServer);
     LogView& log = *dlg->m_editOutput;
     log.SetSelection(3, log.LineStart(2));
     widgets::ChooseContextMenuItem(kUse);
@@ -235,7 +236,7 @@ class KeepTest : public ParseFromLogTest, public ::testing::WithParamInterface<K
 TEST_P(KeepTest, AddsTheParseStringAsTheLastLine) {
     const KeepCase& c = GetParam();
     Open(c.before);
-    dlg->AppendOutput((kLongLine + "\r\n").c_str());
+    dlg->AppendOutput((kLongLine + "\r\n").c_str(), CQuenlithDlg::OutputFrom::kServer);
     Menu(0, kUse);
     Menu(0, kKeep);
     const std::string kept = c.afterPrefix + roll::BuildParseString(kLongLine) + c.lineEnd;

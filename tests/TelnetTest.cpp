@@ -19,7 +19,7 @@
 
 namespace {
 
-const std::string kConnected = "Successfully connected\r\n\r\n";
+const std::string kConnected = "Successfully connected\r\n";
 // It passes the default form (every stat from 16, total from 80); its first part alone would not.
 constexpr const char* kStatLine = "Str: 18 Int: 17 Wis: 16 Dex: 16 Con: 16 Cha: 17\r\n";
 
@@ -82,7 +82,7 @@ struct Exchange {
     const char* name;
     std::vector<std::string> pieces;  // each arrives on its own
     std::string answers;              // what must reach the server, in order
-    std::string shown;                // the log's text after the connect line (CR LF shows as two breaks)
+    std::string shown;                // the log's text after the connect line
 };
 
 void PrintTo(const Exchange& c, std::ostream* out) {
@@ -90,7 +90,7 @@ void PrintTo(const Exchange& c, std::ostream* out) {
 }
 
 const Exchange kExchanges[] = {
-    {"plain_text", {"hello\r\nthere\n\r"}, "", "hello\r\n\r\nthere\r\n"},
+    {"plain_text", {"hello\r\nthere\n\r"}, "", "hello\r\nthere\r\n"},
     {"do_ttype_refused", {Iac({DO, TTYPE}) + "a\n\r"}, Iac({WONT, TTYPE}), "a\r\n"},
     {"do_naws_refused", {Iac({DO, NAWS}) + "a\n\r"}, Iac({WONT, NAWS}), "a\r\n"},
     {"will_echo_accepted", {Iac({WILL, ECHO_}) + "Password: "}, Iac({DO, ECHO_}), "Password: "},
@@ -107,7 +107,7 @@ const Exchange kExchanges[] = {
      "",
      "a\xff"
      "b\r\n"},
-    {"cr_nul_is_cr", {std::string("a\r\0\nb\n\r", 7)}, "", "a\r\n\r\nb\r\n"},
+    {"cr_nul_is_cr", {std::string("a\r\0\nb\n\r", 7)}, "", "a\r\nb\r\n"},
     {"iac_cut_at_the_end_of_a_read",
      {"ab\xff", Iac({DO, TTYPE}).substr(1) + "cd\n\r"},
      Iac({WONT, TTYPE}),
@@ -218,7 +218,7 @@ TEST_F(TelnetTest, AStatLineSplitByMarksIsJudgedWhole) {
     }
     EXPECT_EQ(dlg->m_nTotalRolls, 2U);
     Settle();
-    EXPECT_EQ(Shown(), "END\r\n") << "the stat lines are judged, not shown";
+    EXPECT_EQ(Shown(), std::string(kStatLine) + kStatLine + "END\r\n") << "each stat line shown once, whole";
     EXPECT_EQ(peer.TakeWaiting(), "");
 }
 
@@ -254,7 +254,7 @@ TEST_F(TelnetTest, ThePasswordIsMaskedAndKeptOutOfTheLogWhileTheServerEchoes) {
     SetText(IDC_SEND_TEXT, "s3cret");
     Click(IDC_SEND);
     EXPECT_EQ(peer.Read(8), "s3cret\r\n") << "sent as typed";
-    EXPECT_EQ(Shown(), "Password: \r\n\r\n") << "only its line end is shown";
+    EXPECT_EQ(Shown(), "Password: \r\n") << "only its line end is shown";
 
     Feed(Iac({WONT, ECHO_}) + "Welcome\n\r");
     EXPECT_EQ(peer.Read(3), Iac({DONT, ECHO_}));
@@ -262,7 +262,7 @@ TEST_F(TelnetTest, ThePasswordIsMaskedAndKeptOutOfTheLogWhileTheServerEchoes) {
     SetText(IDC_SEND_TEXT, "look");
     Click(IDC_SEND);
     EXPECT_EQ(peer.Read(6), "look\r\n");
-    EXPECT_EQ(Shown(), "Password: \r\n\r\nWelcome\r\nlook\r\n\r\n");
+    EXPECT_EQ(Shown(), "Password: \r\nWelcome\r\nlook\r\n");
     EXPECT_EQ(Log().find("s3cret"), std::string::npos);
 }
 
@@ -327,7 +327,7 @@ TEST_P(SplitLineTest, IsJudgedOnceOnItsWholeText) {
                                             dlg->m_nCurrent[3], dlg->m_nCurrent[4], dlg->m_nCurrent[5]};
     EXPECT_EQ(values, (std::array<unsigned, 6>{18, 17, 16, 16, 16, 17}));
     Settle();
-    EXPECT_EQ(Shown(), "END\r\n") << "a stat line is not shown, in whole or in part";
+    EXPECT_EQ(Shown(), std::string(kStatLine) + "END\r\n") << "the stat line is shown once, whole";
     EXPECT_EQ(peer.TakeWaiting(), "");
 }
 

@@ -33,9 +33,7 @@ void CQuenlithDlg::OnConnectButton() {
         m_pollTimer.start();
         Control(IDC_SEND_TEXT)->setFocus();  // what the player types next is for the server
     } else {
-        // Why, on a line of its own; the status line keeps to its short word.
-        if (LogEndsMidLine())
-            AppendOutput("\n");
+        // Why, in the log; the status line keeps to its short word.
         const net::Failure failure = m_pSocket->Socket().LastFailure();
         if (m_pSocket->Socket().LastError() == net::Error::kCancelled || failure == net::Failure::kCancelled)
             AppendOutput("Connect cancelled\r\n");
@@ -67,8 +65,6 @@ void CQuenlithDlg::OnDisconnectButton() {
     if (wasOpen) {
         // The server's last text first; the socket is closed, so what it leads to sends nothing.
         m_session.ReleaseHeldLine();
-        if (LogEndsMidLine())
-            AppendOutput("\n");
         AppendOutput("Disconnected\r\n");
     }
     m_session.ForgetHeldRoll();
@@ -86,7 +82,7 @@ void CQuenlithDlg::OnSendButton() {
     m_strSendText += "\r\n";
     // While the server echoes, what is typed is a password: the log keeps only the line end. Logged
     // first, so that a send that ends the connection is told after the line.
-    AppendOutput(m_bServerEchoes ? std::string("\r\n") : m_strSendText);
+    AppendOutput(m_bServerEchoes ? std::string("\r\n") : m_strSendText, OutputFrom::kTyped);
     const bool wasOpen = m_pSocket->IsOpen();
     m_session.ForgetRecentLines();  // the server has its answer
     if (!m_pSocket->Send(m_strSendText.data(), m_strSendText.size()) && (wasOpen || m_bConnectionLost)) {
@@ -129,7 +125,7 @@ void CQuenlithDlg::OnServerEcho(bool echoes) {
 void CQuenlithDlg::OnServerDisconnected() {
     const Background background(m_bBackground);
     m_session.ReleaseHeldLine();
-    AppendOutput("Server disconnected");
+    AppendOutput("Server disconnected\r\n");
     m_pSocket->Close();
     m_bConnected = false;
     m_bConnectionLost = true;
@@ -153,8 +149,6 @@ void CQuenlithDlg::OnServerStoppedReading() {
     m_bConnected = false;
     m_bConnectionLost = true;
     m_session.ReleaseHeldLine();
-    if (LogEndsMidLine())
-        AppendOutput("\r\n");
     AppendOutput("The server stopped reading: disconnected\r\n");
     m_strStatus = "Disconnected";
     ShowConnecting(false);

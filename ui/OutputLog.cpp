@@ -2,7 +2,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text/PlainText.h"
@@ -28,16 +28,36 @@ void DropInvisible(std::string& text) {
         text.erase(std::remove_if(first, text.end(), Invisible), text.end());
 }
 
-// Replaces every `from` in `text`, left to right, with `to`.
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-    if (text.find(from) == std::string::npos)
+bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// Makes each line end of `text` ("\r\n", "\n\r", a lone "\r" or a lone "\n") the CR LF at which the log
+// breaks lines, and changes nothing else. `pending` is the lone CR or LF that ended the text before,
+// whose partner may open this one (the link read the two apart); it becomes the one this text ends with.
+void MendLineEnds(std::string& text, char& pending) {
+    if (text.empty())
         return;
+    const char before = std::exchange(pending, 0);
+    size_t at = text.find_first_of("\r\n");
+    if (at == std::string::npos)
+        return;
+    size_t from = 0;
+    if (at == 0 && before && text[0] != before) {
+        from = 1;
+        at = text.find_first_of("\r\n", 1);
+    }
     std::string out;
-    out.reserve(text.size());
-    size_t at = 0;
-    for (size_t hit; (hit = text.find(from, at)) != std::string::npos; at = hit + from.size())
-        out.append(text, at, hit - at).append(to);
-    out.append(text, at, std::string::npos);
+    out.reserve(text.size() + 16);
+    for (; at != std::string::npos; at = text.find_first_of("\r\n", from)) {
+        out.append(text, from, at - from).append("\r\n");
+        from = at + 1;
+        if (from < text.size() && IsLineEnd(text[from]) && text[from] != text[at])
+            ++from;
+        else if (from == text.size())
+            pending = text[at];
+    }
+    out.append(text, from, std::string::npos);
     text = std::move(out);
 }
 
@@ -52,13 +72,46 @@ void DropZeros(std::string& text) {
 
 void CQuenlithDlg::AppendOutput(std::string text, OutputFrom from) {
     DropZeros(text);
-    // Every line end becomes the CR LF pair at which the log breaks lines. "\n\r" is one line end;
-    // "\r\n" is taken as two.
-    ReplaceAll(text, "\n\r", "CRLF");
-    ReplaceAll(text, "\r", "CRLF");
-    ReplaceAll(text, "\n", "CRLF");
-    ReplaceAll(text, "CRLF", "\r\n");
+    // Only the server's text is read in pieces that may split a line end.
+    char none = 0;
+    MendLineEnds(text, from == OutputFrom::kServer ? m_logLineEnd : none);
+    if (from != OutputFrom::kServer)
+        m_logLineEnd = 0;
+    if ((from == OutputFrom::kProgram || from == OutputFrom::kRemark) && !text.empty()) {
+        // The program's own texts stand on lines of their own, wherever the server's last line stopped.
+        if (LogEndsMidLine())
+            text.insert(0, "\r\n");
+        if (!text.ends_with("\r\n"))
+            text += "\r\n";
+    }
 
+    // Only the server's text goes into the roll block.
+    if (from != OutputFrom::kServer)
+        m_rollBlock.reset();
+    WriteAtLogEnd(text, from, false);
+}
+
+void CQuenlithDlg::ReplaceRollBlock() {
+    LogView& log = *m_editOutput;
+    const int last = log.LineCount() - 1;
+    long long selStart = 0, selEnd = 0;
+    log.Selection(selStart, selEnd);
+    // A reader's selection in the block keeps the block: it is left where it is.
+    if (m_rollBlock && (selStart == selEnd || std::max(selStart, selEnd) <= BlockStart())) {
+        m_logLineEnd = 0;  // a CR that ended the block goes with it
+        WriteAtLogEnd({}, OutputFrom::kServer, true);
+        return;
+    }
+    m_rollBlock = LogPlace{last, log.LineLength(last)};
+}
+
+long long CQuenlithDlg::BlockStart() const {
+    const LogView& log = *m_editOutput;
+    const int line = std::min(m_rollBlock->line, log.LineCount() - 1);
+    return log.LineStart(line) + std::min<long long>(m_rollBlock->column, log.LineLength(line));
+}
+
+void CQuenlithDlg::WriteAtLogEnd(const std::string& text, OutputFrom from, bool inBlock) {
     // A player who has scrolled away from the end to read, or holds a selection, keeps the view and the
     // selection: the text still goes to the end, and the view follows it again from the end.
     LogView& log = *m_editOutput;
@@ -73,20 +126,37 @@ void CQuenlithDlg::AppendOutput(std::string text, OutputFrom from) {
     const long long endColumn = selEnd - log.LineStart(endLine);
 
     const long long end = log.Length();
-    log.SetSelection(end, end);
+    int removed = 0;
+    if (inBlock) {
+        log.SetSelection(BlockStart(), end);
+        removed = linesBefore - 1 - std::min(m_rollBlock->line, linesBefore - 1);
+        log.ReplaceSelection({});
+    } else {
+        log.SetSelection(end, end);
+    }
     if (!reading)
         log.ShowCaret();
     InsertOutput(text, from);
-    if (!reading)
-        return;
 
-    // Lines dropped from the top to keep the log's size take the selection's place up with them.
+    // Lines dropped from the top to keep the log's size take the selection's and the block's places up
+    // with them.
     int breaks = 0;
     for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2)
         ++breaks;
-    const int dropped = linesBefore + breaks - log.LineCount();
+    const int dropped = linesBefore - removed + breaks - log.LineCount();
+    if (m_rollBlock && dropped > 0)
+        m_rollBlock = m_rollBlock->line < dropped
+                          ? LogPlace{}
+                          : LogPlace{m_rollBlock->line - dropped, m_rollBlock->column};
+    if (!reading)
+        return;
     const auto kept = [&](int line, long long column) {
-        return line < dropped ? 0 : log.LineStart(line - dropped) + column;
+        line -= dropped;
+        if (line < 0)
+            return 0LL;
+        if (line >= log.LineCount())
+            return log.Length();  // in the block's text taken out
+        return std::min(log.LineStart(line) + column, log.Length());
     };
     log.SetSelection(kept(startLine, startColumn), kept(endLine, endColumn));
 }

@@ -122,7 +122,8 @@ public:
     void OnSelectFile();
     void OnSendFileCheck();
     void OnHelpButton();
-    // Timer 1 polls the socket every 250 ms; kHeldLineTimer and kReminderTimer are the session's.
+    // Timer 1 polls the socket every 250 ms; kHeldLineTimer, kReminderTimer and kSilenceTimer
+    // are the session's.
     void OnTimer(int id);
     // Close: the form is pulled, and the window closes unless a box is bad. Esc and the close box.
     void OnOK();
@@ -160,6 +161,14 @@ public:
 
     // The style the server's escape sequences have set, and a sequence it has begun.
     text::Parser m_ansiServer;
+    // The lone CR or LF that the server's last text ended with, whose partner may start the next.
+    char m_logLineEnd = 0;
+    // Where the log's open roll block starts.
+    struct LogPlace {
+        int line = 0;
+        long long column = 0;
+    };
+    std::optional<LogPlace> m_rollBlock;
     // Between the socket and the line reader: telnet commands are answered and taken out.
     std::unique_ptr<CTelnetStage> m_pTelnet;
     bool m_bServerEchoes = false;
@@ -170,6 +179,7 @@ public:
     static constexpr int kPollTimer = 1;
     static constexpr int kHeldLineTimer = 2;
     static constexpr int kReminderTimer = 3;
+    static constexpr int kSilenceTimer = 4;
 
 protected:
     bool event(QEvent* e) override;
@@ -187,7 +197,8 @@ private:
     void PushForm() override;
     bool Send(std::string_view bytes) override;
     void ShowInLog(std::string_view text, roll::LogOrigin origin) override;
-    bool LogEndsMidLine() override;
+    void ReplaceRollBlock() override;
+    void FreezeRollBlock() override { m_rollBlock.reset(); }
     void SetQuietRepeats(bool quiet) override;
     void EnableAnswerButtons(bool enable) override;
     void NoteStatus(std::string_view note) override;
@@ -198,6 +209,7 @@ private:
     bool Connected() override { return m_bConnected; }
     void StartTimer(roll::SessionTimer timer, unsigned milliseconds) override;
     void StopTimer(roll::SessionTimer timer) override;
+    QTimer& SessionTimer(roll::SessionTimer timer);
 
     void MakeControls();
     // While connecting or connected, Disconnect is offered and the Server and Port boxes take no typing;
@@ -205,8 +217,14 @@ private:
     void ShowConnecting(bool on);
     void BindRollForm();
     void AddLogMenu();
+    // Puts `text` at the log's end, from the open roll block's start when `inBlock` (the block's text
+    // replaced), keeping a reader's view and selection.
+    void WriteAtLogEnd(const std::string& text, OutputFrom from, bool inBlock);
+    long long BlockStart() const;
     // Inserts `text` at the log's end, in the style its source gives it.
     void InsertOutput(const std::string& text, OutputFrom from);
+    // Whether the log's last line holds text.
+    bool LogEndsMidLine() const;
     // Paints the window, its logs brought up to their text first.
     bool Paint(QEvent* request);
     void RestoreGeometry();
@@ -222,6 +240,7 @@ private:
     std::unique_ptr<widgets::CaretRest> m_caretRest;  // the send box's caret blinks only while typed in
     QTimer m_heldLineTimer;
     QTimer m_reminderTimer;
+    QTimer m_silenceTimer;
     bool m_bCreated = false;
     bool m_bEnded = false;
     int m_nResult = -1;

@@ -33,7 +33,7 @@ void CQuenlithDlg::ShowInLog(std::string_view text, roll::LogOrigin origin) {
         m_editOutput->SetAnnounceInserts(false);
 }
 
-bool CQuenlithDlg::LogEndsMidLine() {
+bool CQuenlithDlg::LogEndsMidLine() const {
     return m_editOutput->LineLength(m_editOutput->LineCount() - 1) > 0;
 }
 

@@ -56,7 +56,7 @@ TEST_F(SessionTest, ARollThatWaitsIsNotJudgedAgainFromTheRecentLines) {
     ASSERT_TRUE(session.RollHeld());
     form.m_strParse = "Strength %str";
     Deliver(kLow);
-    ASSERT_EQ(owner.serverLog, kLow);
+    ASSERT_EQ(owner.serverLog, kHigh + kLow);
     form.m_strParse = kSix;
     session.JudgeRecentRoll();
     EXPECT_EQ(form.m_nTotalRolls, 1u) << "the roll that waits is answered first";
@@ -76,13 +76,10 @@ TEST_F(SessionTest, TheHintComesOncePerConnection) {
     ASSERT_NE(remark, owner.calls.begin());
     EXPECT_EQ(*(remark - 1), "log server Str: 3 Int: 3 Wis: 3\r\n") << "right after the line";
 
-    // On a new connection it comes again, on a line of its own.
+    // On a new connection it comes again.
     session.BeginConnection();
-    owner.midLine = true;
-    owner.calls.clear();
     session.HintUnmatchedStatLine("Str: 5 Int: 5 Wis: 5");
     ASSERT_EQ(owner.remarks.size(), 2u);
-    EXPECT_EQ(owner.calls.at(0), "log program \r\n");
     session.HintUnmatchedStatLine("Str: 6 Int: 6 Wis: 6");
     EXPECT_EQ(owner.remarks.size(), 2u);
 }

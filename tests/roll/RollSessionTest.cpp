@@ -15,7 +15,7 @@ using namespace sessiontest;
 
 namespace {
 
-// One roll judged: every request in its order, and the status it leaves.
+// One roll judged: every request in its order (the roll shown first), and the status it leaves.
 struct JudgeCase {
     const char* name;
     std::string line;
@@ -36,37 +36,37 @@ const JudgeCase kJudgements[] = {
      false,
      false,
      false,
-     {"pull", "push", "pull", "send n\r\n", "push", "quiet"},
+     {"pull", "push", "log server " + kLow, "pull", "send n\r\n", "push", "quiet"},
      "Rolling..."},
     {"reroll_that_gives_up_tells_nothing",
      kLow,
      false,
      false,
      true,
-     {"pull", "push", "pull", "send n\r\n"},
+     {"pull", "push", "log server " + kLow, "pull", "send n\r\n"},
      "Ready"},
     {"qualifying_roll_waits",
      kHigh,
      false,
      false,
      false,
-     {"pull", "push", "pull", "loud", "buttons on", "start reminder 60000", "gong", "push",
-      "note " + kQualifies, "announce " + kQualifies + ". Keep roll?"},
+     {"pull", "push", "log server " + kHigh, "pull", "loud", "buttons on", "start reminder 60000", "gong",
+      "push", "note " + kQualifies, "announce " + kQualifies + ". Keep roll?"},
      "Keep roll?"},
     {"auto_accept_sends_the_file",
      kHigh,
      true,
      true,
      false,
-     {"pull", "push", "pull", "loud", "buttons on", "send y\r\n", "buttons off", "push", "file", "gong",
-      "push", "note " + kQualifies, "announce " + kQualifies + ". Roll accepted"},
+     {"pull", "push", "log server " + kHigh, "pull", "loud", "buttons on", "send y\r\n", "buttons off",
+      "push", "file", "gong", "push", "note " + kQualifies, "announce " + kQualifies + ". Roll accepted"},
      "Roll accepted"},
     {"auto_accept_that_gives_up_stops",
      kHigh,
      true,
      true,
      true,
-     {"pull", "push", "pull", "loud", "buttons on", "send y\r\n", "buttons off"},
+     {"pull", "push", "log server " + kHigh, "pull", "loud", "buttons on", "send y\r\n", "buttons off"},
      "Ready"},
 };
 
@@ -85,7 +85,7 @@ TEST_P(JudgeTest, AsksItsOwnerInOrder) {
     EXPECT_EQ(form.m_nTotalRolls, 1u);
     EXPECT_EQ(session.Stats().Rolls(), 1u);
     EXPECT_EQ(clockReads, 1);
-    EXPECT_EQ(owner.serverLog, "") << "a judged line stays out of the log";
+    EXPECT_EQ(owner.serverLog, c.line) << "a judged line is shown once";
     EXPECT_EQ(session.RollHeld(), c.status == "Keep roll?");
 }
 
@@ -95,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Rolls, JudgeTest, ::testing::ValuesIn(kJudgements),
 namespace {
 
 // Lines delivered one after another (kReleaseHeld lets the held-line timer fire): what reaches the
-// server, the rolls judged, the server's lines in the log and whether the hint came. A roll that
+// server, the rolls judged, the server's lines in the log (each once, a roll's with it) and whether the
+// hint came. A roll that
 // qualifies is accepted by itself.
 constexpr const char* kReleaseHeld = "<the hold ends>";
 constexpr const char* kQuestionParse = "Str %str Int %int Wis %wis Dex %dex Con %con Keep? (Y/N)";
@@ -120,7 +121,7 @@ const std::string kLowRest = "Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\r\n";
 
 const LinesCase kLineCases[] = {
     // A line cut by the network is judged on its whole text, or not at all when the rest comes late.
-    {"cut_line_rest_comes", kSix, {"Str: 18 ", kLowRest}, "n\r\n", 1, "", false},
+    {"cut_line_rest_comes", kSix, {"Str: 18 ", kLowRest}, "n\r\n", 1, "Str: 18 " + kLowRest, false},
     {"cut_line_rest_comes_late",
      kSix,
      {"Str: 18 ", kReleaseHeld, kLowRest},
@@ -135,7 +136,13 @@ const LinesCase kLineCases[] = {
      0,
      "Str: 18 Int: 18 Wis: 18 Dex: 18 Con: 18 Cha: 18\r\n",
      true},
-    {"zero_byte_after_a_value", kSix, {std::string("Str: 18\0 ", 9) + kLowRest}, "n\r\n", 1, "", false},
+    {"zero_byte_after_a_value",
+     kSix,
+     {std::string("Str: 18\0 ", 9) + kLowRest},
+     "n\r\n",
+     1,
+     std::string("Str: 18\0 ", 9) + kLowRest,
+     false},
     {"unrelated_text_is_shown",
      kSix,
      {"Welcome\r\n", "You hear a bell.\r\n"},
@@ -149,14 +156,14 @@ const LinesCase kLineCases[] = {
      {Joined(kRoll) + kFiveLineQuestion},
      "y\r\n",
      1,
-     kFiveLineQuestion,
+     Joined(kRoll) + kFiveLineQuestion,
      false},
     {"five_lines_cut_mid_line",
      kFiveLineParse,
      {kRoll[0], kRoll[1], kRoll[2].substr(0, 28), kRoll[2].substr(28) + kRoll[3] + kRoll[4]},
      "y\r\n",
      1,
-     "",
+     Joined(kRoll),
      false},
     {"five_lines_hold_ends_before_the_rest",
      kFiveLineParse,
@@ -177,37 +184,43 @@ const LinesCase kLineCases[] = {
      {kRoll[0], kRoll[1], Joined(kRoll)},
      "y\r\n",
      1,
-     kRoll[0] + kRoll[1],
+     kRoll[0] + kRoll[1] + Joined(kRoll),
      false},
     {"five_lines_question_without_line_end_completes_when_the_hold_ends",
      std::string(kFiveLineParse) + "\\nAre you happy with these attributes?",
      {Joined(kRoll) + "Are you happy with these attributes?", kReleaseHeld},
      "y\r\n",
      1,
-     "",
+     Joined(kRoll) + "Are you happy with these attributes?",
      false},
     // A parse string that ends with the question: a stat line waits for it on the lines that follow.
-    {"question_on_the_line", kQuestionParse, {kStats + "   Keep? (Y/N) "}, "n\r\n", 1, "", false},
+    {"question_on_the_line",
+     kQuestionParse,
+     {kStats + "   Keep? (Y/N) "},
+     "n\r\n",
+     1,
+     kStats + "   Keep? (Y/N) ",
+     false},
     {"question_on_the_next_line",
      kQuestionParse,
      {kStats + "\r\nKeep? (Y/N) "},
      "n\r\n",
      1,
-     "Keep? (Y/N) ",
+     kStats + "\r\nKeep? (Y/N) ",
      false},
     {"blank_line_before_the_question",
      kQuestionParse,
      {kStats + "\r\n\r\nKeep? (Y/N) "},
      "n\r\n",
      1,
-     "\r\nKeep? (Y/N) ",
+     kStats + "\r\n\r\nKeep? (Y/N) ",
      false},
     {"question_cut_by_the_network",
      kQuestionParse,
      {kStats + "\r\n", "Kee", "p? (Y/N) "},
      "n\r\n",
      1,
-     "Keep? (Y/N) ",
+     kStats + "\r\nKeep? (Y/N) ",
      false},
     {"roll_kept_by_the_server_is_not_answered",
      kQuestionParse,
@@ -228,7 +241,7 @@ const LinesCase kLineCases[] = {
      {"Str 3 Int 3 Wis 3 Dex 3 Con 3\r\n", kStats + "   Keep? (Y/N) "},
      "n\r\n",
      1,
-     "Str 3 Int 3 Wis 3 Dex 3 Con 3\r\n",
+     "Str 3 Int 3 Wis 3 Dex 3 Con 3\r\n" + kStats + "   Keep? (Y/N) ",
      false},
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,14 +27,18 @@ public:
     std::vector<std::string> calls;
     std::string sent;
     std::string serverLog;
+    // The log as it reads: each roll block replaced by the next, frozen ones kept (the blocks are not
+    // among the calls).
+    std::string shown;
+    std::optional<size_t> blockStart;
     std::vector<std::string> remarks;
     std::vector<std::string> notices;  // title: body
     bool sendGivesUp = false;
     bool away = false;
     bool connected = true;
-    bool midLine = false;
     bool heldLineTimer = false;
     bool reminderTimer = false;
+    bool silenceTimer = false;
     std::function<void()> onPull;
 
     void PullForm() override {
@@ -55,13 +60,14 @@ public:
                            : origin == LogOrigin::kRemark ? "remark"
                                                           : "program";
         calls.push_back(std::string("log ") + from + " " + std::string(text));
+        shown += text;
+        if (origin != LogOrigin::kServer)
+            blockStart.reset();
         if (origin == LogOrigin::kServer)
             serverLog += text;
         else if (origin == LogOrigin::kRemark)
             remarks.emplace_back(text);
-        midLine = !text.empty() && text.back() != '\n';
     }
-    bool LogEndsMidLine() override { return midLine; }
     void SetQuietRepeats(bool quiet) override { calls.push_back(quiet ? "quiet" : "loud"); }
     void EnableAnswerButtons(bool enable) override { calls.push_back(enable ? "buttons on" : "buttons off"); }
     void NoteStatus(std::string_view note) override { calls.push_back("note " + std::string(note)); }
@@ -72,14 +78,25 @@ public:
         notices.push_back(std::string(title) + ": " + std::string(body));
     }
     bool Connected() override { return connected; }
+    void ReplaceRollBlock() override {
+        if (blockStart)
+            shown.resize(*blockStart);
+        blockStart = shown.size();
+    }
+    void FreezeRollBlock() override { blockStart.reset(); }
+    bool& Timer(SessionTimer timer) {
+        return timer == SessionTimer::kHeldLine   ? heldLineTimer
+               : timer == SessionTimer::kReminder ? reminderTimer
+                                                  : silenceTimer;
+    }
     void StartTimer(SessionTimer timer, unsigned ms) override {
-        (timer == SessionTimer::kHeldLine ? heldLineTimer : reminderTimer) = true;
-        calls.push_back((timer == SessionTimer::kHeldLine ? "start held " : "start reminder ") +
-                        std::to_string(ms));
+        Timer(timer) = true;
+        // The silence timer runs after every answer; the calls keep to the other two.
+        if (timer != SessionTimer::kSilence)
+            calls.push_back((timer == SessionTimer::kHeldLine ? "start held " : "start reminder ") +
+                            std::to_string(ms));
     }
-    void StopTimer(SessionTimer timer) override {
-        (timer == SessionTimer::kHeldLine ? heldLineTimer : reminderTimer) = false;
-    }
+    void StopTimer(SessionTimer timer) override { Timer(timer) = false; }
 };
 
 // A session over a form with the six-stat parse string, connected.
