@@ -4,11 +4,12 @@
 // append to the next; the third is the program's own text.
 //
 // Checks beyond the sanitizers: each append adds the appended text (its zero bytes dropped, the text
-// after them kept) at the end of the log, every line end in it the pair CR LF, its escape sequences
-// taken out: exactly the text when it holds no escape, no 8-bit control (0x80 to 0x9F) and none was
-// open, else a subsequence of it without ESC; an append that passes the capacity trims the log to at most
-// three quarters of it; the line count and the positions agree with the text; the width of each line, kept as
-// appends come, is the cells of its characters counted afresh.
+// after them kept) at the end of the log, every line end in it the pair CR LF (the program's text on a
+// line of its own), its escape sequences taken out: exactly the text when it holds no escape, no 8-bit
+// control (0x80 to 0x9F) and none was open, else a subsequence of it without ESC; an append that passes
+// the capacity trims the log to at most three quarters of it; the line count and the positions agree
+// with the text; the width of each line, kept as appends come, is the cells of its characters counted
+// afresh.
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstddef>
@@ -24,29 +25,50 @@ namespace {
 
 CQuenlithDlg* g_dlg = nullptr;
 
-// `text` as the log shows it: "\n\r", a lone CR and a lone LF each one line end, "\r\n" two, the
-// four letters "CRLF" one too (the rewriting goes through that word), every line end as CR LF.
-std::string Shown(std::string text) {
+// The lone CR or LF that the server's last text ended with: its partner at the start of the next one
+// makes the same line end.
+char g_pending = 0;
+
+bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// `text` as the log shows it: "\r\n", "\n\r", a lone CR and a lone LF each one line end, written CR LF,
+// a pair split between two of the server's texts too; the program's own text on a line of its own, after
+// a line the server left open (`midLine`).
+std::string Shown(std::string text, bool fromServer, bool midLine) {
     text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
-    const auto replace = [&text](const std::string& from, const std::string& to) {
-        std::string out;
-        size_t at = 0;
-        for (size_t hit; (hit = text.find(from, at)) != std::string::npos; at = hit + from.size())
-            out += text.substr(at, hit - at) + to;
-        text = out + text.substr(at);
-    };
-    replace("\n\r", "CRLF");
-    replace("\r", "CRLF");
-    replace("\n", "CRLF");
-    replace("CRLF", "\r\n");
+    const char before = g_pending;
+    if (!fromServer || !text.empty())
+        g_pending = 0;
+    std::string out;
+    size_t i = fromServer && before && !text.empty() && IsLineEnd(text[0]) && text[0] != before ? 1 : 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!IsLineEnd(c)) {
+            out += c;
+            continue;
+        }
+        out += "\r\n";
+        if (i + 1 < text.size() && IsLineEnd(text[i + 1]) && text[i + 1] != c)
+            ++i;
+        else if (i + 1 == text.size() && fromServer)
+            g_pending = c;
+    }
+    if (!fromServer && !out.empty()) {
+        if (midLine)
+            out.insert(0, "\r\n");
+        if (!out.ends_with("\r\n"))
+            out += "\r\n";
+    }
     // The log drops the controls that do not show (C0 but for tab and the line ends, and DEL); escape
     // stays here, as it begins the sequences the log reads.
     const auto invisible = [](char c) {
         const auto u = static_cast<unsigned char>(c);
         return (u < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\x1b') || u == 0x7F;
     };
-    text.erase(std::remove_if(text.begin(), text.end(), invisible), text.end());
-    return text;
+    out.erase(std::remove_if(out.begin(), out.end(), invisible), out.end());
+    return out;
 }
 
 size_t CountBreaks(const std::string& text) {
@@ -91,14 +113,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     LogView& box = *g_dlg->m_editOutput;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const std::string shown = Shown(text);
-    const size_t breaks = CountBreaks(shown);
-    const size_t lastPart = shown.size() - (breaks ? shown.rfind("\r\n") + 2 : 0);
+    const bool fromServer = size % 3 != 2;
     const int linesBefore = box.LineCount();
     const int lastLengthBefore = box.LineLength(linesBefore - 1);
     const long long lengthBefore = End(box);
+    const std::string shown = Shown(text, fromServer, lastLengthBefore > 0);
+    const size_t breaks = CountBreaks(shown);
+    const size_t lastPart = shown.size() - (breaks ? shown.rfind("\r\n") + 2 : 0);
 
-    const bool fromServer = size % 3 != 2;
     // An 8-bit control may begin a sequence (0x9B) or be dropped: the text is then no longer exact.
     const bool c1 = std::any_of(shown.begin(), shown.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
