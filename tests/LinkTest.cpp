@@ -323,6 +323,17 @@ TEST_P(ServerCloseTest, ThisSideClosesAfterReadingWhatRemains) {
 INSTANTIATE_TEST_SUITE_P(Closes, ServerCloseTest, ::testing::ValuesIn(kServerCloses),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A CR at the end of one read and the LF at the start of the next are one line end.
+TEST_F(LinkTest, ALineEndSplitBetweenTwoReadsIsOne) {
+    Connect();
+    ASSERT_TRUE(peer.Write("one\r"));
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("one") != std::string::npos; }));
+    ASSERT_TRUE(peer.Write("\ntwo\n"));
+    ASSERT_TRUE(peer.Write("\rthree\r\n"));
+    ASSERT_TRUE(SpinUntil([&] { return Log().find("three") != std::string::npos; }));
+    EXPECT_EQ(Log(), "Successfully connected\r\none\r\ntwo\r\nthree\r\n");
+}
+
 TEST_F(LinkTest, SendButtonSendsTheLineAndLogsIt) {
     Connect();
     SetText(IDC_SEND_TEXT, "look");
