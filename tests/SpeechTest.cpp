@@ -162,6 +162,13 @@ TEST_F(SpeechTest, AWaitingRollIsAnnouncedWithTheKeysThatAnswerIt) {
                                                     "discards."});
     Click(IDC_ACCEPT);
     EXPECT_EQ(Announced(), std::vector<std::string>{"Roll accepted"}) << "nothing waits now";
+
+    ASSERT_TRUE(peer.Write("Str: 18 Int: 17 Wis: 16 Dex: 15 Con: 14 Cha: 9\r\n"));
+    ASSERT_TRUE(SpinUntil([&] { return Text(IDC_STATUS) == "Keep roll?"; }));
+    (void)Announced();
+    Click(IDC_DISCONNECT);
+    EXPECT_EQ(Announced(), std::vector<std::string>{"Disconnected"})
+        << "no roll waits on a closed connection";
 }
 
 // Where a value is drawn, as a review of the screen reads it: each character inside the control, left to

@@ -53,8 +53,8 @@ void CQuenlithDlg::NoteStatus(std::string_view note) {
 
 void CQuenlithDlg::Announce(std::string_view text) {
     QString said = ui::ToQ(text);
-    // While a roll waits for the player, what they are told ends with the keys that answer it.
-    if (m_btnAccept->isEnabled() && m_btnDiscard->isEnabled()) {
+    // While a roll waits for the player's answer, what they are told ends with the keys that give it.
+    if (m_session.RollHeld() && m_pSocket && m_pSocket->IsOpen()) {
         const auto key = [](const QPushButton* button) {
             return QKeySequence::mnemonic(button->text()).toString(QKeySequence::NativeText);
         };
