@@ -8,13 +8,16 @@
 // status line by its text alone, where it would put the window's name and role and the word
 // "notification" before every other one.
 //
-// A roll count has an announcer of its own, shown afresh with each count. A reader that falls behind
-// while the program rolls fast reads it late, and so reads the count of that moment, not the one it was
-// shown with; and it passes over the older showings of the same announcer still waiting. Any other
-// announcement (a roll that qualifies, one accepted, the connection ending) blanks it, so that a count
-// read after that says nothing.
+// A roll count has an announcer of its own. A count is shown afresh at most once a second, about the
+// time a reader takes to say it; one that comes sooner only renames it. A reader that falls behind while
+// the program rolls fast reads the name late, and so reads the count of that moment, not the one it was
+// shown with, and it passes over the older showings of the same announcer still waiting; and a reader
+// that floods with events drops what does not come from the control with the focus, the qualifying roll
+// with the rest, so the counts must not flood it. Any other announcement (a roll that qualifies, one
+// accepted, the connection ending) blanks the count, so that a count read after that says nothing.
 #include <QAccessibleWidget>
 #include <QWidget>
+#include <chrono>
 
 #include "ui/widgets/Accessible.h"
 
@@ -24,7 +27,9 @@ namespace {
 constexpr const char* kAnnouncerProperty = "quenlithAnnouncer";
 constexpr const char* kCountProperty = "quenlithCountAnnouncer";
 constexpr const char* kLastAnnouncerProperty = "quenlithLastAnnouncer";  // on the window: the one shown last
+constexpr const char* kShownAtProperty = "quenlithShownAt";  // on the count's: when it was shown, in ms
 constexpr int kAnnouncers = 8;
+constexpr qint64 kCountShownEveryMs = 1000;
 
 // Where a window's announcers are: its status line, or the window itself.
 QWidget* HostOf(QWidget* window) {
@@ -100,7 +105,17 @@ void AnnounceCount(QWidget* from, const QString& text) {
     ToldAnnounced(text);
     QWidget* host = HostOf(from->window());
     const QList<QWidget*> counts = AnnouncersOf(host, kCountProperty);
-    ShowAs(counts.isEmpty() ? MakeAnnouncer(host, kCountProperty) : counts.first(), text);
+    QWidget* count = counts.isEmpty() ? MakeAnnouncer(host, kCountProperty) : counts.first();
+    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    const qint64 shownAt = count->property(kShownAtProperty).toLongLong();
+    if (!count->isHidden() && now - shownAt < kCountShownEveryMs) {
+        count->setAccessibleName(text);  // the showing not read yet reads this
+        return;
+    }
+    count->setProperty(kShownAtProperty, now);
+    ShowAs(count, text);
 }
 
 }  // namespace widgets
