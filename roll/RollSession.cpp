@@ -178,7 +178,7 @@ void RollSession::EvaluateRoll() {
             if (m_rollsLeft)
                 count += ", " + std::to_string(*m_rollsLeft) + " left";
             m_owner.NoteStatus(count);
-            m_owner.Announce(count);
+            m_owner.AnnounceCount(count);
         }
         return;
     }

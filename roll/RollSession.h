@@ -63,6 +63,8 @@ public:
     virtual void NoteStatus(std::string_view note) = 0;
     // Says `text` to a screen reader wherever the focus is.
     virtual void Announce(std::string_view text) = 0;
+    // Says a roll count the same way; a newer count may take the place of one not spoken yet.
+    virtual void AnnounceCount(std::string_view text) { Announce(text); }
     // The sound of a qualifying roll.
     virtual void Gong() = 0;
     // Whether the player is in another window; a desktop notification reaches them there (and the

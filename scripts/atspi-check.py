@@ -6,8 +6,13 @@ the accessibility bus: every box, button and check box is named for what it is (
 apart), the log gives the server's text through the Text interface, a new server line comes with a
 text-inserted event holding it, and a qualifying roll is announced on the status line and, while the
 focus is in the send box, by a notification that comes into view with it as its name (a screen reader
-speaks only the focused control's changes, but a notification wherever the focus is). Every wait is for
-an event or a condition, with a bound; any failure exits non-zero with what was missing.
+speaks only the focused control's changes, but a notification wherever the focus is). It checks too that
+a refused connect is announced with its reason, that the notifications sit in the status line of a frame
+(read without the window's name before them), that the values read their numbers where they are drawn,
+that the buttons tell their Alt keys and Alt+A and Alt+I press theirs, and, in a fast run over telnet,
+that the send box is a password box only at the password and that no roll count is left to be spoken
+once the roll is accepted. Every wait is for an event or a condition, with a bound; any failure exits
+non-zero with what was missing.
 """
 import argparse
 import os
@@ -79,9 +84,9 @@ def named(acc):
     return acc.name or ""
 
 
-def start_server(server):
+def start_server(server, sequence=SEQUENCE, extra=()):
     proc = subprocess.Popen(
-        [server, "--bind", "127.0.0.1", "--port", "0", "--once", "--sequence", SEQUENCE, "--seed", "1"],
+        [server, "--bind", "127.0.0.1", "--port", "0", "--once", "--sequence", sequence, "--seed", "1", *extra],
         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     ready, _, _ = select.select([proc.stdout], [], [], BOUND)
     line = proc.stdout.readline() if ready else ""
@@ -101,6 +106,164 @@ def find_app(pid):
         except Exception:
             continue
     return None
+
+
+# The buttons a player reaches by Alt and a letter, and the letter.
+SHORTCUTS = {"Connect": "C", "Disconnect": "I", "Accept Roll": "A", "Discard Roll": "D", "Send": "S",
+             "Select file": "F"}
+FAST_ROLLS = 350  # short rolls before the one that qualifies, in the fast run
+PASSWORD_PROMPT = "Pick a good password:"
+
+
+def closed_port():
+    """A port on 127.0.0.1 that refuses connections, held while the socket lives."""
+    import socket
+    sock = socket.socket()
+    sock.bind(("127.0.0.1", 0))
+    return sock, sock.getsockname()[1]
+
+
+def find_named(window, name, roles=None):
+    return next((c for c in walk(window) if named(c) == name and (roles is None or role(c) in roles)), None)
+
+
+def press_alt(letter, window):
+    """Alt and a letter, as the keyboard sends them: with no window manager, to the window under the
+    pointer, so the pointer is put on the window first."""
+    x, y, w, h = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(x + w // 2, y + 5, "abs")
+    alt = 64  # the left Alt key's keycode on Xvfb's default keymap
+    key = pyatspi.Registry.generateKeyboardEvent
+    # Keycodes of the letters on Xvfb's default (US) keymap.
+    codes = {"A": 38, "C": 54, "D": 40, "F": 41, "I": 31, "S": 39}
+    key(alt, None, pyatspi.KEY_PRESS)
+    key(codes[letter], None, pyatspi.KEY_PRESSRELEASE)
+    key(alt, None, pyatspi.KEY_RELEASE)
+
+
+def check_connect_failure(by_name, shown):
+    """A refused connect is announced with its reason, as the status changes."""
+    sock, port = closed_port()
+    try:
+        port_box = by_name["Port"]
+        kept = port_box.queryText().getText(0, -1)
+        port_box.queryEditableText().setTextContents(str(port))
+        by_name["Connect"].queryAction().doAction(0)
+        said = f"Failed to connect to 127.0.0.1:{port}: connection refused"
+        pump_until(lambda: any(said in name for name, _ in shown), f"a notification saying {said!r}")
+        port_box.queryEditableText().setTextContents(kept)
+    finally:
+        sock.close()
+
+
+def check_unpadded(window, shown):
+    """Announcements are notifications of the status line in an application's window (a frame), which a
+    reader speaks by their text alone, not after the window's name and role and "notification"."""
+    if role(window) != "frame":
+        raise Failure(f"the main window is a {role(window)!r}, not a frame")
+    notes = [c for c in walk(window) if role(c) == "notification"]
+    if not notes:
+        raise Failure(f"no notification in the window; shown: {shown}")
+    stray = [role(n.parent) for n in notes if role(n.parent) != "status bar"]
+    if stray:
+        raise Failure(f"notifications outside the status line, in: {stray}")
+
+
+def check_values(window, expected):
+    """Each value label reads its number through the Text interface, drawn inside the label, where a
+    review of the screen finds it; the status line too."""
+    for name, number in expected.items():
+        # The label before the roll count has the same name; the value is the one with text to read.
+        label = next((c for c in walk(window) if role(c) == "label" and c.name == name
+                      and "Text" in c.get_interfaces()), None)
+        if label is None:
+            raise Failure(f"no label called {name!r} with text to read")
+        text = label.queryText()
+        read = text.getText(0, text.characterCount)
+        if read != number:
+            raise Failure(f"{name!r} reads {read!r}, not {number!r}")
+        x, y, w, h = label.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        rx, ry, rw, rh = text.getRangeExtents(0, text.characterCount, pyatspi.DESKTOP_COORDS)
+        if rw <= 0 or rh <= 0 or rx < x or ry < y or rx + rw > x + w or ry + rh > y + h:
+            raise Failure(f"{name!r}'s text is placed at {(rx, ry, rw, rh)}, outside the label at {(x, y, w, h)}")
+    status = next(c for c in walk(window) if role(c) == "status bar")
+    text = status.queryText()
+    if not text.getText(0, text.characterCount) or text.getRangeExtents(0, 1, pyatspi.DESKTOP_COORDS)[2] <= 0:
+        raise Failure("the status line gives no text a review can place")
+
+
+def check_shortcuts(window):
+    """Each of the buttons that can be pressed now tells its Alt key through its action (a disabled button
+    has no action to tell it by); returns the names of those checked."""
+    checked = set()
+    for name, letter in SHORTCUTS.items():
+        button = find_named(window, name, ("push button",))
+        if button is None:
+            raise Failure(f"no button called {name!r}")
+        if not button.getState().contains(pyatspi.STATE_SENSITIVE):
+            continue
+        binding = button.queryAction().getKeyBinding(0)
+        if letter.lower() not in binding.lower() or "alt" not in binding.lower():
+            raise Failure(f"{name!r} tells the key {binding!r}, not Alt+{letter}")
+        checked.add(name)
+    return checked
+
+
+def check_fast_run(opts, window, shown, renamed):
+    """A fast run with auto accept over telnet: the send box is a password box only while the server asks for
+    the password, and once the roll is accepted no roll count is left to be spoken."""
+    server, port = start_server(opts.server, ";".join(["3,3,3,3,3,3"] * FAST_ROLLS + ["18,17,16,15,14,9"]),
+                                ("--telnet",))
+    try:
+        # Alt+I ends the first game, and it is announced.
+        before = len(shown)
+        press_alt(SHORTCUTS["Disconnect"], window)
+        pump_until(lambda: any(name == "Disconnected" for name, _ in shown[before:]),
+                   "Alt+I to disconnect, announced as 'Disconnected'")
+        by_name = {named(c): c for c in walk(window) if role(c) in CONTROL_ROLES}
+        by_name["Port"].queryEditableText().setTextContents(str(port))
+        auto = by_name["Auto accept"]
+        if not auto.getState().contains(pyatspi.STATE_CHECKED):
+            auto.queryAction().doAction(0)
+        before = len(shown)
+        by_name["Connect"].queryAction().doAction(0)
+        pump_until(lambda: any(name == "Connected" for name, _ in shown[before:]),
+                   "a notification saying 'Connected'")
+
+        def send_box():
+            return find_named(window, "Text to send", ("text", "password text"))
+
+        send_box().queryEditableText().setTextContents("Tester")
+        find_named(window, "Send", ("push button",)).queryAction().doAction(0)
+        pump_until(lambda: role(send_box() or window) == "password text",
+                   "the send box read as a password box at the password prompt")
+        send_box().queryEditableText().setTextContents("secret")
+        find_named(window, "Send", ("push button",)).queryAction().doAction(0)
+        pump_until(lambda: any("Roll accepted" in name for name, _ in shown[before:]),
+                   "a notification saying the roll was accepted")
+        accepted = next(i for i in range(before, len(shown)) if "Roll accepted" in shown[i][0])
+        # Time for a reader that fell behind to come to the events still waiting: each notification is read
+        # here as it is handled, late, as a reader reads it.
+        deadline = time.monotonic() + 1.5
+        pump_until(lambda: time.monotonic() > deadline, "a moment of quiet", bound=5)
+        counts = [name for name, _ in shown[accepted + 1:] if name.endswith(" rolls")]
+        if counts:
+            raise Failure(f"roll counts announced after the accept: {counts}")
+        left = [n.name for n in walk(window) if role(n) == "notification" and n.name.endswith(" rolls")]
+        if left:
+            raise Failure(f"a roll count is still there to be read after the accept: {left}")
+        # The counts came into view while the program rolled; read this late, each reads as the count of
+        # the moment it is read, here blank, the roll having been accepted since.
+        counts = [name for name, _ in shown[before:accepted] if name.endswith(" rolls") or not name]
+        if not counts:
+            raise Failure(f"no roll count came into view in the fast run: {shown[before:]}")
+        box = send_box()
+        if role(box) != "text":
+            raise Failure(f"after the password the send box reads as {role(box)!r}, not 'text'")
+        return len(counts), sum(1 for name in counts if not name)
+    finally:
+        server.kill()
+        server.wait()
 
 
 def main():
@@ -179,6 +342,8 @@ def main():
         if status is None:
             raise Failure("no status bar")
 
+        keys_told = check_shortcuts(window)
+        check_connect_failure(by_name, shown)
         # Connecting brings the server's greeting and its first question.
         by_name["Connect"].queryAction().doAction(0)
         pump_until(lambda: told(inserted, NAME_PROMPT, source="Log"),
@@ -204,9 +369,20 @@ def main():
                    f"a notification showing {QUALIFIES!r} while the send box has the focus")
         if not any(KEEP_PROMPT in name for name, _ in shown):
             raise Failure(f"the server's {KEEP_PROMPT!r} was not announced; notifications: {shown}")
+        check_unpadded(window, shown)
+        check_values(window, {"Str, current": "18", "Other, current": "9", "Str, max": "18", "Total rolls": "3"})
+        keys_told |= check_shortcuts(window)
+        if keys_told != set(SHORTCUTS):
+            raise Failure(f"shortcuts told only by {sorted(keys_told)}")
+        # Alt+A accepts the waiting roll from the send box.
+        press_alt(SHORTCUTS["Accept Roll"], window)
+        pump_until(lambda: told(renamed, "Roll accepted", source_role="status bar"),
+                   "Alt+A to accept the roll: the status line saying 'Roll accepted'")
+        counts, blank = check_fast_run(opts, window, shown, renamed)
         print(f"atspi-check: {len(controls)} controls named; the log read and announced "
               f"{len(inserted)} insertions; {len(shown)} notifications shown, the qualifying roll's among "
-              f"them with the focus in the send box")
+              f"them with the focus in the send box; {counts} roll counts shown in a fast run "
+              f"({blank} read blank once superseded), none after its accept")
         return 0
     except Failure as failure:
         print(f"atspi-check: FAILED: {failure}", file=sys.stderr)

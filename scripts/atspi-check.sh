@@ -30,6 +30,9 @@ done
 [ -s "$displays" ] || { echo "atspi-check: Xvfb gave no display" >&2; exit 1; }
 DISPLAY=":$(head -n1 "$displays")"
 export DISPLAY
+# The accessibility bus and its registry are started by the session bus later, with its environment: the
+# registry needs the display to press keys for the checks.
+dbus-update-activation-environment DISPLAY
 
 # The session bus starts the accessibility bus and its registry when first asked; Qt joins it though no
 # desktop setting turns accessibility on.

@@ -199,7 +199,9 @@ TEST_F(StatusTellsTest, CountEveryHundredRollsAndWhyTheGongSounds) {
         "announce|200 rolls",
         "name|Keep roll?",
         "name|Keep roll? Roll qualifies: Str 18, Int 17, Wis 16, Dex 15, Con 14, Other 9, Total 80",
-        "announce|Roll qualifies: Str 18, Int 17, Wis 16, Dex 15, Con 14, Other 9, Total 80. Keep roll?",
+        "announce|Roll qualifies: Str 18, Int 17, Wis 16, Dex 15, Con 14, Other 9, Total 80. Keep roll? "
+        "Alt+A "
+        "accepts, Alt+D discards.",
     };
     EXPECT_EQ(widgets::TakeAccessibleEvents(), expected);
 
@@ -425,7 +427,9 @@ TEST_F(LogTellsTest, RepeatedPromptsAreToldOnceWhileRolling) {
         "Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\n",
         "Keep these stats? (y/n) ",
         "Customize (Y/N)? ",
-        "Roll qualifies: Str 18, Int 17, Wis 16, Dex 15, Con 14, Other 9, Total 80. Keep roll?",
+        "Roll qualifies: Str 18, Int 17, Wis 16, Dex 15, Con 14, Other 9, Total 80. Keep roll? Alt+A "
+        "accepts, "
+        "Alt+D discards.",
         "Keep these stats? (y/n) ",
     };
     EXPECT_EQ(announced, spoken);
@@ -478,13 +482,21 @@ TEST_P(AnnounceTest, ServerTextIsAnnouncedUnlessTheLogHasTheFocus) {
 INSTANTIATE_TEST_SUITE_P(Log, AnnounceTest, ::testing::ValuesIn(kAnnounceCases),
                          [](const auto& info) { return std::string(info.param.row); });
 
-// The window's notifications, as a screen reader finds them.
+// The window's notifications, as a screen reader finds them: among its controls, or in them (its status
+// line holds them).
+void FindNotifications(QAccessibleInterface* read, std::vector<QAccessibleInterface*>& found) {
+    for (int i = 0; read && i < read->childCount(); ++i) {
+        QAccessibleInterface* child = read->child(i);
+        if (child && child->role() == QAccessible::Notification)
+            found.push_back(child);
+        else if (child)
+            FindNotifications(child, found);
+    }
+}
+
 std::vector<QAccessibleInterface*> Notifications(QWidget* window) {
     std::vector<QAccessibleInterface*> found;
-    QAccessibleInterface* read = Read(window);
-    for (int i = 0; read && i < read->childCount(); ++i)
-        if (QAccessibleInterface* child = read->child(i); child && child->role() == QAccessible::Notification)
-            found.push_back(child);
+    FindNotifications(Read(window), found);
     return found;
 }
 

@@ -7,7 +7,15 @@
 #include "ui/Background.h"
 #include "ui/Latin1.h"
 #include "ui/QuenlithDlg.h"
+#include "ui/widgets/Accessible.h"
 #include "ui/widgets/LogView.h"
+
+namespace {
+
+// What a screen reader is told when the server ends the connection.
+constexpr const char* kHungUp = "The server closed the connection";
+
+}  // namespace
 
 void CQuenlithDlg::OnConnectButton() {
     UpdateData(true);
@@ -32,14 +40,19 @@ void CQuenlithDlg::OnConnectButton() {
         m_bConnectionLost = false;
         m_pollTimer.start();
         Control(IDC_SEND_TEXT)->setFocus();  // what the player types next is for the server
+        Announce(m_strStatus);
     } else {
         // Why, in the log; the status line keeps to its short word.
         const net::Failure failure = m_pSocket->Socket().LastFailure();
+        // A screen reader is told the same, wherever the focus is.
+        std::string why;
         if (m_pSocket->Socket().LastError() == net::Error::kCancelled || failure == net::Failure::kCancelled)
-            AppendOutput("Connect cancelled\r\n");
+            why = "Connect cancelled";
         else
-            AppendOutput("Failed to connect to " + m_strServer + ":" + std::to_string(m_nPort) + ": " +
-                         net::Describe(failure) + "\r\n");
+            why = "Failed to connect to " + m_strServer + ":" + std::to_string(m_nPort) + ": " +
+                  net::Describe(failure);
+        AppendOutput(why + "\r\n");
+        Announce(why);
         ShowConnecting(false);
         m_bConnected = false;
         m_strStatus = "Failed to connect";
@@ -66,6 +79,7 @@ void CQuenlithDlg::OnDisconnectButton() {
         // The server's last text first; the socket is closed, so what it leads to sends nothing.
         m_session.ReleaseHeldLine();
         AppendOutput("Disconnected\r\n");
+        Announce("Disconnected");
     }
     m_session.ForgetHeldRoll();
     ShowConnecting(false);
@@ -118,14 +132,19 @@ void CQuenlithDlg::ProcessIncomingLine() {
 
 void CQuenlithDlg::OnServerEcho(bool echoes) {
     m_bServerEchoes = echoes;
-    static_cast<QLineEdit*>(Control(IDC_SEND_TEXT))
-        ->setEchoMode(echoes ? QLineEdit::Password : QLineEdit::Normal);
+    auto* box = static_cast<QLineEdit*>(Control(IDC_SEND_TEXT));
+    const QLineEdit::EchoMode mode = echoes ? QLineEdit::Password : QLineEdit::Normal;
+    if (box->echoMode() == mode)
+        return;
+    box->setEchoMode(mode);
+    widgets::RenewAccessible(box);  // a screen reader reads it as a password box, or no longer
 }
 
 void CQuenlithDlg::OnServerDisconnected() {
     const Background background(m_bBackground);
     m_session.ReleaseHeldLine();
     AppendOutput("Server disconnected\r\n");
+    Announce(kHungUp);
     m_pSocket->Close();
     m_bConnected = false;
     m_bConnectionLost = true;
@@ -136,6 +155,7 @@ void CQuenlithDlg::OnSocketClosed() {
     const Background background(m_bBackground);
     m_session.ReleaseHeldLine();
     AppendOutput("Socket disconnected\r\n");
+    Announce(kHungUp);
     m_strStatus = "Disconnected";
     m_bConnected = false;
     m_bConnectionLost = true;
@@ -150,6 +170,7 @@ void CQuenlithDlg::OnServerStoppedReading() {
     m_bConnectionLost = true;
     m_session.ReleaseHeldLine();
     AppendOutput("The server stopped reading: disconnected\r\n");
+    Announce("The server stopped reading: disconnected");
     m_strStatus = "Disconnected";
     ShowConnecting(false);
     UpdateData(false);

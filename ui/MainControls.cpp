@@ -1,5 +1,7 @@
 // The main window's controls: what each is, where it stands at the window's first size, what a screen
-// reader calls it, and the order Tab takes (the order they are made in).
+// reader calls it, and the order Tab takes (the order they are made in). The buttons a player reaches for
+// while playing have Alt and the letter marked with '&' in their text (shown underlined, and told to a
+// screen reader as their shortcut).
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -41,10 +43,10 @@ constexpr Item kItems[] = {
     {1007, Kind::kBox, "", kCol[5], 77, 35, 21, "Other, wanted"},
     {IDC_PARSE, Kind::kCombo, "", 78, 218, 497, 22, "Parse string"},
     {IDC_WANT_TOTAL, Kind::kBox, "", kTotalCol, 77, 35, 21, "Total, wanted"},
-    {IDC_CONNECT, Kind::kButton, "Connect", 171, 191, 75, 21},
+    {IDC_CONNECT, Kind::kButton, "&Connect", 171, 191, 75, 21},
     {IDC_SERVER, Kind::kBox, "", 78, 162, 251, 21, "Server"},
     {IDC_PORT, Kind::kBox, "", 78, 191, 87, 21, "Port"},
-    {IDC_SEND, Kind::kDefaultButton, "Send", 17, 387, 53, 21},
+    {IDC_SEND, Kind::kDefaultButton, "&Send", 17, 387, 53, 21},
     {1014, Kind::kValue, "", kCol[0], 47, 35, 21, "Str, max"},
     {1015, Kind::kValue, "", kCol[1], 47, 35, 21, "Int, max"},
     {1016, Kind::kValue, "", kCol[2], 47, 35, 21, "Wis, max"},
@@ -80,14 +82,14 @@ constexpr Item kItems[] = {
     {IDC_STATIC, Kind::kLabel, "Left", 138, 134, 20, 12},
     {IDC_ROLLS_LEFT, Kind::kValue, "", 160, 134, 28, 21, "Rolls left"},
     {IDC_STATIC, Kind::kLabel, "Status:", 191, 134, 35, 12},
-    {IDC_DISCARD, Kind::kButton, "Discard Roll", 503, 23, 75, 21, nullptr, true},
-    {IDC_ACCEPT, Kind::kButton, "Accept Roll", 503, 50, 75, 21, nullptr, true},
-    {IDC_DISCONNECT, Kind::kButton, "Disconnect", 252, 191, 75, 21, nullptr, true},
+    {IDC_DISCARD, Kind::kButton, "&Discard Roll", 503, 23, 75, 21, nullptr, true},
+    {IDC_ACCEPT, Kind::kButton, "&Accept Roll", 503, 50, 75, 21, nullptr, true},
+    {IDC_DISCONNECT, Kind::kButton, "D&isconnect", 252, 191, 75, 21, nullptr, true},
     {IDC_AUTO_ACCEPT, Kind::kCheck, "Auto accept", 504, 78, 83, 15},
     {IDC_HELP_BUTTON, Kind::kButton, "Help", 503, 161, 75, 21},
     // Its label takes two lines beside the box; a screen reader reads it as one phrase.
     {IDC_SEND_FILE_CHECK, Kind::kCheck, "Send file\non accept", 504, 98, 80, 30, "Send file on accept"},
-    {IDC_SELECT_FILE, Kind::kButton, "Select file", 503, 132, 75, 21},
+    {IDC_SELECT_FILE, Kind::kButton, "Select &file", 503, 132, 75, 21},
     {IDC_STATIC, Kind::kPicture, res::kLogo, 344, 146, 144, 66, "Quenlith logo"},
 };
 
@@ -172,6 +174,7 @@ QWidget* Make(const Item& item, QWidget* parent) {
 
 void CQuenlithDlg::MakeControls() {
     widgets::InstallAccessibleFactory();
+    setProperty(widgets::kMainWindowProperty, true);
     setWindowTitle(QStringLiteral("Harrowin's Stat Roller"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);

@@ -203,6 +203,7 @@ private:
     void EnableAnswerButtons(bool enable) override;
     void NoteStatus(std::string_view note) override;
     void Announce(std::string_view text) override;
+    void AnnounceCount(std::string_view text) override;
     void Gong() override;
     bool PlayerAway() override;
     void NotifyPlayer(std::string_view title, std::string_view body) override;

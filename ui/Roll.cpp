@@ -1,5 +1,6 @@
 // What the roll session asks of the window: the form pulled and pushed, the answers sent, the log, the
 // buttons, the gong and what a screen reader and an absent player are told.
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 
@@ -51,7 +52,19 @@ void CQuenlithDlg::NoteStatus(std::string_view note) {
 }
 
 void CQuenlithDlg::Announce(std::string_view text) {
-    widgets::Announce(this, ui::ToQ(text));
+    QString said = ui::ToQ(text);
+    // While a roll waits for the player's answer, what they are told ends with the keys that give it.
+    if (m_session.RollHeld() && m_pSocket && m_pSocket->IsOpen()) {
+        const auto key = [](const QPushButton* button) {
+            return QKeySequence::mnemonic(button->text()).toString(QKeySequence::NativeText);
+        };
+        said += QStringLiteral(" %1 accepts, %2 discards.").arg(key(m_btnAccept), key(m_btnDiscard));
+    }
+    widgets::Announce(this, said);
+}
+
+void CQuenlithDlg::AnnounceCount(std::string_view text) {
+    widgets::AnnounceCount(this, ui::ToQ(text));
 }
 
 void CQuenlithDlg::Gong() {

@@ -5,8 +5,12 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QWidget>
+
+#include <algorithm>
 
 #include <string>
 #include <utility>
@@ -22,10 +26,14 @@ namespace {
 constexpr const char* kNoteProperty = "quenlithNote";
 constexpr const char* kNoteForProperty = "quenlithNoteFor";  // the status text the note was given with
 
+// Where a value label draws its text: this far in from the left of its contents, centred up and down.
+constexpr int kValueIndent = 2;
+
 bool g_recording = false;
 std::vector<std::string> g_told;
 
-// Read-only text with no caret and no selection: enough for a reader to read it and spell it out.
+// Read-only text with no caret and no selection: enough for a reader to read it and spell it out, and, since
+// each character says where it is drawn, for a reader's review of the screen to find it.
 class ReadOnlyText : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     ReadOnlyText(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
@@ -45,8 +53,24 @@ public:
     void setCursorPosition(int) override {}
     QString text(int start, int end) const override { return Whole().mid(start, end - start); }
     int characterCount() const override { return static_cast<int>(Whole().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
+    // On the screen, as the text is drawn on one line.
+    QRect characterRect(int offset) const override {
+        const QString whole = Whole();
+        if (offset < 0 || offset >= whole.size())
+            return {};
+        const QFontMetrics metrics(widget()->font());
+        const QRect box = TextBox();
+        const int x = box.left() + metrics.horizontalAdvance(whole.left(offset));
+        const int y = box.top() + (box.height() - metrics.height()) / 2;
+        const int width = std::max(1, metrics.horizontalAdvance(whole.mid(offset, 1)));
+        return {widget()->mapToGlobal(QPoint(x, y)), QSize(width, metrics.height())};
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        for (int i = 0; i < characterCount(); ++i)
+            if (characterRect(i).contains(point))
+                return i;
+        return -1;
+    }
     void scrollToSubstring(int, int) override {}
     QString attributes(int, int* start, int* end) const override {
         *start = 0;
@@ -57,6 +81,8 @@ public:
 protected:
     using QAccessibleWidget::text;
     virtual QString Whole() const = 0;
+    // Where the text is drawn, in the widget's coordinates.
+    virtual QRect TextBox() const { return widget()->contentsRect(); }
 };
 
 // A value the program writes: read by its name (its label's) and its value.
@@ -72,6 +98,7 @@ public:
 
 protected:
     QString Whole() const override { return static_cast<const ValueLabel*>(widget())->Text(); }
+    QRect TextBox() const override { return widget()->contentsRect().adjusted(kValueIndent, 0, 0, 0); }
 };
 
 // A status line: its name is what it shows, then the program's note while the text is the one the note
@@ -94,6 +121,11 @@ public:
 
 protected:
     QString Whole() const override { return static_cast<const QLabel*>(widget())->text(); }
+    QRect TextBox() const override {
+        const auto* label = static_cast<const QLabel*>(widget());
+        const int margin = label->margin();
+        return label->contentsRect().adjusted(margin, margin, -margin, -margin);
+    }
 };
 
 // An area its owner paints: a chart, read by the text the program gives it.
@@ -119,6 +151,8 @@ QAccessibleInterface* MakeAccessible(const QString& className, QObject* object) 
         return new StatusAccessible(static_cast<QLabel*>(w));
     if (w->property(kAreaProperty).toBool())
         return new AreaAccessible(w);
+    if (w->isWindow() && w->property(kMainWindowProperty).toBool())
+        return new QAccessibleWidget(w, QAccessible::Window);
     return MakeAnnouncerAccessible(w);
 }
 
@@ -180,6 +214,21 @@ void ToldInserted(int position, const QString& text) {
 void ToldAnnounced(const QString& text) {
     if (g_recording)
         g_told.push_back("announce|" + text.toStdString());
+}
+
+void RenewAccessible(QWidget* control) {
+    QAccessibleInterface* old = QAccessible::queryAccessibleInterface(control);
+    if (!old)
+        return;
+    QAccessibleEvent gone(control, QAccessible::ObjectDestroyed);
+    QAccessible::updateAccessibility(&gone);
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+    QAccessibleEvent made(control, QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&made);
+    if (control->hasFocus()) {
+        QAccessibleEvent focus(control, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 bool AccessibleEventsWanted() {

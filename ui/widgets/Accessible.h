@@ -19,6 +19,9 @@ namespace widgets {
 // Set on a status line's label, and on an area its owner paints.
 constexpr const char* kStatusProperty = "quenlithStatus";
 constexpr const char* kAreaProperty = "quenlithArea";
+// Set on a program's main window before it is named: read as an application's window (a frame), not as a
+// dialog, which a reader names again before everything it announces.
+constexpr const char* kMainWindowProperty = "quenlithMainWindow";
 
 // Makes the program's own controls readable; each window calls it before it makes them.
 void InstallAccessibleFactory();
@@ -44,8 +47,16 @@ void ToldAnnounced(const QString& text);
 // Has a screen reader speak `text` now, whatever has the focus: `from`'s window shows it in a
 // notification that nothing on screen shows. Nothing is done while no assistive technology listens.
 void Announce(QWidget* from, const QString& text);
+// Has a screen reader speak a roll count the same way; a newer count takes the place of one the reader
+// has not spoken yet, and Announce ends it, so that no count is spoken after what came next.
+void AnnounceCount(QWidget* from, const QString& text);
 // The interface of a window's announcer, or nullptr for any other widget.
 QAccessibleInterface* MakeAnnouncerAccessible(QWidget* w);
+
+// Tells assistive technology that `control` changed its role (a box that masks what is typed, or stops):
+// the desktop's bridge has no event for it and readers keep the role they read first, so the control is
+// told as gone and made again, and given the focus again if it has it.
+void RenewAccessible(QWidget* control);
 
 // Whether assistive technology listens, or a test records what it would be told.
 bool AccessibleEventsWanted();
