@@ -135,11 +135,13 @@ TEST_P(FastRunTest, NoCountIsSpokenOnceTheRollQualifies) {
     const std::string sent = peer.Read(answers.size() + 3);
     EXPECT_TRUE(sent.ends_with("n\r\ny\r\n")) << sent.size();
 
+    // The first roll's line is spoken as the log shows it; the rolls after it only repeat it.
     const std::vector<std::string> said = Announced();
-    ASSERT_EQ(said.size(), GetParam().autoAccept ? 4u : 5u);
-    EXPECT_EQ(said[0], "100 rolls");
-    EXPECT_EQ(said[2], "300 rolls");
-    EXPECT_TRUE(said[3].starts_with("Roll qualifies: Str 18")) << said[3];
+    ASSERT_EQ(said.size(), GetParam().autoAccept ? 5u : 6u);
+    EXPECT_EQ(said[0], "Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\n");
+    EXPECT_EQ(said[1], "100 rolls");
+    EXPECT_EQ(said[3], "300 rolls");
+    EXPECT_TRUE(said[4].starts_with("Roll qualifies: Str 18")) << said[4];
     EXPECT_TRUE(said.back().ends_with("Roll accepted")) << said.back();
     EXPECT_EQ(WithCount(NotificationNames(dlg.get())), 0)
         << "a reader still working through the run finds no count to read";
@@ -157,9 +159,11 @@ TEST_F(SpeechTest, AWaitingRollIsAnnouncedWithTheKeysThatAnswerIt) {
     widgets::RecordAccessibleEvents(true);
     ASSERT_TRUE(peer.Write("Str: 18 Int: 17 Wis: 16 Dex: 15 Con: 14 Cha: 9\r\n"));
     ASSERT_TRUE(SpinUntil([&] { return Text(IDC_STATUS) == "Keep roll?"; }));
-    EXPECT_EQ(Announced(), std::vector<std::string>{"Roll qualifies: Str 18, Int 17, Wis 16, Dex 15, Con 14, "
-                                                    "Other 9, Total 80. Keep roll? Alt+A accepts, Alt+D "
-                                                    "discards."});
+    EXPECT_EQ(Announced(),
+              (std::vector<std::string>{"Str: 18 Int: 17 Wis: 16 Dex: 15 Con: 14 Cha: 9\n",
+                                        "Roll qualifies: Str 18, Int 17, Wis 16, Dex 15, Con 14, "
+                                        "Other 9, Total 80. Keep roll? Alt+A accepts, Alt+D "
+                                        "discards."}));
     Click(IDC_ACCEPT);
     EXPECT_EQ(Announced(), std::vector<std::string>{"Roll accepted"}) << "nothing waits now";
 
