@@ -45,6 +45,8 @@ public:
     void TrustPeer();
     // Whether the connection is a secure one, open past its handshake.
     bool Secure() const { return m_secure && m_tls.IsOpen(); }
+    // Whether a secure connection is still being made: in its handshake, or its certificate undecided.
+    bool Securing() const { return m_secure && !m_tls.IsOpen(); }
     // How long the server may take to finish a handshake; a periodic Poll gives up after it.
     static constexpr std::chrono::milliseconds kHandshakeLimit{20'000};
     void SetHandshakeLimit(std::chrono::milliseconds limit) { m_handshakeLimit = limit; }

@@ -11,6 +11,7 @@
 
 #include "link/RollerSock.h"
 #include "tests/DialogFixture.h"
+#include "tests/support/CheckedGame.h"
 #include "tests/support/DemoServer.h"
 #include "tests/support/Peer.h"
 #include "tests/support/SpinUntil.h"
@@ -300,6 +301,22 @@ TEST_F(TlsTest, ARollCycleOverTlsAnswersExactlyAsOverPlainTcp) {
     }
     EXPECT_EQ(transcripts[0], "Tester\r\nn\r\nn\r\ny\r\n");
     EXPECT_EQ(transcripts[1], transcripts[0]);
+}
+
+TEST_F(TlsTest, ALongGameOverTlsAndTelnetAnswersEveryRollRight) {
+    const Pem self = MakeCertificate({});
+    WriteFile("game.pem", self.certificate);
+    WriteFile("game.key", self.key);
+    testsupport::GameShape shape;
+    shape.serverOptions = {"--telnet", "--tls", Path("game.pem"), Path("game.key")};
+    shape.serverBox = "tls://127.0.0.1";
+    shape.minimum = 11;
+    testsupport::TempFolder folder("quenlith-tls-game");
+    const testsupport::GameOutcome o = testsupport::PlayCheckedGame(shape, "tls", folder, 400, 20261218);
+    EXPECT_TRUE(o.faults.empty()) << ::testing::PrintToString(o.faults);
+    EXPECT_EQ(o.rolls, 400u);
+    EXPECT_EQ(o.answers, 400u);
+    EXPECT_GT(o.expected, 0u) << "some rolls qualify, so that stopping is checked too";
 }
 
 TEST_F(TlsTest, TheCheckBoxAndTheServerPrefixAreOneChoice) {
