@@ -24,6 +24,12 @@ bool CRollerSock::Connect(const std::string& host, unsigned port, bool secure) {
     return false;
 }
 
+void CRollerSock::ShutdownSending() {
+    if (Secure())
+        m_tls.CloseNotify();
+    m_socket.ShutdownSending();
+}
+
 void CRollerSock::Close() {
     m_replies.clear();
     m_socket.Close();

@@ -53,8 +53,8 @@ public:
     std::chrono::milliseconds HandshakeLimit() const { return m_handshakeLimit; }
     // Ends a handshake that is still going on as one that ran out of time, and tells the owner.
     void GiveUpHandshake();
-    // Ends sending to the server: it reads the end of the stream.
-    void ShutdownSending() { m_socket.ShutdownSending(); }
+    // Ends sending to the server: it reads the end of the stream (after the close notice, when secure).
+    void ShutdownSending();
     void Close();
     bool IsOpen() const { return m_socket.IsOpen(); }
     // The connection itself, for what the window sets on it and for tests.

@@ -281,6 +281,14 @@ bool TlsStage::IsOpen() const {
     return m->phase == State::Phase::kOpen;
 }
 
+void TlsStage::CloseNotify() {
+    if (m->phase != State::Phase::kOpen)
+        return;
+    ERR_clear_error();
+    SSL_shutdown(m->ssl);
+    m->Flush();
+}
+
 std::string TlsStage::Seal(const char* data, std::size_t length) {
     std::string sealed;
     if (m->phase != State::Phase::kOpen)

@@ -62,6 +62,8 @@ public:
     void Open();
     bool IsOpen() const;
 
+    // Sends the close notice through the wire, so that the server sees the session end on purpose.
+    void CloseNotify();
     // Seals `data` for the wire; empty when the session is not open.
     std::string Seal(const char* data, std::size_t length);
 
