@@ -115,8 +115,9 @@ if(QUENLITH_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libqt6widgets6, libqt6gui6, libqt6core6, qt6-qpa-plugins, libcanberra0, libtelnet2, libstdc++6, libc6, fonts-liberation")
+      "libqt6widgets6, libqt6gui6, libqt6core6, qt6-qpa-plugins, libcanberra0, libtelnet2, libssl3, libstdc++6, libc6, fonts-liberation")
 endif()
-# The alert sound played when gong.wav is missing comes from a sound theme.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "sound-theme-freedesktop")
+# The alert sound played when gong.wav is missing comes from a sound theme; the authorities a secure
+# connection trusts come from the system's certificate store.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "sound-theme-freedesktop, ca-certificates")
 include(CPack)

@@ -1,24 +1,72 @@
 #include "link/RollerSock.h"
 
+#include <string>
 #include <utility>
 
 #include "link/LineReader.h"
 
 CRollerSock::CRollerSock(CRollerSockOwner* dlg) : m_pDlg(dlg) {}
 
-bool CRollerSock::Connect(const std::string& host, unsigned port) {
+bool CRollerSock::Connect(const std::string& host, unsigned port, bool secure) {
     m_replies.clear();
     m_sendGaveUp = false;
-    return m_socket.Connect(host, port);
+    m_tls.Reset();
+    m_secure = false;
+    if (!m_socket.Connect(host, port))
+        return false;
+    if (!secure)
+        return true;
+    m_secure = true;
+    m_handshakeUntil = std::chrono::steady_clock::now() + m_handshakeLimit;
+    if (m_tls.Start(host))
+        return true;
+    m_socket.Close();
+    return false;
+}
+
+void CRollerSock::ShutdownSending() {
+    if (Secure())
+        m_tls.CloseNotify();
+    m_socket.ShutdownSending();
 }
 
 void CRollerSock::Close() {
     m_replies.clear();
     m_socket.Close();
+    m_tls.Reset();
+    m_secure = false;
+}
+
+void CRollerSock::TrustPeer() {
+    if (!m_secure || !m_socket.IsOpen())
+        return;
+    m_tls.Open();
+    // Text that came with the handshake is in the stage already: the socket would not tell of it.
+    m_socket.RequestReceive();
+}
+
+void CRollerSock::StepHandshake() {
+    if (!m_tls.Step())
+        return;
+    // The owner reads the result first; a failed handshake then closes the connection.
+    m_pDlg->OnHandshakeEnded();
+    if (m_secure && !m_tls.Result().done)
+        Close();
+}
+
+void CRollerSock::GiveUpHandshake() {
+    if (!Handshaking())
+        return;
+    const long long ms = m_handshakeLimit.count();
+    const std::string limit = ms % 1000 == 0
+                                  ? std::to_string(ms / 1000) + (ms == 1000 ? " second" : " seconds")
+                                  : std::to_string(ms) + " ms";
+    m_tls.Fail("TLS handshake timed out", "the server did not finish the handshake within " + limit);
+    StepHandshake();
 }
 
 void CRollerSock::SetSource(CByteSource* source) {
-    m_pSource = source ? source : &m_socketBytes;
+    m_pSource = source ? source : &m_connectionBytes;
 }
 
 bool CRollerSock::IsReadable() {
@@ -26,6 +74,10 @@ bool CRollerSock::IsReadable() {
 }
 
 void CRollerSock::Poll() {
+    if (Handshaking() && std::chrono::steady_clock::now() >= m_handshakeUntil) {
+        GiveUpHandshake();
+        return;
+    }
     if (m_socket.IsOpen() && IsReadable())
         m_socket.RequestReceive();
 }
@@ -45,8 +97,26 @@ void CRollerSock::ReadLine(std::string& line) {
 }
 
 void CRollerSock::QueueReply(const char* data, std::size_t length) {
-    if (!m_socket.IsOpen() || m_replies.size() + length > kMaxQueuedReplies)
-        return;  // a reply is sent whole or not at all
+    if (!m_secure) {
+        if (!m_socket.IsOpen() || m_replies.size() + length > kMaxQueuedReplies)
+            return;  // a reply is sent whole or not at all
+        m_replies.append(data, length);
+        FlushReplies();
+        return;
+    }
+    // Sealed, a reply is somewhat longer; one that may not fit is not sealed at all, as a record once
+    // sealed must go.
+    constexpr std::size_t kRecordRoom = 64;
+    if (!m_socket.IsOpen() ||
+        m_replies.size() + length + (length / 16384 + 1) * kRecordRoom > kMaxQueuedReplies)
+        return;
+    const std::string sealed = m_tls.Seal(data, length);
+    QueueSealed(sealed.data(), sealed.size());
+}
+
+void CRollerSock::QueueSealed(const char* data, std::size_t length) {
+    if (!m_socket.IsOpen())
+        return;
     m_replies.append(data, length);
     FlushReplies();
 }
@@ -79,6 +149,17 @@ bool CRollerSock::SendWhole(const char* data, std::size_t length) {
 
 bool CRollerSock::Send(const char* data, std::size_t length) {
     m_sendGaveUp = false;
+    if (m_secure) {
+        // Nothing goes before the owner has accepted the server.
+        if (!m_tls.IsOpen() || !m_socket.IsOpen())
+            return false;
+        std::string sealed = m_tls.Seal(data, length);
+        if (!m_replies.empty()) {
+            sealed.insert(0, m_replies);
+            m_replies.clear();
+        }
+        return SendWhole(sealed.data(), sealed.size());
+    }
     if (!m_replies.empty()) {
         const std::string queued = std::move(m_replies);
         m_replies.clear();
@@ -93,6 +174,10 @@ void CRollerSock::OnSend() {
 }
 
 void CRollerSock::OnReceive() {
+    if (m_secure && !m_tls.IsOpen()) {
+        StepHandshake();
+        return;
+    }
     // Drains what is waiting, line by line, but for about one frame at most: a server that floods would
     // otherwise hold the window for as long as it sends.
     const auto until = std::chrono::steady_clock::now() + m_passBudget;
@@ -114,6 +199,11 @@ void CRollerSock::OnReceive() {
 }
 
 void CRollerSock::OnClose() {
+    if (Handshaking()) {
+        StepHandshake();  // the server's last bytes, then the end: the handshake fails
+        Close();
+        return;
+    }
     // Text a protocol stage still holds is read first; then this side closes too, so a server that only
     // shut its sending side sees the end of the connection.
     while (m_socket.IsOpen() && m_pSource->Waiting() > 0)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "link/ByteSource.h"
+#include "link/TlsStage.h"
 #include "net/Socket.h"
 
 // What the connection calls on its owner.
@@ -22,6 +23,9 @@ public:
     // A send could not finish (the server took too little for too long, or the user cancelled it) and
     // the connection is closed, so that nothing follows the part that went.
     virtual void OnServerStoppedReading() = 0;
+    // A secure connection's handshake has ended (HandshakeResult tells how). When it failed the
+    // connection closes once this returns; when it is done the owner calls TrustPeer or Close.
+    virtual void OnHandshakeEnded() {}
 
 protected:
     ~CRollerSockOwner() = default;
@@ -31,10 +35,26 @@ class CRollerSock final : public net::SocketOwner {
 public:
     explicit CRollerSock(CRollerSockOwner* dlg);
 
-    // Connects afresh (blocking), in place of any connection there was, with no replies queued.
-    bool Connect(const std::string& host, unsigned port);
-    // Ends sending to the server: it reads the end of the stream.
-    void ShutdownSending() { m_socket.ShutdownSending(); }
+    // Connects afresh (blocking), in place of any connection there was, with no replies queued. With
+    // `secure` the TLS handshake with `host` starts once the connection stands and goes on in the
+    // notifications, never waiting; nothing of the game is read or sent before TrustPeer.
+    bool Connect(const std::string& host, unsigned port, bool secure = false);
+    bool Handshaking() const { return m_secure && m_tls.Handshaking(); }
+    const serverlink::Handshake& HandshakeResult() const { return m_tls.Result(); }
+    // The owner accepts the server's certificate: the game's bytes flow from now on.
+    void TrustPeer();
+    // Whether the connection is a secure one, open past its handshake.
+    bool Secure() const { return m_secure && m_tls.IsOpen(); }
+    // Whether a secure connection is still being made: in its handshake, or its certificate undecided.
+    bool Securing() const { return m_secure && !m_tls.IsOpen(); }
+    // How long the server may take to finish a handshake; a periodic Poll gives up after it.
+    static constexpr std::chrono::milliseconds kHandshakeLimit{20'000};
+    void SetHandshakeLimit(std::chrono::milliseconds limit) { m_handshakeLimit = limit; }
+    std::chrono::milliseconds HandshakeLimit() const { return m_handshakeLimit; }
+    // Ends a handshake that is still going on as one that ran out of time, and tells the owner.
+    void GiveUpHandshake();
+    // Ends sending to the server: it reads the end of the stream (after the close notice, when secure).
+    void ShutdownSending();
     void Close();
     bool IsOpen() const { return m_socket.IsOpen(); }
     // The connection itself, for what the window sets on it and for tests.
@@ -57,8 +77,8 @@ public:
     // Where the reader takes its bytes from: a protocol stage in front of the socket, or nullptr for
     // the socket itself.
     void SetSource(CByteSource* source);
-    // The socket's own bytes, for a stage to read.
-    CByteSource& SocketBytes() { return m_socketBytes; }
+    // The connection's bytes, for a stage to read: the socket's, or the text TLS gives on a secure one.
+    CByteSource& SocketBytes() { return m_connectionBytes; }
 
     // How long one notification may go on reading lines before it lets the window handle clicks, keys
     // and paints; the socket calls again for the rest.
@@ -100,14 +120,43 @@ private:
         net::Socket& m_socket;
     };
 
+    // The bytes above TLS: the TLS stage's on a secure connection, the socket's otherwise.
+    class ConnectionBytes : public CByteSource {
+    public:
+        explicit ConnectionBytes(CRollerSock& sock) : m_sock(sock) {}
+        bool Readable() override { return Below().Readable(); }
+        unsigned long Waiting() override { return Below().Waiting(); }
+        bool Ended() override { return Below().Ended(); }
+        bool Next(char& c, bool peek) override { return Below().Next(c, peek); }
+        unsigned long Take(char* out, unsigned long max) override { return Below().Take(out, max); }
+        std::string_view Run() override { return Below().Run(); }
+        void Skip(std::size_t n) override { Below().Skip(n); }
+
+    private:
+        CByteSource& Below() {
+            return m_sock.m_secure ? static_cast<CByteSource&>(m_sock.m_tls) : m_sock.m_socketBytes;
+        }
+        CRollerSock& m_sock;
+    };
+
     net::Socket m_socket{this};
     DirectBytes m_socketBytes{m_socket};
+    serverlink::TlsStage m_tls{m_socketBytes,
+                               [this](const char* data, std::size_t n) { QueueSealed(data, n); }};
+    ConnectionBytes m_connectionBytes{*this};
+    bool m_secure = false;
+    std::chrono::milliseconds m_handshakeLimit = kHandshakeLimit;
+    std::chrono::steady_clock::time_point m_handshakeUntil;
     std::chrono::microseconds m_passBudget = kPassBudget;
-    CByteSource* m_pSource = &m_socketBytes;
+    CByteSource* m_pSource = &m_connectionBytes;
     bool m_lastWhole = false;
     std::string m_replies;  // queued replies not yet handed to the network
     bool m_sendGaveUp = false;
 
     void FlushReplies();
+    // Queues bytes sealed already (or the handshake's), whole, ahead of nothing else.
+    void QueueSealed(const char* data, std::size_t length);
+    // Goes on with the handshake on what has arrived, and tells the owner when it has ended.
+    void StepHandshake();
     bool SendWhole(const char* data, std::size_t length);
 };

@@ -9,6 +9,8 @@ constexpr unsigned IDD_ROLL_STATS = 104;
 constexpr unsigned IDS_ROLL_STATS = 105;
 constexpr unsigned IDD_ANSWERS = 106;
 constexpr unsigned IDS_ANSWERS = 107;
+constexpr unsigned IDD_CERTIFICATE = 108;          // a server's certificate is not trusted: trust it?
+constexpr unsigned IDD_CERTIFICATE_CHANGED = 109;  // it is not the one trusted before: trust the new one?
 constexpr unsigned IDR_MAINFRAME = 128;
 constexpr unsigned IDB_LOGO = 129;
 
@@ -47,6 +49,7 @@ constexpr int IDC_HELP_BUTTON = 1043;
 constexpr int IDC_SEND_FILE_CHECK = 1044;
 constexpr int IDC_SELECT_FILE = 1045;
 constexpr int IDC_ROLLS_LEFT = 1046;
+constexpr int IDC_TLS = 1047;  // a secure connection: "tls://" before the server
 
 // The roll statistics window.
 constexpr int IDC_STATS_CHART = 1050;  // 1050-1055: Str ... Other, 1056: the total of the checked stats

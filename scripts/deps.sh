@@ -3,7 +3,7 @@
 # exact command and returns 1 (sourced from a shell, it leaves the shell open), so callers write
 # `source deps.sh || exit 1`.
 
-quenlith_packages=(g++ cmake make pkg-config qt6-base-dev libcanberra-dev libtelnet-dev libgtest-dev fonts-liberation "$@")
+quenlith_packages=(g++ cmake make pkg-config qt6-base-dev libcanberra-dev libtelnet-dev libssl-dev libgtest-dev fonts-liberation "$@")
 
 quenlith_missing=()
 for quenlith_package in "${quenlith_packages[@]}"; do

@@ -5,6 +5,9 @@
 # QUENLITH_DEMO_PAUSE_MS sets the server's wait before each stat line (default 250 ms).
 # QUENLITH_DEMO_OPTIONS adds options of the server, e.g. "--format padded" or "--answers reroll,accept"
 # (the demo settings.txt has a parse string for each).
+# QUENLITH_DEMO_TLS=1 starts the server speaking TLS, with a self-signed certificate made for this build
+# (kept in the build folder, never in the repository), and the Server box says tls://127.0.0.1: the
+# window asks once whether to trust that certificate.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -16,6 +19,8 @@ fi
 
 # Without X (no DISPLAY) Qt needs its Wayland platform plugin.
 extra_packages=()
+demo_tls="${QUENLITH_DEMO_TLS:-}"
+[ -n "$demo_tls" ] && extra_packages+=(openssl)
 if [ -z "${DISPLAY:-}" ]; then
   extra_packages+=(qt6-wayland)
   export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-wayland}"
@@ -34,6 +39,18 @@ mkdir -p "$demo"
 server_log="$build/demo-server.log"
 pause_ms="${QUENLITH_DEMO_PAUSE_MS:-250}"
 demo_options="${QUENLITH_DEMO_OPTIONS:-}"
+
+tls_options=()
+if [ -n "$demo_tls" ]; then
+  tls_dir="$build/demo-tls"
+  if [ ! -s "$tls_dir/cert.pem" ] || [ ! -s "$tls_dir/key.pem" ]; then
+    mkdir -p "$tls_dir"
+    (umask 077 && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 365 \
+      -subj "/CN=localhost/O=Quenlith demo" -addext "subjectAltName=DNS:localhost,IP:127.0.0.1" \
+      -keyout "$tls_dir/key.pem" -out "$tls_dir/cert.pem" 2>/dev/null)
+  fi
+  tls_options=(--tls "$tls_dir/cert.pem" "$tls_dir/key.pem")
+fi
 
 server_pid=""
 app_pid=""
@@ -57,7 +74,8 @@ trap 'exit 143' TERM
 # Fails when the server stops before saying where it listens (for example when the port is taken).
 start_server() {
   # shellcheck disable=SC2086 # the added options are split into words
-  exec 3< <(exec "$server_bin" --bind 127.0.0.1 --port "$1" --pause-ms "$pause_ms" --dice 4d6 $demo_options 2>"$server_log")
+  exec 3< <(exec "$server_bin" --bind 127.0.0.1 --port "$1" --pause-ms "$pause_ms" --dice 4d6 \
+    "${tls_options[@]}" $demo_options 2>"$server_log")
   server_pid=$!
   local line
   if read -r -t 30 line <&3 && [[ "$line" == "listening on "* ]]; then
@@ -79,6 +97,12 @@ if ! start_server 4449 && ! start_server 0; then
 fi
 
 sed "s/@QUENLITH_DEMO_PORT@/$port/" "$root/share/demo/settings.txt.in" >"$demo/settings.txt"
+if [ -n "$demo_tls" ]; then
+  sed -i '1s|^|tls://|' "$demo/settings.txt"
+  echo "The server speaks TLS with a self-signed certificate, SHA-256" \
+    "$(openssl x509 -in "$tls_dir/cert.pem" -noout -fingerprint -sha256 | cut -d= -f2):" \
+    "Quenlith asks once whether to trust it."
+fi
 cp "$root/share/demo/commands.txt" "$demo/commands.txt"
 cp "$root/res/gong.wav" "$demo/gong.wav"
 cp "$root/share/doc/quenlith-guide.html" "$demo/quenlith-guide.html"

@@ -143,7 +143,8 @@ TEST_F(DialogTest, TabFollowsTheControlListAndShiftTabGoesBack) {
     std::vector<int> order = {1, IDC_SEND_TEXT};
     for (int i = 0; i < 6; ++i)
         order.push_back(IDC_WANT_STR + i);
-    for (int id : {IDC_PARSE, IDC_WANT_TOTAL, IDC_CONNECT, IDC_SERVER, IDC_PORT, IDC_SEND, IDC_OUTPUT})
+    for (int id :
+         {IDC_PARSE, IDC_WANT_TOTAL, IDC_CONNECT, IDC_SERVER, IDC_PORT, IDC_TLS, IDC_SEND, IDC_OUTPUT})
         order.push_back(id);
     for (int i = 0; i < 6; ++i)
         order.push_back(IDC_USE_STR + i);

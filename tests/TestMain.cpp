@@ -5,13 +5,14 @@
 #include <QTemporaryDir>
 
 namespace {
-// The roll statistics and options kept per game: one test's are no other's, though the ports of two may be
-// the same.
+// The roll statistics, options and trusted certificates kept per game: one test's are no other's,
+// though the ports of two may be the same.
 class ForgetKeptStats : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
         QSettings settings;
         settings.remove(QStringLiteral("rollStats"));
         settings.remove(QStringLiteral("bestWithin"));
+        settings.remove(QStringLiteral("trustedCertificates"));
     }
 };
 }  // namespace

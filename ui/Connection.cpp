@@ -2,8 +2,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <string>
 
+#include "link/Address.h"
 #include "ui/Background.h"
 #include "ui/Latin1.h"
 #include "ui/QuenlithDlg.h"
@@ -32,15 +34,22 @@ void CQuenlithDlg::OnConnectButton() {
     UpdateData(false);
     // While it waits, Disconnect cancels the connect (as does closing the window).
     ShowConnecting(true);
-    if (m_pSocket->Connect(m_strServer, m_nPort)) {
-        m_ansiServer = text::Parser();  // a new connection starts in the log's style
-        AppendOutput("Successfully connected\r\n");
-        m_strStatus = "Connected";
-        m_bConnected = true;
-        m_bConnectionLost = false;
-        m_pollTimer.start();
-        Control(IDC_SEND_TEXT)->setFocus();  // what the player types next is for the server
-        Announce(m_strStatus);
+    ++m_nConnection;
+    const serverlink::Address address = serverlink::ParseServer(m_strServer);
+    m_strSecureHost = address.host;
+    if (m_pSocket->Connect(address.host, m_nPort, address.secure)) {
+        if (!address.secure) {
+            OnConnected();
+        } else if (m_pSocket->Handshaking()) {
+            // The handshake goes on as the server answers; Disconnect ends it, and so does its limit.
+            m_strStatus = "Securing the connection...";
+            QTimer::singleShot(m_pSocket->HandshakeLimit(), this, [this, connection = m_nConnection] {
+                if (connection == m_nConnection)
+                    m_pSocket->GiveUpHandshake();
+            });
+        }
+    } else if (address.secure && !m_pSocket->HandshakeResult().failure.empty()) {
+        EndSecureAttempt(m_pSocket->HandshakeResult().failure, m_pSocket->HandshakeResult().brief);
     } else {
         // Why, in the log; the status line keeps to its short word.
         const net::Failure failure = m_pSocket->Socket().LastFailure();
@@ -49,7 +58,7 @@ void CQuenlithDlg::OnConnectButton() {
         if (m_pSocket->Socket().LastError() == net::Error::kCancelled || failure == net::Failure::kCancelled)
             why = "Connect cancelled";
         else
-            why = "Failed to connect to " + m_strServer + ":" + std::to_string(m_nPort) + ": " +
+            why = "Failed to connect to " + address.host + ":" + std::to_string(m_nPort) + ": " +
                   net::Describe(failure);
         AppendOutput(why + "\r\n");
         Announce(why);
@@ -59,6 +68,17 @@ void CQuenlithDlg::OnConnectButton() {
         m_pSocket->Close();
     }
     UpdateData(false);
+}
+
+void CQuenlithDlg::OnConnected(const std::string& status) {
+    m_ansiServer = text::Parser();  // a new connection starts in the log's style
+    AppendOutput("Successfully connected\r\n");
+    m_strStatus = status;
+    m_bConnected = true;
+    m_bConnectionLost = false;
+    m_pollTimer.start();
+    Control(IDC_SEND_TEXT)->setFocus();  // what the player types next is for the server
+    Announce(m_strStatus);
 }
 
 void CQuenlithDlg::ShowConnecting(bool on) {

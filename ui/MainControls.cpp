@@ -45,7 +45,9 @@ constexpr Item kItems[] = {
     {IDC_WANT_TOTAL, Kind::kBox, "", kTotalCol, 77, 35, 21, "Total, wanted"},
     {IDC_CONNECT, Kind::kButton, "&Connect", 171, 191, 75, 21},
     {IDC_SERVER, Kind::kBox, "", 78, 162, 251, 21, "Server"},
-    {IDC_PORT, Kind::kBox, "", 78, 191, 87, 21, "Port"},
+    {IDC_PORT, Kind::kBox, "", 78, 191, 44, 21, "Port"},
+    // Beside Port: a secure connection, the same choice as "tls://" before the server.
+    {IDC_TLS, Kind::kCheck, "TLS", 126, 194, 44, 15, "Secure connection (TLS)"},
     {IDC_SEND, Kind::kDefaultButton, "&Send", 17, 387, 53, 21},
     {1014, Kind::kValue, "", kCol[0], 47, 35, 21, "Str, max"},
     {1015, Kind::kValue, "", kCol[1], 47, 35, 21, "Int, max"},
@@ -223,6 +225,8 @@ void CQuenlithDlg::MakeControls() {
     m_editStat[7] = Control(IDC_WANT_TOTAL);
     for (QWidget* value : m_editStat)
         value->setFont(bold);
+
+    BindSecureChoice();
 
     m_firstSize = QSize(kFirstWidth, kFirstHeight);
     m_logAtFirstSize = m_editOutput->geometry();

@@ -70,6 +70,8 @@ public:
     void OnServerDisconnected() override;
     void OnSocketClosed() override;
     void OnServerStoppedReading() override;
+    // A secure connection's handshake ended: the certificate is accepted, asked about, or the failure told.
+    void OnHandshakeEnded() override;
     // The server starts or stops echoing what the player types (a password follows while it does).
     void OnServerEcho(bool echoes);
 
@@ -213,6 +215,16 @@ private:
     QTimer& SessionTimer(roll::SessionTimer timer);
 
     void MakeControls();
+    // Secure connections (Secure.cpp): the TLS check box and the "tls://" before the server name one
+    // choice; a connection that stands is secured, the player asked about a certificate not trusted.
+    void BindSecureChoice();
+    void AskAboutCertificate(unsigned connection);
+    void AcceptCertificate();
+    void EndSecureAttempt(const std::string& why, const std::string& status);
+    // The connection stands (secured, when it is to be): the game begins.
+    void OnConnected(const std::string& status = "Connected");
+    std::string m_strSecureHost;  // the host a secure connection is made to, without "tls://"
+    unsigned m_nConnection = 0;   // counts the connections made, so that a late question is dropped
     // While connecting or connected, Disconnect is offered and the Server and Port boxes take no typing;
     // otherwise Connect is offered.
     void ShowConnecting(bool on);

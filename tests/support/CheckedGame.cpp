@@ -135,7 +135,8 @@ GameOutcome PlayCheckedGame(const GameShape& shape, const std::string& name, con
     }
 
     CQuenlithDlg dlg;
-    if (!OpenWindow(dlg, folder, "127.0.0.1\n" + std::to_string(server.Port()) + "\n" + shape.entry + "\n",
+    const int port = shape.port ? shape.port : server.Port();
+    if (!OpenWindow(dlg, folder, shape.serverBox + "\n" + std::to_string(port) + "\n" + shape.entry + "\n",
                     /*show=*/false)) {
         fault("the window could not be made");
         return outcome;
@@ -200,7 +201,7 @@ GameOutcome PlayCheckedGame(const GameShape& shape, const std::string& name, con
                   std::to_string(lastCount) + ", status \"" + std::string(dlg.m_strStatus) + "\"");
             dlg.OnDisconnectButton();
         }
-        if (!dlg.m_bConnected || !dlg.m_pSocket->IsOpen())
+        if ((!dlg.m_bConnected && !dlg.m_pSocket->Securing()) || !dlg.m_pSocket->IsOpen())
             QApplication::quit();
     });
     check.start(2);

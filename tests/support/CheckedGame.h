@@ -24,6 +24,10 @@ struct GameShape {
     std::string reroll = "n";
     // Every checked stat wanted at this or more: with 3d6, about one roll in 360 qualifies on six stats.
     unsigned minimum = 12;
+    // What the Server box says, and the port the window connects to when not the demo server's own (a
+    // proxy in front of it).
+    std::string serverBox = "127.0.0.1";
+    int port = 0;
 };
 
 struct GameOutcome {

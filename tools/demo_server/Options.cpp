@@ -85,6 +85,8 @@ std::string usage(std::string_view program) {
         "                       roll in the order shown, e.g. \"13,9,12,15,11,10\" (padded: five;\n"
         "                       ten: the ten values, ';', the ten potentials); \" kept\" ends\n"
         "                       the line of a roll kept by --keep-after\n"
+        "  --tls CERT KEY       speak TLS with the certificate (chain) and key in the PEM\n"
+        "                       files CERT and KEY; the game goes on inside it as before\n"
         "  --help               show this text\n");
     return text;
 }
@@ -271,6 +273,13 @@ ParsedOptions parseOptions(const std::vector<std::string_view>& args) {
                 return badValue();
             }
             o.transcript = std::string(*value);
+        } else if (name == "--tls") {
+            // Two values: the certificate file, then the key file.
+            if (inlineValue || i + 2 >= args.size() || args[i + 1].empty() || args[i + 2].empty()) {
+                return fail("--tls takes two values: CERT KEY");
+            }
+            o.tlsCertificate = std::string(args[++i]);
+            o.tlsKey = std::string(args[++i]);
         } else if (name == "--roll-log") {
             if (!takeValue() || value->empty()) {
                 return badValue();

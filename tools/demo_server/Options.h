@@ -27,6 +27,9 @@ struct ServerOptions {
     long long floodEvery = 0;
     std::string transcript;
     std::string rollLog;  // where the values of every stat line sent are written, one line per roll
+    // With both set, each connection is TLS with this certificate and key (PEM files).
+    std::string tlsCertificate;
+    std::string tlsKey;
 };
 
 struct ParsedOptions {

@@ -18,6 +18,7 @@
 #include "Connection.h"
 #include "Net.h"
 #include "Options.h"
+#include "Tls.h"
 
 using namespace quenlith::demo;
 
@@ -122,6 +123,14 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
+    SSL_CTX* tls = nullptr;
+    if (!options.tlsCertificate.empty()) {
+        tls = makeTlsContext(options.tlsCertificate, options.tlsKey, error);
+        if (!tls) {
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+            return 1;
+        }
+    }
     const int listener = openListener(options.bind, options.port, error);
     if (listener < 0) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
@@ -137,8 +146,11 @@ int main(int argc, char** argv) {
         }
         setNonBlocking(client);
         setNoDelay(client);
-        if (serveConnection(client, options, connectionSeed(options, served), stopPipe[0], transcript,
-                            rollLog) == Io::Stopped) {
+        const auto serve = [&](int fd) {
+            return serveConnection(fd, options, connectionSeed(options, served), stopPipe[0], transcript,
+                                   rollLog);
+        };
+        if ((tls ? serveTls(client, tls, stopPipe[0], serve) : serve(client)) == Io::Stopped) {
             break;
         }
     }
