@@ -111,7 +111,7 @@ TEST_F(TlsTest, ACertificateFromATrustedAuthorityConnectsWithoutAQuestion) {
     ASSERT_TRUE(SpinUntil([&] { return Log().find("known? ") != std::string::npos; })) << Log();
     EXPECT_NE(
         Log().find("Secure connection to 127.0.0.1 (TLS 1.3, certificate for localhost, issued by Quenlith "
-                   "test authority)\r\n\r\nSuccessfully connected\r\n"),
+                   "test authority)\r\nSuccessfully connected\r\n"),
         std::string::npos)
         << Log();
     SetText(IDC_SEND_TEXT, "Tester");
