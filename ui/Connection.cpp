@@ -149,6 +149,7 @@ void CQuenlithDlg::OnSocketClosed() {
 }
 
 void CQuenlithDlg::OnServerStoppedReading() {
+    const Background background(m_bBackground);
     // The socket is closed already, so what the held line leads to sends nothing.
     m_bConnected = false;
     m_bConnectionLost = true;

@@ -124,7 +124,9 @@ public:
     void OnHelpButton();
     // Timer 1 polls the socket every 250 ms; kHeldLineTimer and kReminderTimer are the session's.
     void OnTimer(int id);
-    // Close: the form is pulled, and the window closes unless a box is bad. Esc and the close box.
+    // Close: the form is pulled, and the window closes unless a box is bad or the player, asked while
+    // connected, keeps the connection. OnCancel ends the window at once (Escape, when not connected; the
+    // close box, once the player has agreed).
     void OnOK();
     void OnCancel();
     // Opens the window menu (About, Answers, Roll statistics) at `where`, in global coordinates.
@@ -198,6 +200,13 @@ private:
     bool Connected() override { return m_bConnected; }
     void StartTimer(roll::SessionTimer timer, unsigned milliseconds) override;
     void StopTimer(roll::SessionTimer timer) override;
+
+    // Whether a connection is open, so that closing the window would end it.
+    bool Playing() const;
+    // What closing the window would end, asked of the player.
+    std::string QuitQuestion() const;
+    // True when the window may close: not connected, or the player agreed to disconnect (done here).
+    bool MayQuit();
 
     void MakeControls();
     // While connecting or connected, Disconnect is offered and the Server and Port boxes take no typing;
