@@ -208,6 +208,9 @@ private:
     // True when the window may close: not connected, or the player agreed to disconnect (done here).
     bool MayQuit();
 
+    // Tells the telnet stage the log's size in character cells, for a server that asks.
+    void TellLogSize();
+
     void MakeControls();
     // While connecting or connected, Disconnect is offered and the Server and Port boxes take no typing;
     // otherwise Connect is offered.
