@@ -12,6 +12,7 @@ class ForgetKeptStats : public ::testing::EmptyTestEventListener {
         QSettings settings;
         settings.remove(QStringLiteral("rollStats"));
         settings.remove(QStringLiteral("bestWithin"));
+        settings.remove(QStringLiteral("game"));
     }
 };
 }  // namespace

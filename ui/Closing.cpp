@@ -52,6 +52,7 @@ void CQuenlithDlg::done(int result) {
     m_nResult = result;
     SaveGeometry();
     SaveRollStats();
+    SaveGame();
     QDialog::done(result);
 }
 

@@ -11,6 +11,9 @@
 
 void CQuenlithDlg::OnConnectButton() {
     UpdateData(true);
+    // The values the player sets for a game are kept for it as the game is played.
+    ChooseGame();
+    SaveGame();
     if (m_bConnected) {
         m_pSocket->ShutdownSending();
         m_pSocket->Close();

@@ -130,6 +130,10 @@ private:
 
 FormBinder::FormBinder(Complain complain) : m_complain(std::move(complain)) {}
 
+bool FormBinder::ReadNumber(const QString& text, unsigned& value) {
+    return ReadUnsigned(FromQ(text), value);
+}
+
 FormBinder::~FormBinder() {
     // The boxes outlive the binder (they go with the window after its members): their watches must not.
     for (const QPointer<QObject>& watch : m_watches)

@@ -53,6 +53,8 @@ public:
 
     // The text shown for a box that does not hold an unsigned number.
     static const char* const kBadNumber;
+    // Reads a box's text as a pull does: an unsigned 32-bit decimal number, blanks around it allowed.
+    static bool ReadNumber(const QString& text, unsigned& value);
 
 private:
     struct Binding;

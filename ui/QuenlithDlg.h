@@ -109,6 +109,11 @@ public:
     void SaveRollStats();
     // Best within the limit, on or off for the game in the Server and Port boxes, kept for it.
     void SetBestWithin(bool on);
+    // The game is the one the Server and Port boxes name: when it is another than before, the values
+    // kept for the one before are saved, and those kept for this one, if any, shown. SaveGame keeps the
+    // wanted values, the ticks, Auto accept, Send file on accept and the file for the game now.
+    void ChooseGame();
+    void SaveGame();
 
     // Handlers.
     bool OnInitDialog();
@@ -148,6 +153,7 @@ public:
     roll::RollSession m_session;
     roll::RollStats& m_rollStats;
     std::string m_strStatsGame;  // "server:port" of the statistics, empty before the first connection
+    std::string m_strGame;       // "server:port" of the values shown, empty until settings.txt is read
     std::unique_ptr<CRollStatsDlg> m_pStatsDlg;
     // The folder the program started in (where settings.txt is), and where the package installs the
     // user guide, which Help opens when no nearer copy is found.
@@ -221,6 +227,7 @@ private:
     void InsertOutput(const std::string& text, OutputFrom from);
     // Paints the window, its logs brought up to their text first.
     bool Paint(QEvent* request);
+    void RestoreGame();
     void RestoreGeometry();
     void SaveGeometry() const;
 
