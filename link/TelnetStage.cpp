@@ -12,11 +12,12 @@
 
 namespace {
 
-// We agree to the server echoing and to its going without go-aheads; every other option is refused,
-// in either direction.
+// We agree to the server echoing, to its going without go-aheads and to telling it the size of our
+// window; every other option is refused, in either direction.
 const telnet_telopt_t kOptions[] = {
     {TELNET_TELOPT_ECHO, TELNET_WONT, TELNET_DO},
     {TELNET_TELOPT_SGA, TELNET_WONT, TELNET_DO},
+    {TELNET_TELOPT_NAWS, TELNET_WILL, TELNET_DONT},
     {-1, 0, 0},
 };
 
@@ -39,6 +40,10 @@ struct CTelnetStage::State {
     std::deque<std::size_t> marks;
     std::vector<char> chunk;
     bool serverEchoes = false;
+    // The window's size in cells, and whether the server has asked for it.
+    unsigned columns = 0;
+    unsigned rows = 0;
+    bool sendsSize = false;
     bool afterCr = false;      // the last text byte was CR: a NUL next is its padding
     bool droppingSub = false;  // a subnegotiation outgrew the parser's buffer: drop to its end
     // Where the parser is, as far as subnegotiations go, followed beside it.
@@ -94,6 +99,13 @@ struct CTelnetStage::State {
             echo(on);
     }
 
+    // IAC SB NAWS, width and height as 16-bit numbers, IAC SE; the parser doubles a 255 byte in them.
+    void SendSize() {
+        const char size[4] = {static_cast<char>(columns >> 8), static_cast<char>(columns & 0xFF),
+                              static_cast<char>(rows >> 8), static_cast<char>(rows & 0xFF)};
+        telnet_subnegotiation(telnet, TELNET_TELOPT_NAWS, size, sizeof size);
+    }
+
     static void OnEvent(telnet_t*, telnet_event_t* ev, void* user) {
         auto* s = static_cast<State*>(user);
         switch (ev->type) {
@@ -120,6 +132,17 @@ struct CTelnetStage::State {
             case TELNET_EV_WONT:
                 if (ev->neg.telopt == TELNET_TELOPT_ECHO)
                     s->SetEcho(false);
+                break;
+            case TELNET_EV_DO:
+                // The parser has said WILL NAWS: the size follows.
+                if (ev->neg.telopt == TELNET_TELOPT_NAWS) {
+                    s->sendsSize = true;
+                    s->SendSize();
+                }
+                break;
+            case TELNET_EV_DONT:
+                if (ev->neg.telopt == TELNET_TELOPT_NAWS)
+                    s->sendsSize = false;
                 break;
             case TELNET_EV_WARNING:
             case TELNET_EV_ERROR:
@@ -235,7 +258,7 @@ void CTelnetStage::Reset() {
     m->text.clear();
     m->pos = 0;
     m->marks.clear();
-    m->afterCr = m->droppingSub = false;
+    m->afterCr = m->droppingSub = m->sendsSize = false;
     m->scan = State::Scan::Data;
     m->SetEcho(false);
     m->Start();
@@ -243,6 +266,17 @@ void CTelnetStage::Reset() {
 
 bool CTelnetStage::ServerEchoes() const {
     return m->serverEchoes;
+}
+
+void CTelnetStage::SetWindowSize(unsigned columns, unsigned rows) {
+    columns = std::min(columns, 0xFFFFu);
+    rows = std::min(rows, 0xFFFFu);
+    if (columns == m->columns && rows == m->rows)
+        return;
+    m->columns = columns;
+    m->rows = rows;
+    if (m->sendsSize)
+        m->SendSize();
 }
 
 bool CTelnetStage::Readable() {

@@ -27,6 +27,10 @@ public:
     void Reset();
     // Whether the server echoes (it said WILL ECHO and we agreed).
     bool ServerEchoes() const;
+    // The size of the player's view of the server's text, in character cells (each at most 65535). A
+    // server that asks for it (DO NAWS) is sent it then, and again whenever it changes. Kept across
+    // Reset, which forgets only that the server asked.
+    void SetWindowSize(unsigned columns, unsigned rows);
 
     bool Readable() override;
     unsigned long Waiting() override;

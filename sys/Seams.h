@@ -11,8 +11,10 @@ class QWidget;
 
 namespace sys::seams {
 
-// Message boxes. While answering, no box is shown: its text is recorded.
+// Message boxes. While answering, no box is shown: its text is recorded, and a question is answered
+// `yes` (Yes unless a test says otherwise; AnswerMessageBoxes puts it back to Yes).
 void AnswerMessageBoxes(bool on);
+void AnswerQuestions(bool yes);
 std::vector<std::string> TakeMessageBoxTexts();
 
 // File dialogs. With an answer set, no dialog is shown: a path is chosen, nullopt cancels. The count is

@@ -364,9 +364,11 @@ TEST_P(TelnetServerTest, RollsAreAnsweredAndThePasswordStaysOutOfTheLog) {
     ASSERT_TRUE(SpinUntil([&] { return Text(IDC_STATUS) == "Keep roll?"; })) << Log();
     EXPECT_EQ(Text(IDC_TOTAL_ROLLS), "3");
     EXPECT_EQ(box->echoMode(), QLineEdit::Normal);
-    EXPECT_TRUE(
-        server.WaitForTranscript("\xff\xfc\x18\xff\xfc\x1f\xff\xfd\x03Tester\r\n"
-                                 "\xff\xfd\x01hunter2\r\n\xff\xfe\x01n\r\nn\r\n"));
+    // The greeting's requests answered: no terminal type, the log's size, no go-aheads.
+    EXPECT_TRUE(server.WaitForTranscript("\xff\xfc\x18\xff\xfb\x1f" +
+                                         testsupport::NawsReport(testsupport::LogCells(*dlg)) +
+                                         "\xff\xfd\x03Tester\r\n"
+                                         "\xff\xfd\x01hunter2\r\n\xff\xfe\x01n\r\nn\r\n"));
     const std::string log = Log();
     EXPECT_EQ(log.find("hunter2"), std::string::npos);
     EXPECT_EQ(log.find('\xff'), std::string::npos) << "no telnet byte reaches the log";

@@ -292,7 +292,9 @@ INSTANTIATE_TEST_SUITE_P(Ways, StalledSendCancelTest,
                                            Cancel::kDisconnectEnter, Cancel::kCloseWindow),
                          [](const auto& info) { return std::string(NameOf(info.param)); });
 
-TEST_F(FaultTest, BadValueIsReportedOncePerValueWhileLinesArrive) {
+// A box that holds no number is never reported from a server line, however many come: a message box
+// opened there would leave the line's roll unanswered. The player's own Close reports it.
+TEST_F(FaultTest, BadValueIsNotReportedWhileLinesArriveButOnClose) {
     Open();
     ConnectTo(peer);
     SetText(IDC_WANT_STR, "eight");
@@ -300,33 +302,11 @@ TEST_F(FaultTest, BadValueIsReportedOncePerValueWhileLinesArrive) {
     ASSERT_TRUE(SpinUntil([&] { return Log().find("one") != std::string::npos; }));
     peer.Write("two\r\nthree\r\n");
     ASSERT_TRUE(SpinUntil([&] { return Log().find("three") != std::string::npos; }));
-    EXPECT_EQ(sys::seams::TakeMessageBoxTexts().size(), 1u) << "one box, not one per line";
-    // The user's own Close reports it again, and keeps the window open.
+    EXPECT_TRUE(sys::seams::TakeMessageBoxTexts().empty());
+    EXPECT_EQ(Text(IDC_WANT_STR), "eight") << "what the player typed stays";
     Click(IDOK);
-    EXPECT_EQ(sys::seams::TakeMessageBoxTexts().size(), 1u);
+    EXPECT_EQ(sys::seams::TakeMessageBoxTexts(), std::vector<std::string>{FormBinder::kBadNumber});
     EXPECT_FALSE(dlg->HasEnded());
-}
-
-TEST_F(FaultTest, AMendedBoxReportsTheNextBadValueAgain) {
-    Open();
-    ConnectTo(peer);
-    const auto lineArrives = [&](const std::string& word) {
-        peer.Write(word + "\r\n");
-        return SpinUntil([&] { return Log().find(word) != std::string::npos; });
-    };
-    SetText(IDC_WANT_STR, "eight");
-    ASSERT_TRUE(lineArrives("one"));
-    EXPECT_EQ(sys::seams::TakeMessageBoxTexts().size(), 1u);
-    SetText(IDC_WANT_STR, "9");
-    ASSERT_TRUE(lineArrives("two"));
-    EXPECT_EQ(dlg->m_nWanted[0], 9u);
-    SetText(IDC_WANT_STR, "eight");
-    ASSERT_TRUE(lineArrives("three"));
-    ASSERT_TRUE(lineArrives("four"));
-    EXPECT_EQ(sys::seams::TakeMessageBoxTexts().size(), 1u) << "the same bad text, once more after the mend";
-    SetText(IDC_WANT_STR, "seven");
-    ASSERT_TRUE(lineArrives("five"));
-    EXPECT_EQ(sys::seams::TakeMessageBoxTexts().size(), 1u) << "another bad text is reported too";
 }
 
 namespace {

@@ -3,9 +3,11 @@
 #include <sys/socket.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -30,7 +32,7 @@ std::string Iac(std::initializer_list<int> bytes) {
     return s;
 }
 constexpr int WILL = 251, WONT = 252, DO = 253, DONT = 254, SB = 250, SE = 240, GA = 249, EOR = 239;
-constexpr int ECHO_ = 1, SGA = 3, TTYPE = 24, NAWS = 31, GMCP = 201;
+constexpr int ECHO_ = 1, SGA = 3, TTYPE = 24, NAWS = 31, NEW_ENVIRON = 39, GMCP = 201;
 
 class TelnetTest : public DialogTest {
 protected:
@@ -92,14 +94,14 @@ void PrintTo(const Exchange& c, std::ostream* out) {
 const Exchange kExchanges[] = {
     {"plain_text", {"hello\r\nthere\n\r"}, "", "hello\r\nthere\r\n"},
     {"do_ttype_refused", {Iac({DO, TTYPE}) + "a\n\r"}, Iac({WONT, TTYPE}), "a\r\n"},
-    {"do_naws_refused", {Iac({DO, NAWS}) + "a\n\r"}, Iac({WONT, NAWS}), "a\r\n"},
+    {"do_new_environ_refused", {Iac({DO, NEW_ENVIRON}) + "a\n\r"}, Iac({WONT, NEW_ENVIRON}), "a\r\n"},
     {"will_echo_accepted", {Iac({WILL, ECHO_}) + "Password: "}, Iac({DO, ECHO_}), "Password: "},
     {"will_sga_accepted", {Iac({WILL, SGA}) + "a\n\r"}, Iac({DO, SGA}), "a\r\n"},
     {"will_other_refused", {Iac({WILL, GMCP}) + "a\n\r"}, Iac({DONT, GMCP}), "a\r\n"},
     {"do_echo_refused", {Iac({DO, ECHO_}) + "a\n\r"}, Iac({WONT, ECHO_}), "a\r\n"},
     {"greeting_of_requests",
-     {Iac({DO, TTYPE}) + Iac({DO, NAWS}) + Iac({WILL, SGA}) + "Welcome\n\r"},
-     Iac({WONT, TTYPE}) + Iac({WONT, NAWS}) + Iac({DO, SGA}),
+     {Iac({DO, TTYPE}) + Iac({DO, NEW_ENVIRON}) + Iac({WILL, SGA}) + "Welcome\n\r"},
+     Iac({WONT, TTYPE}) + Iac({WONT, NEW_ENVIRON}) + Iac({DO, SGA}),
      "Welcome\r\n"},
     {"iac_iac_is_one_ff",
      {"a\xff\xff"
@@ -120,8 +122,8 @@ const Exchange kExchanges[] = {
      "a\xff"
      "b\r\n"},
     {"command_cut_after_its_verb",
-     {"x" + Iac({DO}), std::string(1, char(NAWS)) + "y\n\r"},
-     Iac({WONT, NAWS}),
+     {"x" + Iac({DO}), std::string(1, char(TTYPE)) + "y\n\r"},
+     Iac({WONT, TTYPE}),
      "xy\r\n"},
     {"subnegotiation_taken_out", {Iac({SB, TTYPE}) + "\x01" + Iac({SE}) + "a\n\r"}, "", "a\r\n"},
     {"unasked_compression_stays_off", {Iac({SB, 86}) + Iac({SE}) + "plain\n\r"}, "", "plain\r\n"},
@@ -145,6 +147,41 @@ TEST_P(TelnetExchangeTest, AnswersAndShowsOnlyText) {
 
 INSTANTIATE_TEST_SUITE_P(Server, TelnetExchangeTest, ::testing::ValuesIn(kExchanges),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A server that asks for the window's size is told the log's, in cells, and told again when the player
+// resizes the window.
+TEST_F(TelnetTest, TellsTheLogsSizeWhenAskedAndAgainAfterAResize) {
+    Connect();
+    Feed(Iac({DO, NAWS}) + "a\n\r");
+    Settle();
+    const testsupport::Cells first = testsupport::LogCells(*dlg);
+    EXPECT_GT(first.columns, 40u) << "cells, not pixels or characters of the text";
+    EXPECT_LT(first.columns, 200u);
+    EXPECT_GT(first.rows, 3u);
+    EXPECT_LT(first.rows, 40u);
+    const std::string agreed = Iac({WILL, NAWS}) + testsupport::NawsReport(first);
+    EXPECT_EQ(peer.Read(agreed.size()), agreed);
+
+    // Ten cells wider and five lines taller.
+    const double cell = dlg->m_editOutput->CellWidth();
+    const int line = QFontMetrics(dlg->m_editOutput->font()).lineSpacing();
+    dlg->resize(dlg->width() + static_cast<int>(std::ceil(10 * cell)), dlg->height() + 5 * line);
+    QApplication::processEvents();
+    const testsupport::Cells grown = testsupport::LogCells(*dlg);
+    EXPECT_GE(grown.columns, first.columns + 10);
+    EXPECT_LE(grown.columns, first.columns + 11);
+    EXPECT_EQ(grown.rows, first.rows + 5);
+    const std::string told = testsupport::NawsReport(grown);
+    EXPECT_EQ(peer.Read(told.size()), told);
+
+    // A resize within the same cells tells nothing: a pixel taller, or shorter where a pixel more would
+    // make room for a line.
+    const int slack = dlg->m_editOutput->viewport()->height() - static_cast<int>(grown.rows) * line;
+    dlg->resize(dlg->width(), dlg->height() + (slack + 1 < line ? 1 : -1));
+    QApplication::processEvents();
+    ASSERT_EQ(testsupport::LogCells(*dlg).rows, grown.rows);
+    EXPECT_EQ(peer.TakeWaiting(), "");
+}
 
 // A server that asks and asks but never reads the answers: the window goes on reading, the answers
 // wait in a bounded queue, and those that do not fit are dropped whole.

@@ -13,6 +13,7 @@ class ForgetKeptStats : public ::testing::EmptyTestEventListener {
         settings.remove(QStringLiteral("rollStats"));
         settings.remove(QStringLiteral("bestWithin"));
         settings.remove(QStringLiteral("trustedCertificates"));
+        settings.remove(QStringLiteral("game"));
     }
 };
 }  // namespace

@@ -21,6 +21,9 @@ constexpr const char* kHungUp = "The server closed the connection";
 
 void CQuenlithDlg::OnConnectButton() {
     UpdateData(true);
+    // The values the player sets for a game are kept for it as the game is played.
+    ChooseGame();
+    SaveGame();
     if (m_bConnected) {
         m_pSocket->ShutdownSending();
         m_pSocket->Close();
@@ -185,6 +188,7 @@ void CQuenlithDlg::OnSocketClosed() {
 }
 
 void CQuenlithDlg::OnServerStoppedReading() {
+    const Background background(m_bBackground);
     // The socket is closed already, so what the held line leads to sends nothing.
     m_bConnected = false;
     m_bConnectionLost = true;

@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <charconv>
@@ -46,6 +48,12 @@ bool ReadUnsigned(const std::string& text, unsigned& value) {
     return true;
 }
 
+// Whether a number box's text reads as a number.
+bool Reads(QWidget& box) {
+    unsigned value = 0;
+    return ReadUnsigned(FromQ(static_cast<QLineEdit&>(box).text()), value);
+}
+
 }  // namespace
 
 // One control and its member. `changes` counts the control's changes, from its signals; while it stands
@@ -74,19 +82,88 @@ struct FormBinder::Binding {
     std::string shownText;
     QString shownQ;  // a label's text as the toolkit handed it out
     int shownCheck = 0;
-    // The bad text last reported for this box by a background pull.
-    bool reported = false;
-    std::string reportedText;
+    // How often the player has been told that the box holds no number.
+    unsigned reports = 0;
+};
+
+// Watches a number box for the player leaving it: by Tab, by a click elsewhere or by a shortcut, not by
+// the window losing the focus (to another program, or to a message box). What the box holds is looked
+// at once the leaving has been handled: a click is over (the button it pressed has done its work, which
+// may have told the player already) and no handler is running.
+class FormBinder::LeaveWatch : public QObject {
+public:
+    LeaveWatch(FormBinder& form, Binding& b, QLineEdit* box) : QObject(box), m_form(form), m_b(b) {
+        box->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::FocusOut && watched == parent() && !m_waitingForRelease) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+                return false;
+            m_reportsWhenLeft = m_b.reports;
+            if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+                m_waitingForRelease = true;
+                qApp->installEventFilter(this);
+            } else {
+                LookLater();
+            }
+        } else if (e->type() == QEvent::MouseButtonRelease && m_waitingForRelease) {
+            m_waitingForRelease = false;
+            qApp->removeEventFilter(this);
+            LookLater();
+        }
+        return false;
+    }
+
+private:
+    void LookLater() {
+        QMetaObject::invokeMethod(
+            this, [this, reports = m_reportsWhenLeft] { m_form.Left(m_b, reports); }, Qt::QueuedConnection);
+    }
+
+    FormBinder& m_form;
+    Binding& m_b;
+    unsigned m_reportsWhenLeft = 0;
+    bool m_waitingForRelease = false;
 };
 
 FormBinder::FormBinder(Complain complain) : m_complain(std::move(complain)) {}
 
-FormBinder::~FormBinder() = default;
+bool FormBinder::ReadNumber(const QString& text, unsigned& value) {
+    return ReadUnsigned(FromQ(text), value);
+}
+
+FormBinder::~FormBinder() {
+    // The boxes outlive the binder (they go with the window after its members): their watches must not.
+    for (const QPointer<QObject>& watch : m_watches)
+        delete watch.data();
+}
 
 void FormBinder::Number(QLineEdit* box, unsigned& value) {
     auto& b = *m_bindings.emplace_back(std::make_unique<Binding>(Binding::Kind::kNumberBox, box));
     b.number = &value;
     QObject::connect(box, &QLineEdit::textChanged, box, [&b] { ++b.changes; });
+    m_watches.emplace_back(new LeaveWatch(*this, b, box));
+}
+
+void FormBinder::Report(Binding& b) {
+    ++b.reports;
+    if (m_complain)
+        m_complain(kBadNumber);
+    if (auto* box = static_cast<QLineEdit*>(b.widget.data())) {
+        box->setFocus();
+        box->selectAll();
+    }
+}
+
+void FormBinder::Left(Binding& b, unsigned reportsWhenLeft) {
+    auto* box = static_cast<QLineEdit*>(b.widget.data());
+    // Told since (by the pull of the button the click pressed), back in the box, or the window closed.
+    if (!box || b.reports != reportsWhenLeft || box->hasFocus() || !box->isVisible())
+        return;
+    if (!Reads(*box))
+        Report(b);
 }
 
 void FormBinder::Number(ValueLabel* label, unsigned& value) {
@@ -145,23 +222,15 @@ bool FormBinder::Pull(bool background) {
                     break;
                 }
                 auto* box = static_cast<QLineEdit*>(b.widget.data());
-                const std::string shown = FromQ(box->text());
                 unsigned value = 0;
-                if (!ReadUnsigned(shown, value)) {
-                    b.known = false;
-                    if (background && b.reported && b.reportedText == shown)
-                        return false;
-                    b.reported = true;
-                    b.reportedText = shown;
-                    if (m_complain)
-                        m_complain(kBadNumber);
-                    if (box) {
-                        box->setFocus();
-                        box->selectAll();
-                    }
+                if (!ReadUnsigned(FromQ(box->text()), value)) {
+                    // A box the player is typing in does not stop a roll: its member keeps the last
+                    // number, and the player hears of it on leaving the box.
+                    if (background)
+                        break;
+                    Report(b);
                     return false;
                 }
-                b.reported = false;
                 *b.number = b.shownNumber = value;
                 b.Seen();
                 break;
@@ -227,6 +296,10 @@ void FormBinder::Push() {
         switch (b.kind) {
             case Kind::kNumberBox:
                 if (b.Holds() && b.shownNumber == *b.number)
+                    break;
+                // A box the player is typing in that holds no number yet keeps the typing, while the value
+                // it stood for is unchanged.
+                if (b.known && b.shownNumber == *b.number && !Reads(*b.widget))
                     break;
                 static_cast<QLineEdit*>(b.widget.data())->setText(QString::number(*b.number));
                 b.shownNumber = *b.number;

@@ -6,6 +6,7 @@
 // converted again.
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -41,18 +42,30 @@ public:
     void Check(QAbstractButton* box, int& value);
 
     // Brings every control's value into its member. A box that does not read as an unsigned decimal
-    // number stops the pass there: the members after it keep their values. A pull the program runs by
-    // itself (`background`, for a server line) reports a given bad text in a box once, so that the
-    // player can get to the box to mend it; one the player starts always reports. False on a bad box.
+    // number stops the pass there: the player is told, the focus goes to the box, and the members after
+    // it keep their values. A pull the program runs by itself (`background`, for a server line or a
+    // timer) tells nobody and does not stop: a box that holds no number yet (the player is typing in it)
+    // keeps its member at the last number it held, and the pass goes on. False on a bad box.
     bool Pull(bool background = false);
-    // Shows every member in its control.
+    // Shows every member in its control. A number box the player is typing in that holds no number yet
+    // keeps the player's text while its member still holds what the box showed before.
     void Push();
 
     // The text shown for a box that does not hold an unsigned number.
     static const char* const kBadNumber;
+    // Reads a box's text as a pull does: an unsigned 32-bit decimal number, blanks around it allowed.
+    static bool ReadNumber(const QString& text, unsigned& value);
 
 private:
     struct Binding;
+    class LeaveWatch;
+    // The player has left the box: when it does not hold a number and nothing has said so since, the
+    // player is told, and the focus goes back to the box.
+    void Left(Binding& b, unsigned reportsWhenLeft);
+    // Tells the player of a bad box and puts the focus in it.
+    void Report(Binding& b);
+
     std::vector<std::unique_ptr<Binding>> m_bindings;
+    std::vector<QPointer<QObject>> m_watches;  // one for each number box, gone before the bindings
     Complain m_complain;
 };

@@ -111,6 +111,11 @@ public:
     void SaveRollStats();
     // Best within the limit, on or off for the game in the Server and Port boxes, kept for it.
     void SetBestWithin(bool on);
+    // The game is the one the Server and Port boxes name: when it is another than before, the values
+    // kept for the one before are saved, and those kept for this one, if any, shown. SaveGame keeps the
+    // wanted values, the ticks, Auto accept, Send file on accept and the file for the game now.
+    void ChooseGame();
+    void SaveGame();
 
     // Handlers.
     bool OnInitDialog();
@@ -127,7 +132,9 @@ public:
     // Timer 1 polls the socket every 250 ms; kHeldLineTimer, kReminderTimer and kSilenceTimer
     // are the session's.
     void OnTimer(int id);
-    // Close: the form is pulled, and the window closes unless a box is bad. Esc and the close box.
+    // Close: the form is pulled, and the window closes unless a box is bad or the player, asked while
+    // connected, keeps the connection. OnCancel ends the window at once (Escape, when not connected; the
+    // close box, once the player has agreed).
     void OnOK();
     void OnCancel();
     // Opens the window menu (About, Answers, Roll statistics) at `where`, in global coordinates.
@@ -149,6 +156,7 @@ public:
     roll::RollSession m_session;
     roll::RollStats& m_rollStats;
     std::string m_strStatsGame;  // "server:port" of the statistics, empty before the first connection
+    std::string m_strGame;       // "server:port" of the values shown, empty until settings.txt is read
     std::unique_ptr<CRollStatsDlg> m_pStatsDlg;
     // The folder the program started in (where settings.txt is), and where the package installs the
     // user guide, which Help opens when no nearer copy is found.
@@ -214,6 +222,16 @@ private:
     void StopTimer(roll::SessionTimer timer) override;
     QTimer& SessionTimer(roll::SessionTimer timer);
 
+    // Whether a connection is open, so that closing the window would end it.
+    bool Playing() const;
+    // What closing the window would end, asked of the player.
+    std::string QuitQuestion() const;
+    // True when the window may close: not connected, or the player agreed to disconnect (done here).
+    bool MayQuit();
+
+    // Tells the telnet stage the log's size in character cells, for a server that asks.
+    void TellLogSize();
+
     void MakeControls();
     // Secure connections (Secure.cpp): the TLS check box and the "tls://" before the server name one
     // choice; a connection that stands is secured, the player asked about a certificate not trusted.
@@ -240,6 +258,7 @@ private:
     bool LogEndsMidLine() const;
     // Paints the window, its logs brought up to their text first.
     bool Paint(QEvent* request);
+    void RestoreGame();
     void RestoreGeometry();
     void SaveGeometry() const;
 

@@ -3,24 +3,17 @@
 // them, and the next save forgets them. Best within the limit is kept by game too.
 #include <QSettings>
 #include <QString>
-#include <QUrl>
 
+#include "ui/GameSettings.h"
 #include "ui/QuenlithDlg.h"
 #include "ui/RollStatsDlg.h"
 
-namespace {
-QString GameKey(const char* group, const std::string& game) {
-    // The host is the player's text: encoded, it is one key, with no group separator in it.
-    return QString::fromLatin1(group) + QLatin1Char('/') +
-           QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(game)));
-}
+using ui::Game;
+using ui::GameKey;
 
+namespace {
 QString StatsKey(const std::string& game) {
     return GameKey("rollStats", game);
-}
-
-std::string Game(const std::string& server, unsigned port) {
-    return server + ":" + std::to_string(port);
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -141,6 +142,25 @@ bool Enabled(const CQuenlithDlg& dlg, int id) {
 
 std::string LogText(const CQuenlithDlg& dlg) {
     return dlg.m_editOutput->Text();
+}
+
+Cells LogCells(const CQuenlithDlg& dlg) {
+    const LogView& log = *dlg.m_editOutput;
+    const QWidget* view = log.viewport();
+    const int lineHeight = QFontMetrics(log.font()).lineSpacing();
+    return {static_cast<unsigned>((view->width() - 6) / log.CellWidth()),
+            static_cast<unsigned>(view->height() / lineHeight)};
+}
+
+std::string NawsReport(Cells cells) {
+    std::string report = "\xff\xfa\x1f";
+    for (const unsigned value : {cells.columns, cells.rows})
+        for (const unsigned byte : {value >> 8, value & 0xFF}) {
+            report += static_cast<char>(byte);
+            if (byte == 0xFF)
+                report += static_cast<char>(byte);
+        }
+    return report + "\xff\xf0";
 }
 
 }  // namespace testsupport

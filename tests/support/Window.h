@@ -77,4 +77,15 @@ bool Enabled(const CQuenlithDlg& dlg, int id);
 // The log's whole text, with every line break as CR LF.
 std::string LogText(const CQuenlithDlg& dlg);
 
+// The log's size in character cells as a server is told it: the columns that fit in its text area
+// between margins of 3 pixels, and the whole lines that fit in its height.
+struct Cells {
+    unsigned columns;
+    unsigned rows;
+};
+Cells LogCells(const CQuenlithDlg& dlg);
+// The telnet window-size report of `cells`: IAC SB NAWS, width and height in 16 bits, IAC SE, with each
+// 255 byte doubled.
+std::string NawsReport(Cells cells);
+
 }  // namespace testsupport
