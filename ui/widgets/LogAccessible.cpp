@@ -1,8 +1,10 @@
 // The log as text a screen reader reads: its lines, the caret and the selection, and what it is told of
-// each insert. Offsets count the characters the log shows, each line break one; the text is gathered only
-// when a reader asks, and again only after the log has changed, except that an append at the end extends
-// what was gathered.
+// each insert and each move of the caret. Offsets count the characters the log shows, each line break one;
+// the text is gathered only when a reader asks, and again only after the log has changed, except that an
+// append at the end extends what was gathered. A reader's line is a row as the log shows it, so that the
+// caret going down reads what it reaches and flat review what is in view.
 #include <QAccessibleWidget>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <vector>
 
@@ -61,8 +63,55 @@ public:
     }
     QString text(int start, int end) const override { return Snapshot().text.mid(start, end - start); }
     int characterCount() const override { return static_cast<int>(Snapshot().text.size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
+    QRect characterRect(int offset) const override {
+        const LogView* v = View();
+        const QRect cell = v->CellRect(PositionOf(offset));
+        return QRect(v->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        const LogView* v = View();
+        const QPoint at = v->viewport()->mapFromGlobal(point);
+        return v->viewport()->rect().contains(at) ? OffsetOf(v->PositionAt(at)) : -1;
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                         int* end) const override {
+        const int count = characterCount();
+        if (offset == -1)
+            offset = count;
+        *start = *end = -1;
+        if (offset < 0 || offset > count)
+            return {};
+        if (type == QAccessible::LineBoundary)
+            RowAt(offset, start, end);
+        else if (type == QAccessible::ParagraphBoundary || type == QAccessible::NoBoundary)
+            return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
+        else
+            ItemAt(offset, type, start, end);
+        return text(*start, *end);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                             int* end) const override {
+        if (type != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textBeforeOffset(offset, type, start, end);
+        *start = *end = -1;
+        int rowStart = 0, rowEnd = 0;
+        if (offset < 0 || offset > characterCount() || (RowAt(offset, &rowStart, &rowEnd), rowStart == 0))
+            return {};
+        RowAt(rowStart - 1, start, end);
+        return text(*start, *end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                            int* end) const override {
+        if (type != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textAfterOffset(offset, type, start, end);
+        *start = *end = -1;
+        int rowStart = 0, rowEnd = 0;
+        const int count = characterCount();
+        if (offset < 0 || offset > count || (RowAt(offset, &rowStart, &rowEnd), rowEnd >= count))
+            return {};
+        RowAt(rowEnd, start, end);
+        return text(*start, *end);
+    }
     void scrollToSubstring(int start, int) override { setCursorPosition(start); }
     QString attributes(int, int* start, int* end) const override {
         *start = 0;
@@ -102,6 +151,8 @@ public:
         const auto column =
             static_cast<size_t>(std::clamp<long long>(pos - v->LineStart(line), 0, v->LineLength(line)));
         int offset = g.lineOffsets[static_cast<size_t>(line)];
+        if (v->Model().ByteWide(line))  // a character a byte, each one unit of the reader's text
+            return offset + static_cast<int>(column);
         v->Model().ForEachChar(line, 0, column, [&](size_t, const text::Char& c, const text::Style&) {
             offset += c.code > 0xFFFF ? 2 : 1;
         });
@@ -144,6 +195,8 @@ private:
         const auto after = std::upper_bound(g.lineOffsets.begin(), g.lineOffsets.end(), offset);
         const int line = static_cast<int>(after - g.lineOffsets.begin()) - 1;
         int at = g.lineOffsets[static_cast<size_t>(line)];
+        if (v->Model().ByteWide(line))
+            return v->LineStart(line) + std::min<long long>(offset - at, v->LineLength(line));
         size_t column = 0;
         v->Model().ForEachChar(line, 0, static_cast<size_t>(v->LineLength(line)),
                                [&](size_t i, const text::Char& c, const text::Style&) {
@@ -155,6 +208,47 @@ private:
                                    return true;
                                });
         return v->LineStart(line) + static_cast<long long>(column);
+    }
+
+    // The row holding `offset`, from its first character to the next row's, a line's last row with its
+    // line break.
+    void RowAt(int offset, int* start, int* end) const {
+        const Gathered& g = Snapshot();
+        const LogView* v = View();
+        const text::LogModel& model = v->Model();
+        const long long pos = PositionOf(offset);
+        const int line = v->LineAt(pos);
+        const int row = model.RowOf(line, static_cast<size_t>(pos - v->LineStart(line)));
+        *start = OffsetOf(v->LineStart(line) + static_cast<long long>(model.RowStart(line, row)));
+        if (row + 1 < model.Rows(line))
+            *end = OffsetOf(v->LineStart(line) + static_cast<long long>(model.RowEnd(line, row)));
+        else
+            *end = line + 1 < v->LineCount() ? g.lineOffsets[static_cast<size_t>(line) + 1]
+                                             : static_cast<int>(g.text.size());
+    }
+
+    // The character, word or sentence at `offset`, found in its line alone: the log's last line may be
+    // long, the log far longer.
+    void ItemAt(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const {
+        const Gathered& g = Snapshot();
+        const auto after = std::upper_bound(g.lineOffsets.begin(), g.lineOffsets.end(), offset);
+        const int from = *(after - 1);
+        const int to = after == g.lineOffsets.end() ? static_cast<int>(g.text.size()) : *after;
+        const QString line = g.text.mid(from, to - from);
+        const QTextBoundaryFinder::BoundaryType kind =
+            type == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
+            : type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                : QTextBoundaryFinder::Sentence;
+        QTextBoundaryFinder boundary(kind, line);
+        boundary.setPosition(offset - from);
+        const auto item = QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem;
+        while (!(boundary.boundaryReasons() & item) && boundary.toPreviousBoundary() > 0) {
+        }
+        *start = from + std::max<qsizetype>(0, boundary.position());
+        while (boundary.toNextBoundary() >= 0 && boundary.position() < line.size() &&
+               !(boundary.boundaryReasons() & item)) {
+        }
+        *end = from + static_cast<int>(boundary.position() < 0 ? line.size() : boundary.position());
     }
 
     mutable Gathered m_gathered;
@@ -196,6 +290,26 @@ void LogView::TellInserted(std::string_view text, long long start, long long rem
     QAccessibleTextInsertEvent event(this, position, inserted);
     QAccessible::updateAccessibility(&event);
     widgets::ToldInserted(position, inserted);
-    if (m_announceInserts && !hasFocus())
+    if (m_announceInserts)
         widgets::Announce(this, inserted);
+}
+
+void LogView::TellCaretMoved() {
+    if (!widgets::AccessibleEventsWanted())
+        return;
+    auto* read = dynamic_cast<widgets::LogAccessible*>(QAccessible::queryAccessibleInterface(this));
+    if (!read)
+        return;
+    const int caret = read->cursorPosition();
+    if (read->selectionCount() > 0) {
+        int start = 0, end = 0;
+        read->selection(0, &start, &end);
+        QAccessibleTextSelectionEvent selected(this, start, end);
+        selected.setCursorPosition(caret);
+        QAccessible::updateAccessibility(&selected);
+    }
+    QAccessibleTextCursorEvent moved(this, caret);
+    QAccessible::updateAccessibility(&moved);
+    int start = 0, end = 0;
+    widgets::ToldCaretMoved(caret, read->textAtOffset(caret, QAccessible::LineBoundary, &start, &end));
 }

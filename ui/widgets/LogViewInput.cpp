@@ -14,27 +14,50 @@
 #include "ui/widgets/LogView.h"
 #include "ui/widgets/Seams.h"
 
+long long LogView::PositionInRow(long long row, double x) const {
+    row = std::clamp<long long>(row, 0, m_model.RowCount() - 1);
+    const int line = m_model.LineOfRow(row);
+    const int k = static_cast<int>(row - m_model.FirstRow(line));
+    const bool lastRow = k + 1 == m_model.Rows(line);
+    size_t column = m_model.RowEnd(line, k), lastChar = m_model.RowStart(line, k);
+    bool found = false;
+    m_model.ForEachInRow(line, k,
+                         [&](size_t i, const text::Char&, const text::Style&, long long at, long long cells) {
+                             lastChar = i;
+                             if (static_cast<double>(at) + static_cast<double>(cells) / 2.0 > x) {
+                                 column = i;
+                                 found = true;
+                                 return false;
+                             }
+                             return true;
+                         });
+    if (!found && !lastRow)
+        column = lastChar;
+    return LineStart(line) + static_cast<long long>(column);
+}
+
 long long LogView::PositionAt(QPoint point) const {
-    const int line = std::clamp(verticalScrollBar()->value() + point.y() / m_lineHeight, 0, LineCount() - 1);
-    const double x = (point.x() - kMargin + horizontalScrollBar()->value()) / m_cell;
-    return LineStart(line) + static_cast<long long>(m_model.ColumnAt(line, x));
+    const long long row = verticalScrollBar()->value() + point.y() / m_lineHeight;
+    return PositionInRow(row, (point.x() - kMargin) / m_cell);
 }
 
 void LogView::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton)
         return;
-    Sync();
     const long long pos = PositionAt(e->pos());
     m_model.SetSelection(pos, pos);
+    m_goalX = -1;
     Changed();
+    TellCaretMoved();
 }
 
 void LogView::mouseMoveEvent(QMouseEvent* e) {
     if (!(e->buttons() & Qt::LeftButton))
         return;
-    Sync();
     m_model.ExtendSelection(PositionAt(e->pos()));
+    m_goalX = -1;
     ShowCaret();
+    TellCaretMoved();
 }
 
 QString LogView::SelectedText() const {
@@ -61,7 +84,6 @@ void LogView::Copy() const {
 }
 
 void LogView::keyPressEvent(QKeyEvent* e) {
-    Sync();  // scrolling keys work on the scroll bars as the text now is
     if (e->matches(QKeySequence::Copy)) {
         Copy();
     } else if (e->matches(QKeySequence::SelectAll)) {
@@ -85,23 +107,25 @@ bool LogView::MoveCaret(const QKeyEvent& key) {
     const int line = CaretLine();
     const size_t column = m_model.CaretColumn();
     const size_t length = static_cast<size_t>(LineLength(line));
-    // The column of the character boundary before `column`, or `column` at the line's start.
-    const auto before = [&](int l, size_t c) {
-        size_t found = c;
-        m_model.ForEachChar(l, 0, c, [&](size_t i, const text::Char&, const text::Style&) { found = i; });
-        return found;
-    };
-    // The column in `l` nearest the caret's cells, as the caret goes up and down.
-    const auto sameCells = [&](int l) {
-        return m_model.ColumnAt(l, static_cast<double>(m_model.Cells(line, column)));
-    };
+    const long long row = CaretRow();
+    const long long rows = m_model.RowCount();
+    // Up, Down and the page keys keep the caret at the cells it had before the first of them.
+    const bool vertical = key.key() == Qt::Key_Up || key.key() == Qt::Key_Down ||
+                          key.key() == Qt::Key_PageUp || key.key() == Qt::Key_PageDown;
+    if (m_goalX < 0)
+        m_goalX = static_cast<double>(CaretX());
     long long to = 0;
     switch (key.key()) {
-        case Qt::Key_Left:
-            to = column > 0 ? LineStart(line) + static_cast<long long>(before(line, column))
+        case Qt::Key_Left: {
+            // The character boundary before the caret, or the end of the line before.
+            size_t found = column;
+            m_model.ForEachChar(line, 0, column,
+                                [&](size_t i, const text::Char&, const text::Style&) { found = i; });
+            to = column > 0 ? LineStart(line) + static_cast<long long>(found)
                  : line > 0 ? LineStart(line - 1) + LineLength(line - 1)
                             : 0;
             break;
+        }
         case Qt::Key_Right:
             if (column < length) {
                 const std::string& bytes = m_model.LineText(line);
@@ -111,37 +135,42 @@ bool LogView::MoveCaret(const QKeyEvent& key) {
             }
             break;
         case Qt::Key_Up:
-            to = line > 0 ? LineStart(line - 1) + static_cast<long long>(sameCells(line - 1)) : 0;
+            to = row > 0 ? PositionInRow(row - 1, m_goalX) : 0;
             break;
         case Qt::Key_Down:
-            to = line + 1 < LineCount() ? LineStart(line + 1) + static_cast<long long>(sameCells(line + 1))
-                                        : LineStart(line) + LineLength(line);
+            to = row + 1 < rows ? PositionInRow(row + 1, m_goalX) : Length();
             break;
         case Qt::Key_PageUp:
         case Qt::Key_PageDown: {
             // A page: the caret keeps its place in the view, which moves with it.
-            const int page = VisibleLines();
-            const int target =
-                std::clamp(line + (key.key() == Qt::Key_PageUp ? -page : page), 0, LineCount() - 1);
-            to = LineStart(target) + static_cast<long long>(sameCells(target));
+            const int page = VisibleRows();
+            const long long target =
+                std::clamp<long long>(row + (key.key() == Qt::Key_PageUp ? -page : page), 0, rows - 1);
+            to =
+                target == row ? (key.key() == Qt::Key_PageUp ? 0 : Length()) : PositionInRow(target, m_goalX);
             QScrollBar* v = verticalScrollBar();
-            v->setValue(v->value() + target - line);
+            v->setValue(static_cast<int>(v->value() + target - row));
             break;
         }
         case Qt::Key_Home:
-            to = control ? 0 : LineStart(line);
+            to = control ? 0
+                         : LineStart(line) +
+                               static_cast<long long>(m_model.RowStart(line, m_model.RowOf(line, column)));
             break;
         case Qt::Key_End:
-            to = control ? Length() : LineStart(line) + LineLength(line);
+            to = control ? Length() : PositionInRow(row, 1e18);
             break;
         default:
             return false;
     }
+    if (!vertical)
+        m_goalX = -1;
     if (key.modifiers() & Qt::ShiftModifier)
         m_model.ExtendSelection(to);
     else
         m_model.SetSelection(to, to);
     ShowCaret();
+    TellCaretMoved();
     return true;
 }
 
@@ -160,7 +189,6 @@ std::vector<std::string> TakeContextMenuItems() {
 }  // namespace widgets
 
 void LogView::contextMenuEvent(QContextMenuEvent* e) {
-    Sync();
     const int line = e->reason() == QContextMenuEvent::Keyboard ? CaretLine() : LineAt(PositionAt(e->pos()));
     QMenu menu(this);
     long long a = 0, b = 0;
