@@ -104,6 +104,9 @@ def check_log_caret(log):
 
     pyatspi.Registry.registerEventListener(moved, "object:text-caret-moved")
     try:
+        # With no window manager the keys go to the window under the pointer.
+        x, y, width, height = log.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(x + width // 2, y + height // 2, "abs")
         log.queryComponent().grabFocus()
         pump_until(lambda: log.getState().contains(pyatspi.STATE_FOCUSED), "the focus in the log")
         text = log.queryText()

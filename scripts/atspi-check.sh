@@ -30,6 +30,8 @@ done
 [ -s "$displays" ] || { echo "atspi-check: Xvfb gave no display" >&2; exit 1; }
 DISPLAY=":$(head -n1 "$displays")"
 export DISPLAY
+# The accessibility registry, which the bus starts when first asked, types the keys a check presses there.
+dbus-update-activation-environment DISPLAY
 
 # The session bus starts the accessibility bus and its registry when first asked; Qt joins it though no
 # desktop setting turns accessibility on.
