@@ -77,6 +77,50 @@ TEST_F(WidgetsTest, LogScrollBarPaintsOnlyWhenItsThumbMoves) {
     }
 }
 
+// Counts the paints a widget gets.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// A roll's lines and prompt, appended as the program does while the log follows its end, paint the text
+// once; the scroll bar is up to date before any paint, and paints only as its thumb moves.
+TEST_F(WidgetsTest, ARollPaintsTheLogOnce) {
+    QWidget shown;
+    shown.resize(300, 200);
+    auto* log = new LogView(&shown);
+    log->setGeometry(0, 0, 300, 200);
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "line\r\n";
+    log->SetText(text);
+    log->SetSelection(log->Length(), log->Length());
+    log->ShowCaret();
+    shown.show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    const PaintCount view(log->viewport()), bar(log->verticalScrollBar());
+    for (const char* piece :
+         {"\r\n", "Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\r\n", "Keep these stats? (y/n) "}) {
+        log->SetSelection(log->Length(), log->Length());
+        log->ShowCaret();
+        log->ReplaceSelection(piece);
+    }
+    EXPECT_EQ(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum()) << "before any paint";
+    EXPECT_EQ(log->verticalScrollBar()->maximum(), log->Model().RowCount() - log->VisibleRows());
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(view.paints, 1);
+    EXPECT_EQ(bar.paints, 0) << "in a long log the thumb stays where it was";
+}
+
 // A log shown `columns` cells wide.
 LogView* ShownLog(QWidget& window, int columns) {
     window.resize(400, 200);
