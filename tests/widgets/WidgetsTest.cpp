@@ -267,6 +267,37 @@ TEST_F(WidgetsTest, CaretKeysTellTheRowAtTheCaret) {
         << "the second row is shown under the first";
 }
 
+// The reader's text follows appends and the roll shown at the end replaced in place, each told where it
+// went, without gathering the whole log again.
+TEST_F(WidgetsTest, TheReadersTextFollowsEditsAtTheEnd) {
+    auto* log = new LogView(&window);
+    log->SetText("Welcome to Caf\xc3\xa9 Noir\r\nBy what name are you known? ");
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(log)->textInterface();
+    ASSERT_NE(text, nullptr);
+    ASSERT_GT(text->characterCount(), 0);  // gathered once
+    widgets::RecordAccessibleEvents(true);
+    struct Edit {
+        bool fromLastLine;  // replace the last line, else append
+        const char* text;
+    };
+    const Edit edits[] = {
+        {false, "Tester\r\n"},
+        {false, "Str: 3 Int: 3\r\nKeep? "},
+        {true, "Str: 18 Int: 17 \xe6\x97\xa5\r\nKeep? "},
+        {true, "Keep? "},
+        {false, "y\r\n\xc3\x85rhus awaits.\r\n"},
+    };
+    for (const Edit& edit : edits) {
+        const long long from = edit.fromLastLine ? log->LineStart(log->LineCount() - 1) : log->Length();
+        log->SetSelection(from, log->Length());
+        log->ReplaceSelection(edit.text);
+        QString expected = QString::fromStdString(log->Text());
+        expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        EXPECT_EQ(text->text(0, text->characterCount()), expected) << edit.text;
+    }
+    widgets::RecordAccessibleEvents(false);
+}
+
 TEST(CaretRestTest, CaretsBlinkAfterAKeyUntilTheyRestAndTheDesktopsBlinkComesBack) {
     const int desktop = QGuiApplication::styleHints()->cursorFlashTime();
     ASSERT_GT(desktop, 0);

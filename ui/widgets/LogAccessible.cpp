@@ -121,22 +121,32 @@ public:
 
     using QAccessibleWidget::text;
 
-    // Extends the gathered text by what was appended at the end from `from`, a position of the text
-    // before; when it was out of date already, it is gathered anew at the next read.
-    void Appended(long long from) {
+    // Brings the gathered text up to an edit that replaced all from `from`, a position of the text before,
+    // to the end (an append, or the roll shown at the end replaced): what comes before it is kept, the rest
+    // gathered anew. When it was out of date already, it is gathered anew at the next read.
+    void ReplacedTail(long long from) {
         const LogView* v = View();
         const int first = v->LineAt(from);
-        if (m_gathered.edits + 1 != v->Edits() ||
-            m_gathered.lineOffsets.size() != static_cast<size_t>(first) + 1)
+        if (m_gathered.edits + 1 != v->Edits() || m_gathered.lineOffsets.size() <= static_cast<size_t>(first))
             return;
         m_gathered.edits = v->Edits();
+        const auto column = static_cast<size_t>(from - v->LineStart(first));
+        m_gathered.lineOffsets.resize(static_cast<size_t>(first) + 1);
+        int kept = m_gathered.lineOffsets.back();
+        if (v->Model().ByteWide(first)) {
+            kept += static_cast<int>(column);
+        } else {
+            v->Model().ForEachChar(first, 0, column, [&](size_t, const text::Char& c, const text::Style&) {
+                kept += c.code > 0xFFFF ? 2 : 1;
+            });
+        }
+        m_gathered.text.truncate(kept);
         for (int line = first; line < v->LineCount(); ++line) {
-            const auto column = static_cast<size_t>(line == first ? from - v->LineStart(line) : 0);
             if (line > first) {
                 m_gathered.text += QLatin1Char('\n');
                 m_gathered.lineOffsets.push_back(static_cast<int>(m_gathered.text.size()));
             }
-            v->Model().ForEachChar(line, column, static_cast<size_t>(v->LineLength(line)),
+            v->Model().ForEachChar(line, line == first ? column : 0, static_cast<size_t>(v->LineLength(line)),
                                    [&](size_t, const text::Char& c, const text::Style&) {
                                        m_gathered.text += QString::fromUcs4(&c.code, 1);
                                    });
@@ -276,8 +286,8 @@ void LogView::TellInserted(std::string_view text, long long start, long long rem
     // Lines dropped from the top to keep the capacity move the insert up by their length.
     const long long dropped =
         std::max(0LL, lengthBefore - removed + static_cast<long long>(text.size()) - Length());
-    if (removed == 0 && dropped == 0 && start == lengthBefore)
-        read->Appended(start);
+    if (dropped == 0 && start + removed == lengthBefore)
+        read->ReplacedTail(start);
     // What is told before the log goes quiet counts too: the game's text just before the first roll.
     if (widgets::RepeatsOnly(text, m_told) && m_quietRepeats)
         return;
