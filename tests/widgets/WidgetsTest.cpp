@@ -236,6 +236,13 @@ TEST_F(WidgetsTest, CaretKeysTellTheRowAtTheCaret) {
         {Qt::Key_PageDown, Qt::NoModifier, "caret|30|over"},
         {Qt::Key_Left, Qt::NoModifier, "caret|29|over"},
         {Qt::Key_Right, Qt::NoModifier, "caret|30|over"},
+        {Qt::Key_Left, Qt::ControlModifier, "caret|26|over"},  // by words
+        {Qt::Key_Left, Qt::ControlModifier, "caret|25|jumps\n"},
+        {Qt::Key_Left, Qt::ControlModifier, "caret|20|jumps\n"},
+        {Qt::Key_Left, Qt::ControlModifier, "caret|16|brown fox "},
+        {Qt::Key_Right, Qt::ControlModifier, "caret|20|jumps\n"},
+        {Qt::Key_Right, Qt::ControlModifier, "caret|25|jumps\n"},
+        {Qt::Key_Right, Qt::ControlModifier, "caret|26|over"},
     };
     widgets::RecordAccessibleEvents(true);
     std::vector<std::string> told, expected;

@@ -105,8 +105,9 @@ private:
     // The selection as the characters it holds, each line break one LF.
     QString SelectedText() const;
     void Copy() const;
-    // Moves the caret for an arrow, Home, End, Page Up or Page Down key, or Ctrl+Home or Ctrl+End to the
-    // log's start or end (with Shift, the selection's end); false for any other key. What the server is sent
+    // Moves the caret for an arrow, Home, End, Page Up or Page Down key (by the rows shown), Ctrl+Left or
+    // Ctrl+Right by words, or Ctrl+Home or Ctrl+End to the log's start or end (with Shift, the selection's
+    // end); false for any other key. What the server is sent
     // does not change.
     bool MoveCaret(const QKeyEvent& key);
     // Tells assistive technology that the player moved the caret.

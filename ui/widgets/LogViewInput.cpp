@@ -102,7 +102,8 @@ bool LogView::MoveCaret(const QKeyEvent& key) {
     const bool control = key.modifiers() & Qt::ControlModifier;
     if (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier | Qt::ControlModifier))
         return false;
-    if (control && key.key() != Qt::Key_Home && key.key() != Qt::Key_End)
+    if (control && key.key() != Qt::Key_Home && key.key() != Qt::Key_End && key.key() != Qt::Key_Left &&
+        key.key() != Qt::Key_Right)
         return false;
     const int line = CaretLine();
     const size_t column = m_model.CaretColumn();
@@ -114,8 +115,33 @@ bool LogView::MoveCaret(const QKeyEvent& key) {
                           key.key() == Qt::Key_PageUp || key.key() == Qt::Key_PageDown;
     if (m_goalX < 0)
         m_goalX = static_cast<double>(CaretX());
+    // A word ends at a blank; blanks are single bytes, so every stop is a character boundary.
+    const std::string& bytes = m_model.LineText(line);
+    const auto blank = [&](size_t i) { return bytes[i] == ' ' || bytes[i] == '\t'; };
     long long to = 0;
-    switch (key.key()) {
+    switch (control ? -key.key() : key.key()) {
+        case -Qt::Key_Left: {  // to the start of this word or the one before, or the line before's end
+            size_t i = column;
+            while (i > 0 && blank(i - 1))
+                --i;
+            while (i > 0 && !blank(i - 1))
+                --i;
+            to = column > 0 ? LineStart(line) + static_cast<long long>(i)
+                 : line > 0 ? LineStart(line - 1) + LineLength(line - 1)
+                            : 0;
+            break;
+        }
+        case -Qt::Key_Right: {  // to the start of the next word, or this line's end, or the next line
+            size_t i = column;
+            while (i < length && !blank(i))
+                ++i;
+            while (i < length && blank(i))
+                ++i;
+            to = i > column               ? LineStart(line) + static_cast<long long>(i)
+                 : line + 1 < LineCount() ? LineStart(line + 1)
+                                          : Length();
+            break;
+        }
         case Qt::Key_Left: {
             // The character boundary before the caret, or the end of the line before.
             size_t found = column;
@@ -128,7 +154,6 @@ bool LogView::MoveCaret(const QKeyEvent& key) {
         }
         case Qt::Key_Right:
             if (column < length) {
-                const std::string& bytes = m_model.LineText(line);
                 to = LineStart(line) + static_cast<long long>(column + text::CharAt(bytes, column).length);
             } else {
                 to = line + 1 < LineCount() ? LineStart(line + 1) : LineStart(line) + LineLength(line);
@@ -152,13 +177,18 @@ bool LogView::MoveCaret(const QKeyEvent& key) {
             v->setValue(static_cast<int>(v->value() + target - row));
             break;
         }
+        case -Qt::Key_Home:
+            to = 0;
+            break;
+        case -Qt::Key_End:
+            to = Length();
+            break;
         case Qt::Key_Home:
-            to = control ? 0
-                         : LineStart(line) +
-                               static_cast<long long>(m_model.RowStart(line, m_model.RowOf(line, column)));
+            to =
+                LineStart(line) + static_cast<long long>(m_model.RowStart(line, m_model.RowOf(line, column)));
             break;
         case Qt::Key_End:
-            to = control ? Length() : PositionInRow(row, 1e18);
+            to = PositionInRow(row, 1e18);
             break;
         default:
             return false;
