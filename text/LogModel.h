@@ -154,8 +154,10 @@ private:
     void Wrap(Line& line, size_t column) const;
     // Gives every line from `first` on its first row after the line before it.
     void Renumber(size_t first);
+    // As ForEachChar; with `boundary`, `from` is known to start a character (a row's start), so the walk
+    // starts there rather than at its run's start.
     template <class Visit>
-    static void ForEachCharOf(const Line& line, size_t from, size_t to, Visit visit);
+    static void ForEachCharOf(const Line& line, size_t from, size_t to, Visit visit, bool boundary = false);
     // Absolute position of `pos`, within the text and never between CR and LF; -1 is the end.
     long long Clamp(long long pos) const;
     static size_t RunCount(const Line& line) { return 1 + (line.more ? line.more->size() : 0); }
@@ -188,13 +190,13 @@ void LogModel::ForEachChar(int index, size_t from, size_t to, Visit visit) const
 }
 
 template <class Visit>
-void LogModel::ForEachCharOf(const Line& line, size_t from, size_t to, Visit visit) {
+void LogModel::ForEachCharOf(const Line& line, size_t from, size_t to, Visit visit, bool boundary) {
     to = std::min(to, line.text.size());
     const std::string_view text(line.text);
     // A line of one-byte characters may be walked from `from` rather than from its run's start: the
     // prompts that no line end follows make the last line as long as the log, and a view scrolled to
     // its end starts far in.
-    const bool byteWide = line.ByteWide();
+    const bool byteWide = boundary || line.ByteWide();
     for (size_t r = 0, n = RunCount(line); r < n; ++r) {
         const Run run = RunAt(line, r);
         const size_t end = RunEnd(line, r);
@@ -221,18 +223,18 @@ void LogModel::ForEachCharOf(const Line& line, size_t from, size_t to, Visit vis
 template <class Visit>
 void LogModel::ForEachInRow(int line, int row, Visit visit) const {
     long long x = 0;
-    ForEachChar(line, RowStart(line, row), RowEnd(line, row),
-                [&](size_t i, const Char& c, const Style& style) {
-                    const long long cells = Advance(c, x);
-                    if constexpr (std::is_same_v<decltype(visit(i, c, style, x, cells)), bool>) {
-                        if (!visit(i, c, style, x, cells))
-                            return false;
-                    } else {
-                        visit(i, c, style, x, cells);
-                    }
-                    x += cells;
-                    return true;
-                });
+    const auto walk = [&](size_t i, const Char& c, const Style& style) {
+        const long long cells = Advance(c, x);
+        if constexpr (std::is_same_v<decltype(visit(i, c, style, x, cells)), bool>) {
+            if (!visit(i, c, style, x, cells))
+                return false;
+        } else {
+            visit(i, c, style, x, cells);
+        }
+        x += cells;
+        return true;
+    };
+    ForEachCharOf(At(line), RowStart(line, row), RowEnd(line, row), walk, true);
 }
 
 }  // namespace text

@@ -69,33 +69,36 @@ void LogModel::Wrap(Line& line, size_t column) const {
         rowStart = at;
         blankEnd = 0;
     };
-    ForEachCharOf(line, rowStart, line.text.size(), [&](size_t i, const Char& c, const Style&) {
-        const bool blank = c.code == ' ' || c.code == '\t';
-        for (;;) {
-            const long long cells = Advance(c, x);
-            if (x + cells <= columns || (i == rowStart && !blank)) {
-                // It fits, or it is wider than a whole row and stands on one of its own.
-                x += cells;
-                if (blank) {
-                    blankEnd = i + c.length;
-                    xAtBlankEnd = x;
+    ForEachCharOf(
+        line, rowStart, line.text.size(),
+        [&](size_t i, const Char& c, const Style&) {
+            const bool blank = c.code == ' ' || c.code == '\t';
+            for (;;) {
+                const long long cells = Advance(c, x);
+                if (x + cells <= columns || (i == rowStart && !blank)) {
+                    // It fits, or it is wider than a whole row and stands on one of its own.
+                    x += cells;
+                    if (blank) {
+                        blankEnd = i + c.length;
+                        xAtBlankEnd = x;
+                    }
+                    return;
                 }
-                return;
-            }
-            if (blank) {  // stays at the end of its row
-                breakAt(i + c.length);
+                if (blank) {  // stays at the end of its row
+                    breakAt(i + c.length);
+                    x = 0;
+                    return;
+                }
+                if (blankEnd > rowStart) {  // the word goes on to the next row whole
+                    x -= xAtBlankEnd;
+                    breakAt(blankEnd);
+                    continue;
+                }
+                breakAt(i);
                 x = 0;
-                return;
             }
-            if (blankEnd > rowStart) {  // the word goes on to the next row whole
-                x -= xAtBlankEnd;
-                breakAt(blankEnd);
-                continue;
-            }
-            breakAt(i);
-            x = 0;
-        }
-    });
+        },
+        true);
     if (breaks.empty())
         line.breaks.reset();
 }

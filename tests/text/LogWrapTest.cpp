@@ -143,8 +143,8 @@ TEST(LogWrap, AGrowingLineKeepsTheRowsAFreshLayoutGives) {
     model.SetColumns(23);
     std::string line;
     for (int i = 0; i < 2000; ++i) {
-        const std::string piece = i % 7 ? "Keep these stats? (y/n) " : "\tpause...";
-        model.ReplaceSelection(piece, Style{});
+        const std::string piece = i % 7 ? "Keep these stats? (y/n) " : i % 2 ? "\tpause..." : "\xc3\x85rhus ";
+        model.ReplaceSelection(piece, i % 3 ? Style{} : Style{0xFF0000, Style::kDefault});  // runs of colour
         line += piece;
     }
     LogModel fresh;
