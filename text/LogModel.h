@@ -100,7 +100,7 @@ public:
     size_t RowEnd(int line, int row) const;
     // The row of `line` holding `column`: a row's start is on it, so the end of a row that is not the last
     // is shown at the next one's start.
-    int RowOf(int line, size_t column) const;
+    int RowOf(int line, size_t column) const { return RowOf(At(line), column); }
     // The cells a character takes at `x` cells into its row.
     static long long Advance(const Char& c, long long x) {
         return c.code == '\t' ? kTabStop - x % kTabStop : c.cells;
@@ -154,10 +154,11 @@ private:
     void Wrap(Line& line, size_t column) const;
     // Gives every line from `first` on its first row after the line before it.
     void Renumber(size_t first);
-    // As ForEachChar; with `boundary`, `from` is known to start a character (a row's start), so the walk
-    // starts there rather than at its run's start.
+    // As ForEachChar, the walk starting at `boundary`, a character's start at or before `from` (a row's
+    // start) rather than at the start of the run holding `from`.
     template <class Visit>
-    static void ForEachCharOf(const Line& line, size_t from, size_t to, Visit visit, bool boundary = false);
+    static void ForEachCharOf(const Line& line, size_t from, size_t to, Visit visit, size_t boundary);
+    static int RowOf(const Line& line, size_t column);
     // Absolute position of `pos`, within the text and never between CR and LF; -1 is the end.
     long long Clamp(long long pos) const;
     static size_t RunCount(const Line& line) { return 1 + (line.more ? line.more->size() : 0); }
@@ -186,17 +187,19 @@ private:
 
 template <class Visit>
 void LogModel::ForEachChar(int index, size_t from, size_t to, Visit visit) const {
-    ForEachCharOf(At(index), from, to, visit);
+    // Every row starts a character: a long line is walked from the row `from` is on.
+    const Line& line = At(index);
+    ForEachCharOf(line, from, to, visit, RowStartOf(line, RowOf(line, from)));
 }
 
 template <class Visit>
-void LogModel::ForEachCharOf(const Line& line, size_t from, size_t to, Visit visit, bool boundary) {
+void LogModel::ForEachCharOf(const Line& line, size_t from, size_t to, Visit visit, size_t boundary) {
     to = std::min(to, line.text.size());
     const std::string_view text(line.text);
     // A line of one-byte characters may be walked from `from` rather than from its run's start: the
     // prompts that no line end follows make the last line as long as the log, and a view scrolled to
     // its end starts far in.
-    const bool byteWide = boundary || line.ByteWide();
+    const size_t start = line.ByteWide() ? from : boundary;
     for (size_t r = 0, n = RunCount(line); r < n; ++r) {
         const Run run = RunAt(line, r);
         const size_t end = RunEnd(line, r);
@@ -205,7 +208,7 @@ void LogModel::ForEachCharOf(const Line& line, size_t from, size_t to, Visit vis
         if (run.column >= to)
             break;
         const std::string_view piece = text.substr(0, end);
-        for (size_t i = byteWide ? std::max<size_t>(run.column, from) : run.column; i < end && i < to;) {
+        for (size_t i = std::max<size_t>(run.column, start); i < end && i < to;) {
             const Char c = CharAt(piece, i);
             if (i >= from) {
                 if constexpr (std::is_same_v<decltype(visit(i, c, run.style)), bool>) {
@@ -234,7 +237,7 @@ void LogModel::ForEachInRow(int line, int row, Visit visit) const {
         x += cells;
         return true;
     };
-    ForEachCharOf(At(line), RowStart(line, row), RowEnd(line, row), walk, true);
+    ForEachCharOf(At(line), RowStart(line, row), RowEnd(line, row), walk, RowStart(line, row));
 }
 
 }  // namespace text

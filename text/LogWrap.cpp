@@ -32,8 +32,7 @@ size_t LogModel::RowEnd(int index, int row) const {
     return row + 1 < RowsOf(line) ? RowStartOf(line, row + 1) : line.text.size();
 }
 
-int LogModel::RowOf(int index, size_t column) const {
-    const Line& line = At(index);
+int LogModel::RowOf(const Line& line, size_t column) {
     if (!line.breaks)
         return 0;
     const std::vector<std::uint32_t>& breaks = *line.breaks;
@@ -98,7 +97,7 @@ void LogModel::Wrap(Line& line, size_t column) const {
                 x = 0;
             }
         },
-        true);
+        rowStart);
     if (breaks.empty())
         line.breaks.reset();
 }

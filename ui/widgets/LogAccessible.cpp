@@ -124,16 +124,21 @@ public:
     // Brings the gathered text up to an edit that replaced all from `from`, a position of the text before,
     // to the end (an append, or the roll shown at the end replaced): what comes before it is kept, the rest
     // gathered anew. When it was out of date already, it is gathered anew at the next read.
-    void ReplacedTail(long long from) {
+    // Returns the offset of `from`, or -1 when the text is to be gathered anew.
+    int ReplacedTail(long long from, bool append) {
         const LogView* v = View();
         const int first = v->LineAt(from);
-        if (m_gathered.edits + 1 != v->Edits() || m_gathered.lineOffsets.size() <= static_cast<size_t>(first))
-            return;
+        const size_t lines = m_gathered.lineOffsets.size();
+        if (m_gathered.edits + 1 != v->Edits() || lines <= static_cast<size_t>(first) ||
+            (append && lines != static_cast<size_t>(first) + 1))
+            return -1;
         m_gathered.edits = v->Edits();
         const auto column = static_cast<size_t>(from - v->LineStart(first));
         m_gathered.lineOffsets.resize(static_cast<size_t>(first) + 1);
         int kept = m_gathered.lineOffsets.back();
-        if (v->Model().ByteWide(first)) {
+        if (append) {  // a long line of the prompts is not walked again
+            kept = static_cast<int>(m_gathered.text.size());
+        } else if (v->Model().ByteWide(first)) {
             kept += static_cast<int>(column);
         } else {
             v->Model().ForEachChar(first, 0, column, [&](size_t, const text::Char& c, const text::Style&) {
@@ -151,6 +156,7 @@ public:
                                        m_gathered.text += QString::fromUcs4(&c.code, 1);
                                    });
         }
+        return kept;
     }
 
     // The offset of a position of the log (bytes, line breaks CR LF).
@@ -286,15 +292,16 @@ void LogView::TellInserted(std::string_view text, long long start, long long rem
     // Lines dropped from the top to keep the capacity move the insert up by their length.
     const long long dropped =
         std::max(0LL, lengthBefore - removed + static_cast<long long>(text.size()) - Length());
-    if (dropped == 0 && start + removed == lengthBefore)
-        read->ReplacedTail(start);
+    const int told =
+        dropped == 0 && start + removed == lengthBefore ? read->ReplacedTail(start, removed == 0) : -1;
     // What is told before the log goes quiet counts too: the game's text just before the first roll.
     if (widgets::RepeatsOnly(text, m_told) && m_quietRepeats)
         return;
     long long caret = 0, end = 0;
     Selection(caret, end);
-    const int position = read->OffsetOf(std::max(0LL, start - dropped));
-    const QString inserted = read->text(position, read->OffsetOf(end));
+    const int position = told >= 0 ? told : read->OffsetOf(std::max(0LL, start - dropped));
+    const QString inserted =
+        read->text(position, end == Length() ? read->characterCount() : read->OffsetOf(end));
     if (inserted.isEmpty())
         return;
     QAccessibleTextInsertEvent event(this, position, inserted);
