@@ -11,7 +11,9 @@ a refused connect is announced with its reason, that the notifications sit in th
 (read without the window's name before them), that the values read their numbers where they are drawn,
 that the buttons tell their Alt keys and Alt+A and Alt+I press theirs, and, in a fast run over telnet,
 that the send box is a password box only at the password and that no roll count is left to be spoken
-once the roll is accepted. Every wait is for an event or a condition, with a bound; any failure exits
+once the roll is accepted. In the log, each caret key moves the caret with a caret-moved event and the text
+interface gives the line at the caret; with the focus in the log, a new server line is announced there
+too. Every wait is for an event or a condition, with a bound; any failure exits
 non-zero with what was missing.
 """
 import argparse
@@ -33,6 +35,7 @@ NAME_PROMPT = "By what name are you known?"
 KEEP_PROMPT = "Keep these stats? (y/n)"
 CONTROL_ROLES = ("push button", "check box", "text", "entry", "password text", "combo box")
 BOUND = 20.0  # seconds for any one wait
+CONTROL_MASK = 1 << 2  # the X server's Control modifier
 
 
 class Failure(Exception):
@@ -82,6 +85,96 @@ def named(acc):
                 if label is not None and label.name:
                     return label.name
     return acc.name or ""
+
+
+def press(keysym, control=False):
+    """Types a key on the X server, as the player would, with Control held if asked."""
+    if control:
+        pyatspi.Registry.generateKeyboardEvent(CONTROL_MASK, None, pyatspi.KEY_LOCKMODIFIERS)
+    try:
+        pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+    finally:
+        if control:
+            pyatspi.Registry.generateKeyboardEvent(CONTROL_MASK, None, pyatspi.KEY_UNLOCKMODIFIERS)
+
+
+def check_log_caret(log):
+    """Walks the focused log with the caret keys: each sends a caret-moved event where the caret went, and
+    the text interface's line at the caret holds it. Returns the keys walked."""
+    moves = []
+
+    def moved(e):
+        if e.source is not None and e.source.name == "Log":
+            moves.append(e.detail1)
+
+    pyatspi.Registry.registerEventListener(moved, "object:text-caret-moved")
+    try:
+        # With no window manager the keys go to the window under the pointer.
+        x, y, width, height = log.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(x + width // 2, y + height // 2, "abs")
+        log.queryComponent().grabFocus()
+        pump_until(lambda: log.getState().contains(pyatspi.STATE_FOCUSED), "the focus in the log")
+        text = log.queryText()
+        count = text.characterCount
+        whole = text.getText(0, count)
+        # Each key, and what must hold of the caret's offset, the line's start and end there, and the
+        # offset and line start before the key.
+        steps = [
+            ("Ctrl+End", 0xFF57, True, lambda o, s, e, before, start: o == count),
+            ("Up", 0xFF52, False, lambda o, s, e, before, start: s < start),
+            ("Home", 0xFF50, False, lambda o, s, e, before, start: o == s),
+            ("End", 0xFF57, False, lambda o, s, e, before, start: o in (e - 1, e) and o >= before),
+            ("Down", 0xFF54, False, lambda o, s, e, before, start: s > start),
+            ("Ctrl+Home", 0xFF50, True, lambda o, s, e, before, start: o == 0),
+            ("Right", 0xFF53, False, lambda o, s, e, before, start: o == before + 1),
+            ("Left", 0xFF51, False, lambda o, s, e, before, start: o == before - 1),
+            ("Page Down", 0xFF56, False, lambda o, s, e, before, start: s > start),
+            ("Page Up", 0xFF55, False, lambda o, s, e, before, start: s == 0),
+        ]
+        before, start = text.caretOffset, 0
+        for name, keysym, control, holds in steps:
+            del moves[:]
+            press(keysym, control)
+            offset = pump_until(lambda: moves[-1:], f"a caret-moved event for {name} in the log")[0]
+            line, line_start, line_end = text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_LINE_START)
+            if not (line_start <= offset <= line_end) or line != whole[line_start:line_end]:
+                raise Failure(f"{name}: the line at the caret ({offset}) reads {line!r} from {line_start} to "
+                              f"{line_end}, not the log's text there")
+            if not holds(offset, line_start, line_end, before, start):
+                raise Failure(f"{name}: the caret went from {before} to {offset}, on the line {line!r}")
+            if text.caretOffset != offset:
+                raise Failure(f"{name}: the event says {offset}, the caret is at {text.caretOffset}")
+            before, start = offset, line_start
+        return len(steps)
+    finally:
+        pyatspi.Registry.deregisterEventListener(moved, "object:text-caret-moved")
+
+
+def check_focused_log_speaks(log, send_box, send_button, inserted):
+    """With the focus in the log, an empty line sent has the server ask for the name again: the line is
+    inserted and also announced, in a notification that comes into view while the log keeps the focus (a
+    reader drops an insert it did not cause, even in the focused control)."""
+    shown = []
+
+    def keep_shown(e):
+        if e.detail1 and role(e.source) == "notification":
+            shown.append((e.source.name, log.getState().contains(pyatspi.STATE_FOCUSED)))
+
+    pyatspi.Registry.registerEventListener(keep_shown, "object:state-changed:showing")
+    try:
+        log.queryComponent().grabFocus()
+        pump_until(lambda: log.getState().contains(pyatspi.STATE_FOCUSED), "the focus in the log")
+        asked = sum(NAME_PROMPT in said for name, _, said in inserted if name == "Log")
+        send_box.queryEditableText().setTextContents("")
+        send_button.queryAction().doAction(0)
+        pump_until(lambda: sum(NAME_PROMPT in said for name, _, said in inserted if name == "Log") > asked,
+                   f"a text-inserted event on the log holding {NAME_PROMPT!r} again")
+        pump_until(lambda: any(NAME_PROMPT in name and focused for name, focused in shown),
+                   f"a notification showing {NAME_PROMPT!r} while the log has the focus")
+        if sum(NAME_PROMPT in name for name, _ in shown) != 1:
+            raise Failure(f"the server's question was announced other than once: {shown}")
+    finally:
+        pyatspi.Registry.deregisterEventListener(keep_shown, "object:state-changed:showing")
 
 
 def start_server(server, sequence=SEQUENCE, extra=()):
@@ -353,6 +446,8 @@ def main():
         last = whole.rstrip("\n").split("\n")[-1]
         if NAME_PROMPT not in last:
             raise Failure(f"the log's last line reads {last!r}, not the server's {NAME_PROMPT!r}")
+        caret_keys = check_log_caret(log)
+        check_focused_log_speaks(log, by_name["Text to send"], by_name["Send"], inserted)
 
         # A name sent starts the rolls: the short ones are answered, the last one qualifies. The focus
         # stays in the send box, where a player types.
@@ -379,7 +474,8 @@ def main():
         pump_until(lambda: told(renamed, "Roll accepted", source_role="status bar"),
                    "Alt+A to accept the roll: the status line saying 'Roll accepted'")
         counts, blank = check_fast_run(opts, window, shown, renamed)
-        print(f"atspi-check: {len(controls)} controls named; the log read and announced "
+        print(f"atspi-check: {len(controls)} controls named; the log walked with {caret_keys} caret keys, "
+              f"the caret's line read at each; the log read and announced "
               f"{len(inserted)} insertions; {len(shown)} notifications shown, the qualifying roll's among "
               f"them with the focus in the send box; {counts} roll counts shown in a fast run "
               f"({blank} read blank once superseded), none after its accept")

@@ -389,11 +389,14 @@ TEST_F(LogTellsTest, InsertAfterLinesDroppedFromTheTopIsToldWhereItWent) {
     EXPECT_EQ(told[1], std::to_string(count - 7) + "|The end");
 }
 
-TEST_F(LogTellsTest, RepeatedPromptsAreToldOnceWhileRolling) {
+// The focus in the send box, where a player types, or in the log, where a player reads.
+class QuietTest : public LogTellsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(QuietTest, RepeatedPromptsAreToldOnceWhileRolling) {
     Open();
     Peer peer;
     ConnectTo(peer);
-    dlg->Control(IDC_SEND_TEXT)->setFocus();
+    dlg->Control(GetParam())->setFocus();
     widgets::RecordAccessibleEvents(true);
     QAccessibleTextInterface* text =
         QAccessible::queryAccessibleInterface(dlg->m_editOutput)->textInterface();
@@ -422,7 +425,7 @@ TEST_F(LogTellsTest, RepeatedPromptsAreToldOnceWhileRolling) {
     };
     std::vector<std::string> announced;
     EXPECT_EQ(InsertsTold(text, &announced), expected);
-    // With the focus in the send box, each is announced too, and nothing else is.
+    // Wherever the focus is, each is announced too, and nothing else is.
     const std::vector<std::string> spoken = {
         "The dice clatter, throw 1.\n",
         "Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\n",
@@ -435,6 +438,11 @@ TEST_F(LogTellsTest, RepeatedPromptsAreToldOnceWhileRolling) {
     };
     EXPECT_EQ(announced, spoken);
 }
+
+INSTANTIATE_TEST_SUITE_P(Focus, QuietTest, ::testing::Values(IDC_SEND_TEXT, IDC_OUTPUT),
+                         [](const auto& info) {
+                             return std::string(info.param == IDC_OUTPUT ? "log" : "send_box");
+                         });
 
 struct AnnounceCase {
     const char* row;
@@ -449,12 +457,14 @@ void PrintTo(const AnnounceCase& c, std::ostream* out) {
 const AnnounceCase kAnnounceCases[] = {
     {"send_box_has_the_focus", IDC_SEND_TEXT, {"You stand in a hall.\n", "By what name are you known? "}},
     {"a_button_has_the_focus", IDC_SEND, {"You stand in a hall.\n", "By what name are you known? "}},
-    {"log_has_the_focus_and_speaks_its_own_inserts", IDC_OUTPUT, {}},
+    // A screen reader does not speak an insert it did not cause, even in the focused log: announced there
+    // too.
+    {"log_has_the_focus", IDC_OUTPUT, {"You stand in a hall.\n", "By what name are you known? "}},
 };
 
 class AnnounceTest : public LogTellsTest, public ::testing::WithParamInterface<AnnounceCase> {};
 
-TEST_P(AnnounceTest, ServerTextIsAnnouncedUnlessTheLogHasTheFocus) {
+TEST_P(AnnounceTest, ServerTextIsAnnouncedWhereverTheFocusIs) {
     Open();
     Peer peer;
     ConnectTo(peer);

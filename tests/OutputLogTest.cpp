@@ -141,8 +141,10 @@ TEST_F(DialogTest, AppendGoesToTheEndAndShowsIt) {
     Open();
     for (int i = 0; i < 200; ++i)
         dlg->AppendOutput("line " + std::to_string(i) + "\n", CQuenlithDlg::OutputFrom::kServer);
-    // The user clicks somewhere at the top; the next text still goes to the end.
-    dlg->m_editOutput->SetSelection(0, 0);
+    // The user clicks on a line in view; the next text still goes to the end.
+    QCoreApplication::processEvents();
+    const long long clicked = dlg->m_editOutput->LineStart(195);
+    dlg->m_editOutput->SetSelection(clicked, clicked);
     dlg->m_editOutput->ShowCaret();
     dlg->AppendOutput("last", CQuenlithDlg::OutputFrom::kServer);
     const std::string log = Log();
@@ -181,12 +183,14 @@ const ReadingCase kReading[] = {
 class ReadingTest : public DialogTest, public ::testing::WithParamInterface<ReadingCase> {
 protected:
     QScrollBar* Bar() const { return dlg->m_editOutput->verticalScrollBar(); }
-    // Runs the event loop until the log's scroll bar has caught up with its text, as at a paint.
+    // The log's scroll bar is up to date with its rows as soon as text is added.
     void Sync() {
-        ASSERT_TRUE(SpinUntil([&] {
-            return Bar()->maximum() == std::max(0, dlg->m_editOutput->LineCount() - Bar()->pageStep());
-        }));
+        const long long rows = dlg->m_editOutput->Model().RowCount();
+        ASSERT_EQ(Bar()->maximum(), std::max<long long>(0, rows - Bar()->pageStep()));
     }
+    // The line shown at the top of the log, and the row a line starts on.
+    int TopLine() const { return dlg->m_editOutput->Model().LineOfRow(Bar()->value()); }
+    int RowOf(int line) const { return static_cast<int>(dlg->m_editOutput->Model().FirstRow(line)); }
     // The text of `line` of the log.
     std::string Line(int line) const {
         const long long start = dlg->m_editOutput->LineStart(line);
@@ -227,12 +231,12 @@ TEST_P(ReadingTest, NewTextHoldsTheViewForAPlayerWhoReads) {
     ASSERT_EQ(Bar()->value(), Bar()->maximum());
     const int marked = LineOf("line 20");
     if (c.scrolledUp)
-        Bar()->setValue(marked);
+        Bar()->setValue(RowOf(marked));
     if (c.selects)
         dlg->m_editOutput->SetSelection(dlg->m_editOutput->LineStart(marked),
                                         dlg->m_editOutput->LineStart(marked) + 7);
     const int topBefore = Bar()->value();
-    const std::string shownBefore = Line(topBefore);
+    const std::string shownBefore = Line(TopLine());
 
     // Four rolls a second for a while, and the log's trim when it is full.
     dlg->AppendOutput(Filler(c.nearlyFull ? 200 : 20).c_str(), CQuenlithDlg::OutputFrom::kServer);
@@ -251,7 +255,7 @@ TEST_P(ReadingTest, NewTextHoldsTheViewForAPlayerWhoReads) {
         EXPECT_GT(Bar()->value(), topBefore);
     } else {
         EXPECT_LT(Bar()->value(), Bar()->maximum());
-        EXPECT_EQ(Line(Bar()->value()), shownBefore) << "the same text is in view";
+        EXPECT_EQ(Line(TopLine()), shownBefore) << "the same text is in view";
     }
     if (c.selects) {
         long long start = 0, end = 0;

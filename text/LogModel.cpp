@@ -244,8 +244,13 @@ void LogModel::ReplaceSelection(std::string_view text, const Style& style) {
     }
     const size_t caretColumn = m_lines[line].text.size();
     Append(m_lines[line], std::move(tail));
+    // The bytes just before the edit may have joined a character with the text after them.
+    Wrap(m_lines[la], ca - std::min<size_t>(ca, 3));
+    for (size_t i = la + 1; i <= line; ++i)
+        Wrap(m_lines[i], 0);
     for (size_t i = la + 1; i < m_lines.size(); ++i)
         m_lines[i].start = m_lines[i - 1].start + static_cast<long long>(m_lines[i - 1].text.size()) + 2;
+    Renumber(la + 1);
     m_selStart = m_selEnd = m_lines[line].start + static_cast<long long>(caretColumn);
 
     if (append)
@@ -260,23 +265,28 @@ void LogModel::Trim() {
     if (Length() <= kCapacity)
         return;
     const long long target = kCapacity * 3 / 4;
+    const long long originRow = OriginRow();
     while (m_lines.size() > 1 && Length() > target) {
         m_lines.pop_front();
-        ++m_dropped;
     }
     if (Length() > target) {
         // One line longer than the target: its head goes, and what remains keeps its runs.
         // The cut goes on to the next character boundary, so the line starts with a whole character.
+        // Its rows are laid out again from its new start, ending where they did.
         Line& front = m_lines.front();
+        const int rows = RowsOf(front);
         CutHead(front, CharBoundary(front, static_cast<size_t>(Length() - target)));
+        Wrap(front, 0);
+        front.row += rows - RowsOf(front);
     }
+    m_droppedRows += OriginRow() - originRow;
     MeasureMaxWidth();
     m_selStart = std::max(m_selStart, Origin());
     m_selEnd = std::max(m_selEnd, Origin());
 }
 
-int LogModel::TakeDroppedLines() {
-    return std::exchange(m_dropped, 0);
+long long LogModel::TakeDroppedRows() {
+    return std::exchange(m_droppedRows, 0);
 }
 
 std::string LogModel::Text() const {
@@ -292,9 +302,11 @@ std::string LogModel::Text() const {
 
 void LogModel::SetText(std::string_view text) {
     const long long origin = Origin();
+    const long long originRow = OriginRow();
     m_lines.clear();
     m_lines.emplace_back();
     m_lines.front().start = origin;
+    m_lines.front().row = originRow;
     m_maxWidth = 0;
     m_selStart = m_selEnd = origin;
     ReplaceSelection(text, Style{});

@@ -5,6 +5,8 @@
 // A line in one style keeps that style inline and has no run list, and text appended in the style the
 // line ends in only extends its last run: a keep-prompt without a line end, which grows one line for the
 // whole session, costs its bytes and nothing more.
+// Each line is shown in rows as wide as the view (see SetColumns); where its rows start is kept with it
+// and worked out again only from the row an edit touches, so an append re-wraps the line's last rows.
 #pragma once
 
 #include <algorithm>
@@ -79,6 +81,35 @@ public:
     template <class Visit>
     void ForEachChar(int line, size_t from, size_t to, Visit visit) const;
 
+    // Rows. A line is shown in rows of at most `columns` cells: a row that would be wider breaks after
+    // its last blank (a blank that does not fit stays at the end of its row, unseen), or where no blank is,
+    // at the width. A tab reaches the next multiple of kTabStop cells of its row. With 0 columns, as at
+    // first, every line is one row.
+    static constexpr int kTabStop = 8;
+    void SetColumns(int columns);
+    int Columns() const { return m_columns; }
+    long long RowCount() const;
+    // The row `line` starts on, counted from the top.
+    long long FirstRow(int line) const { return At(line).row - OriginRow(); }
+    int Rows(int line) const { return RowsOf(At(line)); }
+    // The line shown on `row` (rows past the end give the last line).
+    int LineOfRow(long long row) const;
+    // The column where row `row` of `line` starts, and where it ends (the next one's start or the line's
+    // end).
+    size_t RowStart(int line, int row) const { return RowStartOf(At(line), row); }
+    size_t RowEnd(int line, int row) const;
+    // The row of `line` holding `column`: a row's start is on it, so the end of a row that is not the last
+    // is shown at the next one's start.
+    int RowOf(int line, size_t column) const { return RowOf(At(line), column); }
+    // The cells a character takes at `x` cells into its row.
+    static long long Advance(const Char& c, long long x) {
+        return c.code == '\t' ? kTabStop - x % kTabStop : c.cells;
+    }
+    // Calls `visit(column, Char, Style, x, cells)` for each character of row `row` of `line`, x counted
+    // in cells from the row's start; a visitor that returns bool stops the walk by returning false.
+    template <class Visit>
+    void ForEachInRow(int line, int row, Visit visit) const;
+
     void SetSelection(long long start, long long end);
     void Selection(long long& start, long long& end) const;
     // Moves the caret end of the selection, keeping its anchor.
@@ -93,8 +124,8 @@ public:
     // The whole text anew, in the default style, with the caret at the start.
     void SetText(std::string_view text);
 
-    // Lines dropped from the top to keep the capacity since the last call.
-    int TakeDroppedLines();
+    // Rows dropped from the top to keep the capacity since the last call.
+    long long TakeDroppedRows();
 
 private:
     struct Line {
@@ -103,12 +134,31 @@ private:
         long long width = 0;                     // in cells
         Style first;                             // the style of the text from column 0
         std::unique_ptr<std::vector<Run>> more;  // runs after the first; none while the line has one style
+        long long row = 0;                       // its first row, counted from the start of the session
+        std::unique_ptr<std::vector<std::uint32_t>> breaks;  // where its rows after the first start
         // As wide in cells as it is long in bytes: one-byte characters only, a cell for each byte.
         bool ByteWide() const { return width == static_cast<long long>(text.size()); }
     };
 
     const Line& At(int line) const { return m_lines[static_cast<size_t>(line)]; }
     long long Origin() const { return m_lines.front().start; }
+    long long OriginRow() const { return m_lines.front().row; }
+    static int RowsOf(const Line& line) {
+        return 1 + (line.breaks ? static_cast<int>(line.breaks->size()) : 0);
+    }
+    static size_t RowStartOf(const Line& line, int row) {
+        return row <= 0 ? 0 : (*line.breaks)[static_cast<size_t>(row - 1)];
+    }
+    // Works out the rows of `line` again from the row holding `column`, or a row before it whose break
+    // the text at `column` may have decided.
+    void Wrap(Line& line, size_t column) const;
+    // Gives every line from `first` on its first row after the line before it.
+    void Renumber(size_t first);
+    // As ForEachChar, the walk starting at `boundary`, a character's start at or before `from` (a row's
+    // start) rather than at the start of the run holding `from`.
+    template <class Visit>
+    static void ForEachCharOf(const Line& line, size_t from, size_t to, Visit visit, size_t boundary);
+    static int RowOf(const Line& line, size_t column);
     // Absolute position of `pos`, within the text and never between CR and LF; -1 is the end.
     long long Clamp(long long pos) const;
     static size_t RunCount(const Line& line) { return 1 + (line.more ? line.more->size() : 0); }
@@ -131,18 +181,25 @@ private:
     std::deque<Line> m_lines;
     long long m_selStart = 0, m_selEnd = 0;  // counted from the start of the session
     long long m_maxWidth = 0;
-    int m_dropped = 0;
+    int m_columns = 0;
+    long long m_droppedRows = 0;
 };
 
 template <class Visit>
 void LogModel::ForEachChar(int index, size_t from, size_t to, Visit visit) const {
+    // Every row starts a character: a long line is walked from the row `from` is on.
     const Line& line = At(index);
+    ForEachCharOf(line, from, to, visit, RowStartOf(line, RowOf(line, from)));
+}
+
+template <class Visit>
+void LogModel::ForEachCharOf(const Line& line, size_t from, size_t to, Visit visit, size_t boundary) {
     to = std::min(to, line.text.size());
     const std::string_view text(line.text);
     // A line of one-byte characters may be walked from `from` rather than from its run's start: the
     // prompts that no line end follows make the last line as long as the log, and a view scrolled to
     // its end starts far in.
-    const bool byteWide = line.ByteWide();
+    const size_t start = line.ByteWide() ? from : boundary;
     for (size_t r = 0, n = RunCount(line); r < n; ++r) {
         const Run run = RunAt(line, r);
         const size_t end = RunEnd(line, r);
@@ -151,7 +208,7 @@ void LogModel::ForEachChar(int index, size_t from, size_t to, Visit visit) const
         if (run.column >= to)
             break;
         const std::string_view piece = text.substr(0, end);
-        for (size_t i = byteWide ? std::max<size_t>(run.column, from) : run.column; i < end && i < to;) {
+        for (size_t i = std::max<size_t>(run.column, start); i < end && i < to;) {
             const Char c = CharAt(piece, i);
             if (i >= from) {
                 if constexpr (std::is_same_v<decltype(visit(i, c, run.style)), bool>) {
@@ -164,6 +221,23 @@ void LogModel::ForEachChar(int index, size_t from, size_t to, Visit visit) const
             i += c.length;
         }
     }
+}
+
+template <class Visit>
+void LogModel::ForEachInRow(int line, int row, Visit visit) const {
+    long long x = 0;
+    const auto walk = [&](size_t i, const Char& c, const Style& style) {
+        const long long cells = Advance(c, x);
+        if constexpr (std::is_same_v<decltype(visit(i, c, style, x, cells)), bool>) {
+            if (!visit(i, c, style, x, cells))
+                return false;
+        } else {
+            visit(i, c, style, x, cells);
+        }
+        x += cells;
+        return true;
+    };
+    ForEachCharOf(At(line), RowStart(line, row), RowEnd(line, row), walk, RowStart(line, row));
 }
 
 }  // namespace text

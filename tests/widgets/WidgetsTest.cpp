@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyleHints>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -46,7 +50,7 @@ TEST_F(WidgetsTest, LogScrollBarPaintsOnlyWhenItsThumbMoves) {
         int lines;
         bool thumbMoves;
     };
-    for (const Case& c : {Case{"short log", 12, true}, Case{"long log", 20000, false}}) {
+    for (const Case& c : {Case{"short log", 30, true}, Case{"long log", 20000, false}}) {
         QWidget shown;
         shown.resize(300, 200);
         auto* log = new LogView(&shown);
@@ -71,6 +75,234 @@ TEST_F(WidgetsTest, LogScrollBarPaintsOnlyWhenItsThumbMoves) {
         EXPECT_EQ(bar->value(), bar->maximum()) << c.name << ": the view follows the end";
         EXPECT_EQ(bar->Paints() > before, c.thumbMoves) << c.name;
     }
+}
+
+// Counts the paints a widget gets.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// A roll's lines and prompt, appended as the program does while the log follows its end, paint the text
+// once; the scroll bar is up to date before any paint, and paints only as its thumb moves.
+TEST_F(WidgetsTest, ARollPaintsTheLogOnce) {
+    QWidget shown;
+    shown.resize(300, 200);
+    auto* log = new LogView(&shown);
+    log->setGeometry(0, 0, 300, 200);
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "line\r\n";
+    log->SetText(text);
+    log->SetSelection(log->Length(), log->Length());
+    log->ShowCaret();
+    shown.show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    const PaintCount view(log->viewport()), bar(log->verticalScrollBar());
+    for (const char* piece :
+         {"\r\n", "Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\r\n", "Keep these stats? (y/n) "}) {
+        log->SetSelection(log->Length(), log->Length());
+        log->ShowCaret();
+        log->ReplaceSelection(piece);
+    }
+    EXPECT_EQ(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum()) << "before any paint";
+    EXPECT_EQ(log->verticalScrollBar()->maximum(), log->Model().RowCount() - log->VisibleRows());
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(view.paints, 1);
+    EXPECT_EQ(bar.paints, 0) << "in a long log the thumb stays where it was";
+}
+
+// A log shown `columns` cells wide.
+LogView* ShownLog(QWidget& window, int columns) {
+    window.resize(400, 200);
+    auto* log = new LogView(&window);
+    log->setGeometry(0, 0, 400, 200);
+    window.show();
+    QCoreApplication::processEvents();
+    const int around = log->width() - log->viewport()->width() + 2 * 3;
+    log->resize(around + static_cast<int>(std::ceil((columns + 0.5) * log->CellWidth())), 200);
+    QCoreApplication::processEvents();
+    return log;
+}
+
+// The rows shown, as the text of each joined by '|', lines by '/'.
+std::string RowsShown(const LogView& log) {
+    const text::LogModel& model = log.Model();
+    std::string rows;
+    for (int line = 0; line < model.LineCount(); ++line)
+        for (int row = 0; row < model.Rows(line); ++row) {
+            const size_t from = model.RowStart(line, row);
+            rows += (line + row == 0 ? ""
+                     : row           ? "|"
+                                     : "/") +
+                    model.LineText(line).substr(from, model.RowEnd(line, row) - from);
+        }
+    return rows;
+}
+
+struct WrapCase {
+    const char* name;
+    int columns;
+    const char* text;
+    const char* rows;
+};
+
+// Long lines wrap at the log's width, at a blank where there is one, and copy as the server sent them.
+TEST_F(WidgetsTest, LongLinesWrapAtTheLogsWidthAndCopyAsTheyCame) {
+    const WrapCase cases[] = {
+        {"fits", 30, "You stand in a hall.\r\nExits: north", "You stand in a hall./Exits: north"},
+        {"at the last blank", 12, "A cold wind blows from the north.", "A cold wind |blows from |the north."},
+        {"no blank", 8, "----------------------", "--------|--------|------"},
+        {"tab stops", 12, "Str:\t18\tInt:\t17", "Str:\t18\t|Int:\t17"},
+    };
+    for (const WrapCase& c : cases) {
+        QWidget shown;
+        LogView* log = ShownLog(shown, c.columns);
+        ASSERT_EQ(log->Columns(), c.columns) << c.name;
+        log->SetText(c.text);
+        EXPECT_EQ(RowsShown(*log), c.rows) << c.name;
+        EXPECT_EQ(log->verticalScrollBar()->maximum(),
+                  std::max<long long>(0, log->Model().RowCount() - log->VisibleRows()))
+            << c.name;
+        EXPECT_FALSE(log->horizontalScrollBar()->isVisible()) << c.name;
+        log->setFocus();
+        QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+        QCoreApplication::sendEvent(log, &all);
+        QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+        QCoreApplication::sendEvent(log, &copy);
+        QString expected = QString::fromLatin1(c.text);
+        expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), expected)
+            << c.name << ": copied without the wrap's breaks";
+    }
+}
+
+// A resize lays the rows out again; the line at the top stays in view, and a log at its end stays there.
+TEST_F(WidgetsTest, ResizingWrapsTheLinesAgain) {
+    QWidget shown;
+    LogView* log = ShownLog(shown, 20);
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "line " + std::to_string(i) + " is longer than twenty cells\r\n";
+    log->SetText(text);
+    ASSERT_EQ(log->Model().Rows(0), 2);
+    QScrollBar* bar = log->verticalScrollBar();
+    bar->setValue(static_cast<int>(log->Model().FirstRow(10)));
+    log->resize(log->width() + static_cast<int>(std::ceil(20 * log->CellWidth())), log->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log->Columns(), 40);
+    EXPECT_EQ(log->Model().Rows(0), 1);
+    EXPECT_EQ(bar->value(), 10) << "line 10 still at the top";
+    bar->setValue(bar->maximum());
+    log->resize(log->width() - static_cast<int>(std::ceil(25 * log->CellWidth())), log->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log->Columns(), 15);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the end still in view";
+    EXPECT_EQ(bar->maximum(), log->Model().RowCount() - log->VisibleRows());
+}
+
+// Each key that moves the caret tells a screen reader where it went and the row it reads there; a
+// reader's line is a row as shown, its word and character found in its line, and its cells on screen.
+TEST_F(WidgetsTest, CaretKeysTellTheRowAtTheCaret) {
+    QWidget shown;
+    LogView* log = ShownLog(shown, 10);
+    log->SetText("the quick brown fox jumps\r\nover");
+    ASSERT_EQ(RowsShown(*log), "the quick |brown fox |jumps/over");
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* told;
+    };
+    const Step steps[] = {
+        {Qt::Key_End, Qt::NoModifier, "caret|9|the quick "},  // before the blank at the row's end
+        {Qt::Key_Down, Qt::NoModifier, "caret|19|brown fox "},
+        {Qt::Key_Down, Qt::NoModifier, "caret|25|jumps\n"},
+        {Qt::Key_Down, Qt::NoModifier, "caret|30|over"},
+        {Qt::Key_Up, Qt::NoModifier, "caret|25|jumps\n"},  // the column kept from the first Down
+        {Qt::Key_Home, Qt::NoModifier, "caret|20|jumps\n"},
+        {Qt::Key_Up, Qt::NoModifier, "caret|10|brown fox "},
+        {Qt::Key_Home, Qt::ControlModifier, "caret|0|the quick "},
+        {Qt::Key_End, Qt::ControlModifier, "caret|30|over"},
+        {Qt::Key_PageUp, Qt::NoModifier, "caret|4|the quick "},
+        {Qt::Key_PageDown, Qt::NoModifier, "caret|30|over"},
+        {Qt::Key_Left, Qt::NoModifier, "caret|29|over"},
+        {Qt::Key_Right, Qt::NoModifier, "caret|30|over"},
+        {Qt::Key_Left, Qt::ControlModifier, "caret|26|over"},  // by words
+        {Qt::Key_Left, Qt::ControlModifier, "caret|25|jumps\n"},
+        {Qt::Key_Left, Qt::ControlModifier, "caret|20|jumps\n"},
+        {Qt::Key_Left, Qt::ControlModifier, "caret|16|brown fox "},
+        {Qt::Key_Right, Qt::ControlModifier, "caret|20|jumps\n"},
+        {Qt::Key_Right, Qt::ControlModifier, "caret|25|jumps\n"},
+        {Qt::Key_Right, Qt::ControlModifier, "caret|26|over"},
+    };
+    widgets::RecordAccessibleEvents(true);
+    std::vector<std::string> told, expected;
+    for (const Step& step : steps) {
+        QKeyEvent key(QEvent::KeyPress, step.key, step.mods);
+        QCoreApplication::sendEvent(log, &key);
+        for (const std::string& event : widgets::TakeAccessibleEvents())
+            told.push_back(event);
+        expected.push_back(step.told);
+    }
+    widgets::RecordAccessibleEvents(false);
+    EXPECT_EQ(told, expected);
+
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(log)->textInterface();
+    ASSERT_NE(text, nullptr);
+    int start = 0, end = 0;
+    EXPECT_EQ(text->textAtOffset(12, QAccessible::WordBoundary, &start, &end), "brown");
+    EXPECT_EQ(text->textBeforeOffset(12, QAccessible::LineBoundary, &start, &end), "the quick ");
+    EXPECT_EQ(text->textAfterOffset(12, QAccessible::LineBoundary, &start, &end), "jumps\n");
+    EXPECT_EQ(text->textAfterOffset(27, QAccessible::LineBoundary, &start, &end), "")
+        << "no row after the last";
+    // What flat review finds on screen: each character where it is shown.
+    for (const int offset : {0, 12, 22, 28}) {
+        const QRect cell = text->characterRect(offset);
+        EXPECT_EQ(text->offsetAtPoint(cell.center()), offset) << offset;
+    }
+    EXPECT_EQ(text->characterRect(10).top() - text->characterRect(0).top(),
+              QFontMetrics(log->font()).lineSpacing())
+        << "the second row is shown under the first";
+}
+
+// The reader's text follows appends and the roll shown at the end replaced in place, each told where it
+// went, without gathering the whole log again.
+TEST_F(WidgetsTest, TheReadersTextFollowsEditsAtTheEnd) {
+    auto* log = new LogView(&window);
+    log->SetText("Welcome to Caf\xc3\xa9 Noir\r\nBy what name are you known? ");
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(log)->textInterface();
+    ASSERT_NE(text, nullptr);
+    ASSERT_GT(text->characterCount(), 0);  // gathered once
+    widgets::RecordAccessibleEvents(true);
+    struct Edit {
+        bool fromLastLine;  // replace the last line, else append
+        const char* text;
+    };
+    const Edit edits[] = {
+        {false, "Tester\r\n"},
+        {false, "Str: 3 Int: 3\r\nKeep? "},
+        {true, "Str: 18 Int: 17 \xe6\x97\xa5\r\nKeep? "},
+        {true, "Keep? "},
+        {false, "y\r\n\xc3\x85rhus awaits.\r\n"},
+    };
+    for (const Edit& edit : edits) {
+        const long long from = edit.fromLastLine ? log->LineStart(log->LineCount() - 1) : log->Length();
+        log->SetSelection(from, log->Length());
+        log->ReplaceSelection(edit.text);
+        QString expected = QString::fromStdString(log->Text());
+        expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        EXPECT_EQ(text->text(0, text->characterCount()), expected) << edit.text;
+    }
+    widgets::RecordAccessibleEvents(false);
 }
 
 TEST(CaretRestTest, CaretsBlinkAfterAKeyUntilTheyRestAndTheDesktopsBlinkComesBack) {

@@ -211,6 +211,11 @@ void ToldInserted(int position, const QString& text) {
         g_told.push_back("insert|" + std::to_string(position) + "|" + text.toStdString());
 }
 
+void ToldCaretMoved(int position, const QString& line) {
+    if (g_recording)
+        g_told.push_back("caret|" + std::to_string(position) + "|" + line.toStdString());
+}
+
 void ToldAnnounced(const QString& text) {
     if (g_recording)
         g_told.push_back("announce|" + text.toStdString());

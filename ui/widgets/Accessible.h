@@ -41,6 +41,8 @@ void SetAccessibleNote(QWidget* control, const QString& note);
 void Told(QWidget* control, QAccessible::Event event);
 // Records an insert of `text` at `position` the same way.
 void ToldInserted(int position, const QString& text);
+// Records a move of a log's caret to `position`, with the line there, the same way.
+void ToldCaretMoved(int position, const QString& line);
 // Records an announcement of `text` the same way.
 void ToldAnnounced(const QString& text);
 

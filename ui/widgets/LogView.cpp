@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -15,12 +16,6 @@ namespace {
 constexpr QRgb kScreen = 0x000000;
 constexpr QRgb kScreenText = 0xE5E5E5;
 
-// The logs that exist, for their windows to bring up to date before a paint.
-std::vector<LogView*>& Views() {
-    static std::vector<LogView*> views;
-    return views;
-}
-
 QColor ColourOf(std::uint32_t rgb) {
     return QColor(static_cast<QRgb>(rgb));
 }
@@ -28,14 +23,18 @@ QColor ColourOf(std::uint32_t rgb) {
 
 LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBar(new widgets::LogScrollBar(Qt::Vertical, this));
-    setHorizontalScrollBar(new widgets::LogScrollBar(Qt::Horizontal, this));
     // The scroll area lays its bars out again after every change of their range, a call queued behind
-    // the paint that then paints the log's frame and bars a second time. Both bars are always shown, so
-    // their layout changes with the log's size only, which the scroll area follows by itself.
-    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
-        QObject::disconnect(bar, SIGNAL(rangeChanged(int, int)), this, SLOT(_q_showOrHideScrollBars()));
+    // the paint that then paints the log's frame and bar a second time. The bar is always shown, so its
+    // layout changes with the log's size only, which the scroll area follows by itself.
+    QScrollBar* bar = verticalScrollBar();
+    QObject::disconnect(bar, SIGNAL(rangeChanged(int, int)), this, SLOT(_q_showOrHideScrollBars()));
+    // A player who scrolls away from the caret stops the view from following it.
+    QObject::connect(bar, &QScrollBar::valueChanged, this, [this] {
+        if (!m_scrolling)
+            m_caretPending = false;
+    });
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     QPalette screen = palette();
@@ -45,34 +44,37 @@ LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent) {
     }
     setPalette(screen);
     MeasureFont();
-    Views().push_back(this);
+    m_model.SetColumns(Columns());
 }
 
-LogView::~LogView() {
-    std::erase(Views(), this);
-}
-
-void LogView::SyncIn(const QWidget* window) {
-    for (LogView* v : Views())
-        if (v->window() == window)
-            v->Sync();
-}
+LogView::~LogView() = default;
 
 void LogView::SetSelection(long long start, long long end) {
+    long long a = 0, b = 0;
+    m_model.Selection(a, b);
+    const long long caret = m_model.LineStart(CaretLine()) + static_cast<long long>(m_model.CaretColumn());
     m_model.SetSelection(start, end);
-    Changed();
+    long long a2 = 0, b2 = 0;
+    m_model.Selection(a2, b2);
+    // The program puts the caret at the end before each append, where it mostly is already.
+    if (a2 != a || b2 != b ||
+        m_model.LineStart(CaretLine()) + static_cast<long long>(m_model.CaretColumn()) != caret)
+        Changed();
 }
 
 void LogView::ReplaceSelection(std::string_view text) {
     // Where the text went is worked out only while assistive technology listens.
     const bool tell = widgets::AccessibleEventsWanted();
     long long start = 0, end = 0;
+    Selection(start, end);
     const long long before = tell ? Length() : 0;
-    if (tell)
-        Selection(start, end);
+    const int line = LineAt(start);
+    // The rows shown change from the row the edit starts on.
+    const long long row =
+        m_model.FirstRow(line) + m_model.RowOf(line, static_cast<size_t>(start - LineStart(line)));
     m_model.ReplaceSelection(text, m_insertStyle);
     ++m_edits;
-    Changed();
+    Changed(row);
     if (tell)
         TellInserted(text, start, end - start, before);
 }
@@ -85,65 +87,100 @@ void LogView::SetText(const std::string& text) {
 
 void LogView::ShowCaret() {
     m_caretPending = true;
-    Changed();
+    Changed(CaretRow());
 }
 
-void LogView::Changed() {
-    // Setting a scroll bar's range queues a call in the scroll area, and text may come for every roll
-    // or by the thousand lines in one handler: the scroll bars follow once, as the window paints.
-    if (!std::exchange(m_stale, true))
-        viewport()->update();  // once: the paint brings everything since up to date
-}
-
-void LogView::Sync() {
-    if (!m_stale)
-        return;
-    m_stale = false;
+void LogView::Changed(long long row) {
     QScrollBar* v = verticalScrollBar();
-    if (const int dropped = m_model.TakeDroppedLines())
-        v->setValue(v->value() - dropped);  // the same text stays in view while it is there
-    UpdateScrollBars();
-    if (std::exchange(m_caretPending, false))
+    m_scrolling = true;
+    if (const long long dropped = m_model.TakeDroppedRows()) {
+        // The same text stays in view while it is there.
+        v->setValue(static_cast<int>(std::max(0LL, v->value() - dropped)));
+        row = 0;
+    }
+    UpdateScrollBar();
+    if (m_caretPending)
         ScrollToCaret();
-    viewport()->update();
+    m_scrolling = false;
+    // Text added below the view shows nothing new until the view moves, which repaints it.
+    if (row < v->value() + VisibleRows() + 1)
+        viewport()->update();
 }
 
-int LogView::VisibleLines() const {
+int LogView::Columns() const {
+    return std::max(1, static_cast<int>((viewport()->width() - 2 * kMargin) / m_cell));
+}
+
+int LogView::VisibleRows() const {
     return std::max(1, viewport()->height() / m_lineHeight);
 }
 
-void LogView::UpdateScrollBars() {
+void LogView::UpdateScrollBar() {
     QScrollBar* v = verticalScrollBar();
-    v->setRange(0, std::max(0, LineCount() - VisibleLines()));
-    v->setPageStep(VisibleLines());
-    v->setSingleStep(1);
-    QScrollBar* h = horizontalScrollBar();
-    const double widest = std::ceil(static_cast<double>(m_model.MaxWidth()) * m_cell);
-    const double room = widest + 2 * kMargin - viewport()->width();
-    h->setRange(0, static_cast<int>(std::clamp(room, 0.0, 1e9)));
-    h->setPageStep(std::max(1, viewport()->width()));
-    h->setSingleStep(std::max(1, static_cast<int>(m_cell * 4)));
+    const long long most = std::max(0LL, m_model.RowCount() - VisibleRows());
+    v->setRange(0, static_cast<int>(std::min<long long>(most, INT_MAX)));
+    // Setting a step tells the bar of a change even when it is the same: only as the size changes.
+    if (v->pageStep() != VisibleRows())
+        v->setPageStep(VisibleRows());
+}
+
+long long LogView::XOf(int line, size_t column) const {
+    long long at = 0;
+    m_model.ForEachInRow(line, m_model.RowOf(line, column),
+                         [&](size_t i, const text::Char&, const text::Style&, long long x, long long cells) {
+                             at = x + cells;
+                             if (i < column)
+                                 return true;
+                             at = x;
+                             return false;
+                         });
+    return at;
+}
+
+long long LogView::CaretRow() const {
+    const int line = CaretLine();
+    return m_model.FirstRow(line) + m_model.RowOf(line, m_model.CaretColumn());
 }
 
 long long LogView::CaretX() const {
-    const int line = CaretLine();
-    return std::llround(static_cast<double>(m_model.Cells(line, m_model.CaretColumn())) * m_cell);
+    return XOf(CaretLine(), m_model.CaretColumn());
+}
+
+QRect LogView::CellRect(long long pos) const {
+    const int line = LineAt(pos);
+    const auto column =
+        static_cast<size_t>(std::clamp<long long>(pos - LineStart(line), 0, LineLength(line)));
+    const long long row = m_model.FirstRow(line) + m_model.RowOf(line, column) - verticalScrollBar()->value();
+    const long long x = XOf(line, column);
+    long long cells = 1;
+    if (column < static_cast<size_t>(LineLength(line)))
+        cells = text::LogModel::Advance(text::CharAt(m_model.LineText(line), column), x);
+    return QRect(static_cast<int>(std::floor(static_cast<double>(x) * m_cell)) + kMargin,
+                 static_cast<int>(row) * m_lineHeight,
+                 static_cast<int>(std::ceil(static_cast<double>(cells) * m_cell)), m_lineHeight);
 }
 
 void LogView::ScrollToCaret() {
-    const int line = CaretLine();
+    const long long row = CaretRow();
     QScrollBar* v = verticalScrollBar();
-    if (line < v->value())
-        v->setValue(line);
-    else if (line >= v->value() + VisibleLines())
-        v->setValue(line - VisibleLines() + 1);
-    const long long x = CaretX();
-    QScrollBar* h = horizontalScrollBar();
-    const int width = viewport()->width() - 2 * kMargin;
-    if (x < h->value())
-        h->setValue(static_cast<int>(std::max<long long>(0, x - width / 3)));
-    else if (x > h->value() + width)
-        h->setValue(static_cast<int>(std::min<long long>(h->maximum(), x - width * 2 / 3)));
+    if (row < v->value())
+        v->setValue(static_cast<int>(row));
+    else if (row >= v->value() + VisibleRows())
+        v->setValue(static_cast<int>(row - VisibleRows() + 1));
+}
+
+void LogView::Relayout() {
+    if (Columns() == m_model.Columns())
+        return;
+    QScrollBar* v = verticalScrollBar();
+    const int top = m_model.LineOfRow(v->value());
+    const size_t column = m_model.RowStart(top, static_cast<int>(v->value() - m_model.FirstRow(top)));
+    const bool atEnd = v->value() >= v->maximum();
+    m_model.SetColumns(Columns());
+    m_scrolling = true;
+    UpdateScrollBar();
+    v->setValue(atEnd ? v->maximum() : static_cast<int>(m_model.FirstRow(top) + m_model.RowOf(top, column)));
+    m_scrolling = false;
 }
 
 void LogView::MeasureFont() {
@@ -162,51 +199,59 @@ void LogView::MeasureFont() {
 }
 
 void LogView::paintEvent(QPaintEvent*) {
-    Sync();  // when painted before the update came round
+    // Appends from here on go where the view is, unless asked again.
+    m_caretPending = false;
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), palette().base());
-    const int first = verticalScrollBar()->value();
-    const int last = std::min(LineCount(), first + VisibleLines() + 1);
-    const double hx = horizontalScrollBar()->value();
-    const long long leftCell = static_cast<long long>(hx / m_cell);
-    const long long rightCell = static_cast<long long>((hx + viewport()->width()) / m_cell) + 1;
+    const long long first = verticalScrollBar()->value();
+    const long long rightCell = static_cast<long long>(viewport()->width() / m_cell) + 1;
     long long selA = 0, selB = 0;
     Selection(selA, selB);
-    const auto left = [&](long long cells) { return static_cast<double>(cells) * m_cell - hx + kMargin; };
+    const auto left = [&](long long cells) { return static_cast<double>(cells) * m_cell + kMargin; };
 
-    // The characters in view, run by run; x in cells.
+    // The characters of a row, x in cells.
     struct Glyph {
+        size_t column;
         long long x;
+        long long cells;
         text::Char c;
         text::Style style;
     };
     std::vector<Glyph> glyphs;
-    for (int i = first; i < last; ++i) {
-        const int y = (i - first) * m_lineHeight;
+    int line = m_model.LineOfRow(first);
+    int row = static_cast<int>(first - m_model.FirstRow(line));
+    for (int y = 0; y < viewport()->height() && line < LineCount(); y += m_lineHeight) {
         glyphs.clear();
-        // A line of one-byte characters has a cell per byte, so its walk starts at the view's left edge.
-        const long long length = LineLength(i);
-        long long x = m_model.ByteWide(i) ? std::clamp(leftCell, 0LL, length) : 0;
-        m_model.ForEachChar(i, static_cast<size_t>(x), static_cast<size_t>(length),
-                            [&](size_t, const text::Char& c, const text::Style& style) {
-                                if (x + c.cells > leftCell)
-                                    glyphs.push_back({x, c, style});
-                                x += c.cells;
-                                return x < rightCell;
-                            });
+        m_model.ForEachInRow(
+            line, row,
+            [&](size_t i, const text::Char& c, const text::Style& style, long long x, long long cells) {
+                glyphs.push_back({i, x, cells, c, style});
+                return x + cells < rightCell;
+            });
         for (const Glyph& g : glyphs)
             if (g.style.bg != text::Style::kDefault)
-                p.fillRect(QRectF(left(g.x), y, g.c.cells * m_cell, m_lineHeight), ColourOf(g.style.bg));
+                p.fillRect(QRectF(left(g.x), y, g.cells * m_cell, m_lineHeight), ColourOf(g.style.bg));
 
-        const long long start = LineStart(i);
-        const long long lineEnd = start + LineLength(i);
-        if (selA < selB && selA <= lineEnd && selB > start) {
-            const long long from = m_model.Cells(i, static_cast<size_t>(std::max(selA, start) - start));
+        const long long start = LineStart(line);
+        const long long rowStart = start + static_cast<long long>(m_model.RowStart(line, row));
+        const long long rowEnd = start + static_cast<long long>(m_model.RowEnd(line, row));
+        const bool lastRow = row + 1 == m_model.Rows(line);
+        if (selA < selB && selA <= rowEnd && selB > rowStart) {
+            const long long end = glyphs.empty() ? 0 : glyphs.back().x + glyphs.back().cells;
+            long long from = end, to = end;
+            for (const Glyph& g : glyphs) {
+                const long long pos = start + static_cast<long long>(g.column);
+                if (pos >= selA && from == end)
+                    from = g.x;
+                if (pos < selB)
+                    to = g.x + g.cells;
+            }
             // A selected line break shows as one cell more.
-            const long long to =
-                selB > lineEnd ? m_model.Width(i) + 1 : m_model.Cells(i, static_cast<size_t>(selB - start));
-            p.fillRect(QRectF(left(from), y, static_cast<double>(to - from) * m_cell, m_lineHeight),
-                       palette().highlight());
+            if (lastRow && selB > rowEnd)
+                to = end + 1;
+            if (to > from)
+                p.fillRect(QRectF(left(from), y, static_cast<double>(to - from) * m_cell, m_lineHeight),
+                           palette().highlight());
         }
 
         // Plain characters of one style go in one string where the face allows; any other is drawn on its
@@ -220,7 +265,7 @@ void LogView::paintEvent(QPaintEvent*) {
             p.setPen(style.foreground == text::TextStyle::kDefaultColour ? palette().text().color()
                                                                          : ColourOf(style.foreground));
             const char32_t code = g.c.code;
-            if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {  // controls take their cell, blank
+            if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {  // controls and tabs take their cells, blank
                 ++k;
                 continue;
             }
@@ -239,26 +284,32 @@ void LogView::paintEvent(QPaintEvent*) {
             p.drawText(QPointF(left(g.x), y + m_ascent), plain);
             k = e;
         }
+        if (lastRow) {
+            ++line;
+            row = 0;
+        } else {
+            ++row;
+        }
     }
     if (hasFocus()) {
-        const int line = CaretLine();
-        if (line >= first && line < last)
-            p.fillRect(static_cast<int>(std::floor(CaretX() - hx + kMargin)), (line - first) * m_lineHeight,
+        const long long caret = CaretRow() - first;
+        if (caret >= 0 && caret * m_lineHeight < viewport()->height())
+            p.fillRect(static_cast<int>(std::floor(left(CaretX()))), static_cast<int>(caret) * m_lineHeight,
                        1, m_lineHeight, palette().text());
     }
 }
 
 void LogView::resizeEvent(QResizeEvent* e) {
     QAbstractScrollArea::resizeEvent(e);
-    m_stale = true;
-    Sync();
+    Relayout();
+    Changed();
 }
 
 void LogView::changeEvent(QEvent* e) {
     if (e->type() == QEvent::FontChange) {
         MeasureFont();
-        m_stale = true;
-        Sync();
+        Relayout();
+        Changed();
     }
     QAbstractScrollArea::changeEvent(e);
 }

@@ -14,27 +14,50 @@
 #include "ui/widgets/LogView.h"
 #include "ui/widgets/Seams.h"
 
+long long LogView::PositionInRow(long long row, double x) const {
+    row = std::clamp<long long>(row, 0, m_model.RowCount() - 1);
+    const int line = m_model.LineOfRow(row);
+    const int k = static_cast<int>(row - m_model.FirstRow(line));
+    const bool lastRow = k + 1 == m_model.Rows(line);
+    size_t column = m_model.RowEnd(line, k), lastChar = m_model.RowStart(line, k);
+    bool found = false;
+    m_model.ForEachInRow(line, k,
+                         [&](size_t i, const text::Char&, const text::Style&, long long at, long long cells) {
+                             lastChar = i;
+                             if (static_cast<double>(at) + static_cast<double>(cells) / 2.0 > x) {
+                                 column = i;
+                                 found = true;
+                                 return false;
+                             }
+                             return true;
+                         });
+    if (!found && !lastRow)
+        column = lastChar;
+    return LineStart(line) + static_cast<long long>(column);
+}
+
 long long LogView::PositionAt(QPoint point) const {
-    const int line = std::clamp(verticalScrollBar()->value() + point.y() / m_lineHeight, 0, LineCount() - 1);
-    const double x = (point.x() - kMargin + horizontalScrollBar()->value()) / m_cell;
-    return LineStart(line) + static_cast<long long>(m_model.ColumnAt(line, x));
+    const long long row = verticalScrollBar()->value() + point.y() / m_lineHeight;
+    return PositionInRow(row, (point.x() - kMargin) / m_cell);
 }
 
 void LogView::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton)
         return;
-    Sync();
     const long long pos = PositionAt(e->pos());
     m_model.SetSelection(pos, pos);
+    m_goalX = -1;
     Changed();
+    TellCaretMoved();
 }
 
 void LogView::mouseMoveEvent(QMouseEvent* e) {
     if (!(e->buttons() & Qt::LeftButton))
         return;
-    Sync();
     m_model.ExtendSelection(PositionAt(e->pos()));
+    m_goalX = -1;
     ShowCaret();
+    TellCaretMoved();
 }
 
 QString LogView::SelectedText() const {
@@ -61,7 +84,6 @@ void LogView::Copy() const {
 }
 
 void LogView::keyPressEvent(QKeyEvent* e) {
-    Sync();  // scrolling keys work on the scroll bars as the text now is
     if (e->matches(QKeySequence::Copy)) {
         Copy();
     } else if (e->matches(QKeySequence::SelectAll)) {
@@ -80,68 +102,105 @@ bool LogView::MoveCaret(const QKeyEvent& key) {
     const bool control = key.modifiers() & Qt::ControlModifier;
     if (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier | Qt::ControlModifier))
         return false;
-    if (control && key.key() != Qt::Key_Home && key.key() != Qt::Key_End)
+    if (control && key.key() != Qt::Key_Home && key.key() != Qt::Key_End && key.key() != Qt::Key_Left &&
+        key.key() != Qt::Key_Right)
         return false;
     const int line = CaretLine();
     const size_t column = m_model.CaretColumn();
     const size_t length = static_cast<size_t>(LineLength(line));
-    // The column of the character boundary before `column`, or `column` at the line's start.
-    const auto before = [&](int l, size_t c) {
-        size_t found = c;
-        m_model.ForEachChar(l, 0, c, [&](size_t i, const text::Char&, const text::Style&) { found = i; });
-        return found;
-    };
-    // The column in `l` nearest the caret's cells, as the caret goes up and down.
-    const auto sameCells = [&](int l) {
-        return m_model.ColumnAt(l, static_cast<double>(m_model.Cells(line, column)));
-    };
+    const long long row = CaretRow();
+    const long long rows = m_model.RowCount();
+    // Up, Down and the page keys keep the caret at the cells it had before the first of them.
+    const bool vertical = key.key() == Qt::Key_Up || key.key() == Qt::Key_Down ||
+                          key.key() == Qt::Key_PageUp || key.key() == Qt::Key_PageDown;
+    if (m_goalX < 0)
+        m_goalX = static_cast<double>(CaretX());
+    // A word ends at a blank; blanks are single bytes, so every stop is a character boundary.
+    const std::string& bytes = m_model.LineText(line);
+    const auto blank = [&](size_t i) { return bytes[i] == ' ' || bytes[i] == '\t'; };
     long long to = 0;
-    switch (key.key()) {
-        case Qt::Key_Left:
-            to = column > 0 ? LineStart(line) + static_cast<long long>(before(line, column))
+    switch (control ? -key.key() : key.key()) {
+        case -Qt::Key_Left: {  // to the start of this word or the one before, or the line before's end
+            size_t i = column;
+            while (i > 0 && blank(i - 1))
+                --i;
+            while (i > 0 && !blank(i - 1))
+                --i;
+            to = column > 0 ? LineStart(line) + static_cast<long long>(i)
                  : line > 0 ? LineStart(line - 1) + LineLength(line - 1)
                             : 0;
             break;
+        }
+        case -Qt::Key_Right: {  // to the start of the next word, or this line's end, or the next line
+            size_t i = column;
+            while (i < length && !blank(i))
+                ++i;
+            while (i < length && blank(i))
+                ++i;
+            to = i > column               ? LineStart(line) + static_cast<long long>(i)
+                 : line + 1 < LineCount() ? LineStart(line + 1)
+                                          : Length();
+            break;
+        }
+        case Qt::Key_Left: {
+            // The character boundary before the caret, or the end of the line before.
+            size_t found = column;
+            m_model.ForEachChar(line, 0, column,
+                                [&](size_t i, const text::Char&, const text::Style&) { found = i; });
+            to = column > 0 ? LineStart(line) + static_cast<long long>(found)
+                 : line > 0 ? LineStart(line - 1) + LineLength(line - 1)
+                            : 0;
+            break;
+        }
         case Qt::Key_Right:
             if (column < length) {
-                const std::string& bytes = m_model.LineText(line);
                 to = LineStart(line) + static_cast<long long>(column + text::CharAt(bytes, column).length);
             } else {
                 to = line + 1 < LineCount() ? LineStart(line + 1) : LineStart(line) + LineLength(line);
             }
             break;
         case Qt::Key_Up:
-            to = line > 0 ? LineStart(line - 1) + static_cast<long long>(sameCells(line - 1)) : 0;
+            to = row > 0 ? PositionInRow(row - 1, m_goalX) : 0;
             break;
         case Qt::Key_Down:
-            to = line + 1 < LineCount() ? LineStart(line + 1) + static_cast<long long>(sameCells(line + 1))
-                                        : LineStart(line) + LineLength(line);
+            to = row + 1 < rows ? PositionInRow(row + 1, m_goalX) : Length();
             break;
         case Qt::Key_PageUp:
         case Qt::Key_PageDown: {
             // A page: the caret keeps its place in the view, which moves with it.
-            const int page = VisibleLines();
-            const int target =
-                std::clamp(line + (key.key() == Qt::Key_PageUp ? -page : page), 0, LineCount() - 1);
-            to = LineStart(target) + static_cast<long long>(sameCells(target));
+            const int page = VisibleRows();
+            const long long target =
+                std::clamp<long long>(row + (key.key() == Qt::Key_PageUp ? -page : page), 0, rows - 1);
+            to =
+                target == row ? (key.key() == Qt::Key_PageUp ? 0 : Length()) : PositionInRow(target, m_goalX);
             QScrollBar* v = verticalScrollBar();
-            v->setValue(v->value() + target - line);
+            v->setValue(static_cast<int>(v->value() + target - row));
             break;
         }
+        case -Qt::Key_Home:
+            to = 0;
+            break;
+        case -Qt::Key_End:
+            to = Length();
+            break;
         case Qt::Key_Home:
-            to = control ? 0 : LineStart(line);
+            to =
+                LineStart(line) + static_cast<long long>(m_model.RowStart(line, m_model.RowOf(line, column)));
             break;
         case Qt::Key_End:
-            to = control ? Length() : LineStart(line) + LineLength(line);
+            to = PositionInRow(row, 1e18);
             break;
         default:
             return false;
     }
+    if (!vertical)
+        m_goalX = -1;
     if (key.modifiers() & Qt::ShiftModifier)
         m_model.ExtendSelection(to);
     else
         m_model.SetSelection(to, to);
     ShowCaret();
+    TellCaretMoved();
     return true;
 }
 
@@ -160,7 +219,6 @@ std::vector<std::string> TakeContextMenuItems() {
 }  // namespace widgets
 
 void LogView::contextMenuEvent(QContextMenuEvent* e) {
-    Sync();
     const int line = e->reason() == QContextMenuEvent::Keyboard ? CaretLine() : LineAt(PositionAt(e->pos()));
     QMenu menu(this);
     long long a = 0, b = 0;

@@ -11,7 +11,8 @@ namespace widgets {
 // The toolkit hands events to a screen reader only while one listens, so while recording, each name or
 // description change told of a status line or a control is kept as "name|<the name it leaves>" or
 // "description|<the description>", each insert into a log as "insert|<position>|<the text>", as the
-// log's text interface counts and reads them, and each announcement as "announce|<the text>".
+// log's text interface counts and reads them, each move of a log's caret by the player as
+// "caret|<position>|<the line there>", and each announcement as "announce|<the text>".
 void RecordAccessibleEvents(bool on);
 std::vector<std::string> TakeAccessibleEvents();
 
