@@ -157,6 +157,28 @@ TEST_F(DialogTest, AppendGoesToTheEndAndShowsIt) {
         << "the end is in view";
 }
 
+TEST_F(DialogTest, ACaretWalkingTheFocusedLogStaysOnItsLine) {
+    Open();
+    for (int i = 0; i < 20; ++i)
+        dlg->AppendOutput("line " + std::to_string(i) + "\n", CQuenlithDlg::OutputFrom::kServer);
+    LogView& log = *dlg->m_editOutput;
+    log.setFocus();
+    ASSERT_TRUE(log.hasFocus());
+    // A screen reader's user arrows up to line 18 to read it while the server goes on.
+    const long long caret = log.LineStart(18) + 3;
+    log.SetSelection(caret, caret);
+    dlg->AppendOutput("line 20\n", CQuenlithDlg::OutputFrom::kServer);
+    long long start = 0, end = 0;
+    log.Selection(start, end);
+    EXPECT_EQ(start, caret);
+    EXPECT_EQ(end, caret);
+    // Back at the end, the caret follows the text again.
+    log.SetSelection(log.Length(), log.Length());
+    dlg->AppendOutput("line 21\n", CQuenlithDlg::OutputFrom::kServer);
+    log.Selection(start, end);
+    EXPECT_EQ(end, log.Length());
+}
+
 namespace {
 
 // A player reading the log while rolls come in: scrolled up, holding a selection, or at the end.

@@ -112,13 +112,15 @@ long long CQuenlithDlg::BlockStart() const {
 }
 
 void CQuenlithDlg::WriteAtLogEnd(const std::string& text, OutputFrom from, bool inBlock) {
-    // A player who has scrolled away from the end to read, or holds a selection, keeps the view and the
-    // selection: the text still goes to the end, and the view follows it again from the end.
+    // A player who has scrolled away from the end to read, holds a selection, or walks the focused log
+    // with the caret (as a screen reader's user does) keeps the view, the selection and the caret: the
+    // text still goes to the end, and the view follows it again from the end.
     LogView& log = *m_editOutput;
     long long selStart = 0, selEnd = 0;
     log.Selection(selStart, selEnd);
     const QScrollBar* bar = log.verticalScrollBar();
-    const bool reading = selStart != selEnd || bar->value() < bar->maximum();
+    const bool reading =
+        selStart != selEnd || bar->value() < bar->maximum() || (log.hasFocus() && selEnd != log.Length());
     const int linesBefore = log.LineCount();
     const int startLine = log.LineAt(selStart);
     const int endLine = log.LineAt(selEnd);
