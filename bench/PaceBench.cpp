@@ -149,6 +149,7 @@ struct Figures {
     double seconds = 0;  // wall time
     Idle idleConnected;
     Idle idleUnconnected;
+    long wakes = 0;  // while rolling
     long long logPaints = 0;
     long long scrollBarPaints = 0;
 };
@@ -215,6 +216,7 @@ Figures Run(const testsupport::TempFolder& folder, int pauseMs, long long rolls,
             // The first roll's costs (the log's first lines, the labels' first values) are not the pace's.
             QTimer::singleShot(1000, [&] {
                 start = CpuSeconds();
+                figures.wakes = Wakes();
                 clock.start();
                 rollsAtStart = dlg.m_nTotalRolls;
                 g_latencies.clear();
@@ -232,6 +234,7 @@ Figures Run(const testsupport::TempFolder& folder, int pauseMs, long long rolls,
     if (g_whoPaints)
         g_whoPaints->phase = nullptr;
     figures.cpu = CpuSeconds() - start;
+    figures.wakes = Wakes() - figures.wakes;
     figures.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
     figures.rolls = dlg.m_nTotalRolls - rollsAtStart;
     figures.logPaints = logPaints.paints;
@@ -288,6 +291,7 @@ int main(int argc, char** argv) {
     std::printf("answer latency               p50 %.2f ms, p99 %.2f ms, max %.2f ms (%zu answers)\n",
                 Percentile(g_latencies, 0.50) / 1000.0, Percentile(g_latencies, 0.99) / 1000.0,
                 Percentile(g_latencies, 1.0) / 1000.0, g_latencies.size());
+    std::printf("wake-ups a roll              %.2f\n", static_cast<double>(f.wakes) / f.rolls);
     std::printf("paints a roll                log %.2f, its scroll bar %.2f\n",
                 static_cast<double>(f.logPaints) / f.rolls, static_cast<double>(f.scrollBarPaints) / f.rolls);
     if (idleMs > 0) {
