@@ -1,10 +1,13 @@
 // The real window at a player's pace: the demo server pauses between rolls (--pause-ms, 250 by default:
 // about 4 rolls a second) with telnet and 256 colours, for a fixed number of rolls. Prints the CPU of the
 // whole process (every thread) per roll and per second while rolling, the answer latency's p50, p99 and
-// maximum, and the CPU a second while idle: connected with nothing arriving, and not connected. Runs on
+// maximum, and the CPU a second while idle (connected with nothing arriving, and not connected), with the
+// wake-ups of each and what a bare wake-up costs on the machine, for scale. Runs on
 // the display Qt is given (QT_QPA_PLATFORM, offscreen when unset); bench/pace.sh runs it offscreen and
 // under Xvfb. `--who-paints` also tells what is painted, and why the window wakes.
+#include <poll.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,14 +28,16 @@
 #include "tests/support/Window.h"
 #include "ui/QuenlithDlg.h"
 #include "ui/widgets/LogView.h"
+#include "ui/widgets/ValueLabel.h"
 
 namespace {
 
+// The CPU of every thread of the process, as the scheduler counts it to the nanosecond; getrusage's
+// figure is split from clock ticks and drifts by up to a tick's worth between two reads.
 double CpuSeconds() {
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 // Answer latency: from the kernel's arrival time of the data that completed a stat line to the answer
@@ -55,12 +60,35 @@ long long Percentile(std::vector<long long> v, double p) {
     return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
-// Runs the event loop for `ms` and returns the CPU a second it took meanwhile, in ms.
-double IdleCpu(int ms) {
+// A stretch of idleness: the CPU a second it took, in ms, and the times the process woke (its threads'
+// voluntary switches; the stretch's own end is one).
+struct Idle {
+    double cpu = -1;
+    long wakes = -1;
+};
+
+long Wakes() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_nvcsw;
+}
+
+// Runs the event loop for `ms`.
+Idle IdleFor(int ms) {
     const double start = CpuSeconds();
+    const long wakesAtStart = Wakes();
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+    return {(CpuSeconds() - start) * 1000.0 * 1000.0 / ms, Wakes() - wakesAtStart};
+}
+
+// What a wake-up costs on this machine, apart from the program: a bare sleep of `ms` woken every
+// `tickMs` (every 250 ms as the poll timer does, or once at the end), as CPU a second in ms.
+double BareWakes(int ms, int tickMs) {
+    const double start = CpuSeconds();
+    for (int slept = 0; slept < ms; slept += tickMs)
+        ::poll(nullptr, 0, std::min(tickMs, ms - slept));
     return (CpuSeconds() - start) * 1000.0 * 1000.0 / ms;
 }
 
@@ -77,6 +105,11 @@ struct PaintCounter : QObject {
 // With --who-paints: counts, per widget class and phase (idle connected, rolling), the paints, the
 // requests for one, timer events and queued calls, and lists the first painted rectangles of each class
 // in the window's coordinates, to find what a tick or a roll repaints.
+// The class a widget is counted under: the value labels have no meta-object of their own.
+std::string ClassOf(const QObject* o) {
+    return dynamic_cast<const ValueLabel*>(o) ? "ValueLabel" : o->metaObject()->className();
+}
+
 struct WhoPaints : QObject {
     std::map<std::string, long long> counts;
     std::map<std::string, std::string> rects;
@@ -90,16 +123,20 @@ struct WhoPaints : QObject {
                            : e->type() == QEvent::Timer         ? "timer"
                            : e->type() == QEvent::MetaCall      ? "queued call"
                                                                 : nullptr;
-        if (kind && e->type() == QEvent::Paint && rects[o->metaObject()->className()].size() < 400) {
-            const QRect r = static_cast<QPaintEvent*>(e)->rect();
-            const QPoint at =
-                static_cast<QWidget*>(o)->mapTo(static_cast<QWidget*>(o)->window(), r.topLeft());
-            rects[o->metaObject()->className()] += " " + std::to_string(at.x()) + "," +
-                                                   std::to_string(at.y()) + " " + std::to_string(r.width()) +
-                                                   "x" + std::to_string(r.height());
+        if (kind && e->type() == QEvent::Paint && rects[ClassOf(o)].size() < 400) {
+            // Each rectangle of the painted region, in the window's coordinates; `+` joins the parts of one.
+            std::string& list = rects[ClassOf(o)];
+            const char* join = " ";
+            for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) {
+                const QPoint at =
+                    static_cast<QWidget*>(o)->mapTo(static_cast<QWidget*>(o)->window(), r.topLeft());
+                list += join + std::to_string(at.x()) + "," + std::to_string(at.y()) + " " +
+                        std::to_string(r.width()) + "x" + std::to_string(r.height());
+                join = "+";
+            }
         }
         if (kind)
-            ++counts[std::string(phase) + ": " + kind + " " + o->metaObject()->className() + " " +
+            ++counts[std::string(phase) + ": " + kind + " " + ClassOf(o) + " " +
                      o->objectName().toStdString()];
         return false;
     }
@@ -110,8 +147,9 @@ struct Figures {
     unsigned rolls = 0;
     double cpu = 0;      // seconds
     double seconds = 0;  // wall time
-    double idleConnected = -1;
-    double idleUnconnected = -1;
+    Idle idleConnected;
+    Idle idleUnconnected;
+    long wakes = 0;  // while rolling
     long long logPaints = 0;
     long long scrollBarPaints = 0;
 };
@@ -137,8 +175,8 @@ Figures Run(const testsupport::TempFolder& folder, int pauseMs, long long rolls,
     dlg.m_bAutoAccept = 0;
     dlg.UpdateData(false);
     if (idleMs > 0) {
-        IdleCpu(1000);  // the window's first paints are over
-        figures.idleUnconnected = IdleCpu(idleMs);
+        IdleFor(1000);  // the window's first paints are over
+        figures.idleUnconnected = IdleFor(idleMs);
     }
     dlg.OnConnectButton();
 
@@ -161,10 +199,10 @@ Figures Run(const testsupport::TempFolder& folder, int pauseMs, long long rolls,
         if (step == Step::kName && logHas("known? ")) {
             check.stop();
             if (idleMs > 0) {
-                IdleCpu(1000);  // the welcome's paints are over
+                IdleFor(1000);  // the welcome's paints are over
                 if (g_whoPaints)
                     g_whoPaints->phase = "idle, connected";
-                figures.idleConnected = IdleCpu(idleMs);
+                figures.idleConnected = IdleFor(idleMs);
                 if (g_whoPaints)
                     g_whoPaints->phase = nullptr;
             }
@@ -178,6 +216,7 @@ Figures Run(const testsupport::TempFolder& folder, int pauseMs, long long rolls,
             // The first roll's costs (the log's first lines, the labels' first values) are not the pace's.
             QTimer::singleShot(1000, [&] {
                 start = CpuSeconds();
+                figures.wakes = Wakes();
                 clock.start();
                 rollsAtStart = dlg.m_nTotalRolls;
                 g_latencies.clear();
@@ -195,6 +234,7 @@ Figures Run(const testsupport::TempFolder& folder, int pauseMs, long long rolls,
     if (g_whoPaints)
         g_whoPaints->phase = nullptr;
     figures.cpu = CpuSeconds() - start;
+    figures.wakes = Wakes() - figures.wakes;
     figures.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
     figures.rolls = dlg.m_nTotalRolls - rollsAtStart;
     figures.logPaints = logPaints.paints;
@@ -251,11 +291,19 @@ int main(int argc, char** argv) {
     std::printf("answer latency               p50 %.2f ms, p99 %.2f ms, max %.2f ms (%zu answers)\n",
                 Percentile(g_latencies, 0.50) / 1000.0, Percentile(g_latencies, 0.99) / 1000.0,
                 Percentile(g_latencies, 1.0) / 1000.0, g_latencies.size());
+    std::printf("wake-ups a roll              %.2f\n", static_cast<double>(f.wakes) / f.rolls);
     std::printf("paints a roll                log %.2f, its scroll bar %.2f\n",
                 static_cast<double>(f.logPaints) / f.rolls, static_cast<double>(f.scrollBarPaints) / f.rolls);
     if (idleMs > 0) {
-        std::printf("idle, connected, nothing arriving   %.2f ms of CPU a second\n", f.idleConnected);
-        std::printf("idle, not connected                 %.2f ms of CPU a second\n", f.idleUnconnected);
+        const double seconds = idleMs / 1000.0;
+        std::printf("idle, connected, nothing arriving   %.2f ms of CPU a second, %.1f wake-ups a second\n",
+                    f.idleConnected.cpu, static_cast<double>(f.idleConnected.wakes) / seconds);
+        std::printf("idle, not connected                 %.2f ms of CPU a second, %ld wake-ups in %.0f s\n",
+                    f.idleUnconnected.cpu, f.idleUnconnected.wakes, seconds);
+        // The floor under those figures: a wake-up's own cost on this machine.
+        std::printf("a bare sleep, woken every 250 ms    %.2f ms of CPU a second\n", BareWakes(idleMs, 250));
+        std::printf("a bare sleep, woken once            %.2f ms of CPU a second\n",
+                    BareWakes(idleMs, idleMs));
     }
     for (const auto& [what, n] : whoPaints.counts)
         std::printf("%s: %lld\n", what.c_str(), n);

@@ -8,7 +8,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleHints>
 #include <QWidget>
 #include <algorithm>
@@ -335,6 +337,41 @@ TEST_F(WidgetsTest, ValueLabelShowsItsValueAndReadsAsStaticText) {
     value->setAccessibleName("Str, max");
     EXPECT_EQ(read->text(QAccessible::Name), "Str, max");
     EXPECT_EQ(read->text(QAccessible::Value), "17");
+}
+
+// A value label draws its text from a layout it keeps, and paints its own background: it must look
+// exactly as the style draws a label's text on the window, for a value shown anew or shown again.
+TEST_F(WidgetsTest, ValueLabelPaintsAsTheStyleDrawsALabel) {
+    auto* value = new ValueLabel(&window);
+    value->resize(60, 21);
+    const auto painted = [&] {
+        QImage image(value->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::magenta);  // shows through wherever the label leaves its background unpainted
+        value->render(&image);
+        return image;
+    };
+    const auto expected = [&](const QString& text) {
+        QImage image(value->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(value->palette().color(QPalette::Window));
+        QPainter painter(&image);
+        value->style()->drawItemText(&painter, value->rect().adjusted(2, 0, 0, 0),
+                                     Qt::AlignLeft | Qt::AlignVCenter, value->palette(), value->isEnabled(),
+                                     text, value->foregroundRole());
+        return image;
+    };
+    struct Case {
+        const char* name;
+        QString text;
+        bool enabled;
+    };
+    for (const Case& c :
+         {Case{"a stat", "17", true}, Case{"another", "5", true}, Case{"shown again", "17", true},
+          Case{"wider than the label", "4294967295 rolls and more", true},
+          Case{"two lines", "one\ntwo", true}, Case{"nothing", "", true}, Case{"disabled", "12", false}}) {
+        value->setEnabled(c.enabled);
+        value->SetText(c.text);
+        EXPECT_EQ(painted(), expected(c.text)) << c.name;
+    }
 }
 
 TEST_F(WidgetsTest, AreaReadsTheTextItsOwnerGivesIt) {

@@ -6,6 +6,8 @@
 // while the program rolls.
 #pragma once
 
+#include <QHash>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
@@ -23,6 +25,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void Changed();
@@ -32,5 +35,6 @@ private:
     bool m_hasNumber = false;          // the text is m_number's
     mutable bool m_textStale = false;  // and is yet to be made from it
     unsigned m_changes = 0;
-    bool m_paintAsked = false;  // a paint is asked for and has not come yet
+    bool m_paintAsked = false;              // a paint is asked for and has not come yet
+    QHash<QString, QStaticText> m_layouts;  // the texts shown lately, laid out in the label's font
 };
