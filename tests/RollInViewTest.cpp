@@ -3,6 +3,8 @@
 // itself in view, and the status once no roll comes; the program's messages on lines of their own.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <string>
 #include <vector>
 
@@ -107,6 +109,34 @@ TEST_F(RollInViewTest, AReadersSelectionIsKeptAndASelectedRollStays) {
     EXPECT_EQ(selected(), shown.substr(0, 6));
     EXPECT_TRUE(Log().ends_with(shown + kPrompt + Roll(29) + kPrompt)) << "the selected roll stays";
     EXPECT_EQ(Count(Log(), "Str: "), 2u) << Log();
+}
+
+// A player walking the focused log with the caret keys, as a screen reader's user does, while rolls come:
+// the caret stepped up onto the roll keeps that roll and its line, and the next step up reaches the line
+// above it rather than the roll that came meanwhile.
+TEST_F(RollInViewTest, ACaretWalkingUpTheFocusedLogIsNotTakenBackByTheNextRoll) {
+    Open();
+    ConnectTo(peer);
+    ASSERT_TRUE(peer.Write("Welcome to the game.\r\n"));
+    Rolls(0, 3);
+    LogView& log = *dlg->m_editOutput;
+    log.setFocus();
+    ASSERT_TRUE(log.hasFocus());
+    const text::LogModel& model = log.Model();
+    const auto caretLine = [&] { return model.LineText(log.CaretLine()); };
+    QTest::keyClick(&log, Qt::Key_Up);
+    const std::string shown = Roll(2).substr(0, Roll(2).size() - 2);
+    ASSERT_EQ(caretLine(), shown);
+    Rolls(3, 10);
+    EXPECT_EQ(caretLine(), shown) << Log();
+    QTest::keyClick(&log, Qt::Key_Up);
+    Rolls(10, 12);
+    EXPECT_EQ(caretLine(), "Welcome to the game.") << Log();
+    // Back at the end, the rolls replace each other again.
+    QTest::keyClick(&log, Qt::Key_End, Qt::ControlModifier);
+    Rolls(12, 20);
+    EXPECT_TRUE(Log().ends_with(Roll(19) + kPrompt)) << Log();
+    EXPECT_EQ(Count(Log(), "Str: "), 2u) << "the roll the caret held, and the latest";
 }
 
 // A server that keeps a roll by itself at its limit prints it without the question and asks another:

@@ -96,8 +96,11 @@ void CQuenlithDlg::ReplaceRollBlock() {
     const int last = log.LineCount() - 1;
     long long selStart = 0, selEnd = 0;
     log.Selection(selStart, selEnd);
-    // A reader's selection in the block keeps the block: it is left where it is.
-    if (m_rollBlock && (selStart == selEnd || std::max(selStart, selEnd) <= BlockStart())) {
+    // A reader's selection in the block keeps the block: it is left where it is. So does the caret of a
+    // player walking the focused log line by line (as a screen reader's user does), or each roll would
+    // take the caret's line away and put the caret back at the end before the next line is reached.
+    const bool caretInLog = m_editOutput->hasFocus() && selEnd != log.Length();
+    if (m_rollBlock && !((selStart != selEnd || caretInLog) && std::max(selStart, selEnd) > BlockStart())) {
         m_logLineEnd = 0;  // a CR that ended the block goes with it
         WriteAtLogEnd({}, OutputFrom::kServer, true);
         return;
