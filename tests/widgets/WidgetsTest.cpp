@@ -44,6 +44,25 @@ TEST_F(WidgetsTest, LogHoldsLinesAtTheirPositions) {
     EXPECT_EQ(log->Text(), "one\r\ntwo\r\nthree");
 }
 
+namespace {
+// A log of `lines` short lines in a shown 300 x 200 window, following its end, after its first paint.
+LogView* LogAtItsEnd(QWidget& shown, int lines) {
+    shown.resize(300, 200);
+    auto* log = new LogView(&shown);
+    log->setGeometry(0, 0, 300, 200);
+    std::string text;
+    for (int i = 0; i < lines; ++i)
+        text += "line\r\n";
+    log->SetText(text);
+    log->SetSelection(log->Length(), log->Length());
+    log->ShowCaret();
+    shown.show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();  // the window's first paint
+    return log;
+}
+}  // namespace
+
 // A line added to a log that follows its end repaints the scroll bar only while the thumb still moves:
 // in a long log it stays at the bottom, and the bar is not painted again.
 TEST_F(WidgetsTest, LogScrollBarPaintsOnlyWhenItsThumbMoves) {
@@ -54,18 +73,7 @@ TEST_F(WidgetsTest, LogScrollBarPaintsOnlyWhenItsThumbMoves) {
     };
     for (const Case& c : {Case{"short log", 30, true}, Case{"long log", 20000, false}}) {
         QWidget shown;
-        shown.resize(300, 200);
-        auto* log = new LogView(&shown);
-        log->setGeometry(0, 0, 300, 200);
-        std::string text;
-        for (int i = 0; i < c.lines; ++i)
-            text += "line\r\n";
-        log->SetText(text);
-        log->SetSelection(log->Length(), log->Length());
-        log->ShowCaret();
-        shown.show();
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();  // the window's first paint
+        LogView* log = LogAtItsEnd(shown, c.lines);
         const auto* bar = dynamic_cast<const widgets::LogScrollBar*>(log->verticalScrollBar());
         ASSERT_NE(bar, nullptr);
         ASSERT_EQ(bar->value(), bar->maximum()) << c.name;
@@ -96,18 +104,7 @@ protected:
 // once; the scroll bar is up to date before any paint, and paints only as its thumb moves.
 TEST_F(WidgetsTest, ARollPaintsTheLogOnce) {
     QWidget shown;
-    shown.resize(300, 200);
-    auto* log = new LogView(&shown);
-    log->setGeometry(0, 0, 300, 200);
-    std::string text;
-    for (int i = 0; i < 20000; ++i)
-        text += "line\r\n";
-    log->SetText(text);
-    log->SetSelection(log->Length(), log->Length());
-    log->ShowCaret();
-    shown.show();
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
+    LogView* log = LogAtItsEnd(shown, 20000);
     const PaintCount view(log->viewport()), bar(log->verticalScrollBar());
     for (const char* piece :
          {"\r\n", "Str: 3 Int: 3 Wis: 3 Dex: 3 Con: 3 Cha: 3\r\n", "Keep these stats? (y/n) "}) {

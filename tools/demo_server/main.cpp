@@ -12,8 +12,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <openssl/ssl.h>
 
 #include "Connection.h"
 #include "Net.h"
@@ -123,9 +126,10 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    SSL_CTX* tls = nullptr;
+    // Freed at every return, so that a leak checker finds the server clean.
+    std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> tls(nullptr, SSL_CTX_free);
     if (!options.tlsCertificate.empty()) {
-        tls = makeTlsContext(options.tlsCertificate, options.tlsKey, error);
+        tls.reset(makeTlsContext(options.tlsCertificate, options.tlsKey, error));
         if (!tls) {
             std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
             return 1;
@@ -150,7 +154,7 @@ int main(int argc, char** argv) {
             return serveConnection(fd, options, connectionSeed(options, served), stopPipe[0], transcript,
                                    rollLog);
         };
-        if ((tls ? serveTls(client, tls, stopPipe[0], serve) : serve(client)) == Io::Stopped) {
+        if ((tls ? serveTls(client, tls.get(), stopPipe[0], serve) : serve(client)) == Io::Stopped) {
             break;
         }
     }
