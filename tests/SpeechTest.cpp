@@ -395,6 +395,11 @@ TEST_F(SpeechTest, ShortcutsPressTheButtonsFromTheSendBox) {
     EXPECT_TRUE(SpinUntil([&] { return (dialogs += sys::seams::TakeFileDialogCount()) > 0; }));
     EXPECT_EQ(dialogs, 1);
 
+    PressAlt(Qt::Key_L);
+    EXPECT_TRUE(dlg->Control(IDC_OUTPUT)->hasFocus()) << "Alt+L goes to the log";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(dlg->Control(IDC_OUTPUT))->text(QAccessible::Description),
+              "Alt+L");
+
     PressAlt(Qt::Key_I);
     EXPECT_TRUE(SpinUntil([&] { return Enabled(IDC_CONNECT); }));
     EXPECT_NE(Log().find("Disconnected\r\n"), std::string::npos);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "res/Images.h"
 #include "ui/QuenlithDlg.h"
@@ -227,6 +228,11 @@ void CQuenlithDlg::MakeControls() {
         value->setFont(bold);
 
     BindSecureChoice();
+    // The log has no label to carry a letter: Alt+L takes the focus there from anywhere in the window,
+    // in place of a dozen Tabs, and a screen reader tells the key with the log.
+    auto* toLog = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_L), this);
+    connect(toLog, &QShortcut::activated, this, [this] { m_editOutput->setFocus(Qt::ShortcutFocusReason); });
+    m_editOutput->setAccessibleDescription(QStringLiteral("Alt+L"));
 
     m_firstSize = QSize(kFirstWidth, kFirstHeight);
     m_logAtFirstSize = m_editOutput->geometry();
