@@ -29,6 +29,14 @@ std::string NameText(const X509_NAME* name) {
     return FromBio(bio);
 }
 
+// The server's bytes as one line of printable ASCII, each other byte shown as '?'.
+std::string Printable(const unsigned char* bytes, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += (bytes[i] >= 0x20 && bytes[i] < 0x7f) ? static_cast<char>(bytes[i]) : '?';
+    return text;
+}
+
 std::string Entry(const X509_NAME* name, int nid) {
     const int at = name ? X509_NAME_get_index_by_NID(name, nid, -1) : -1;
     if (at < 0)
@@ -36,9 +44,7 @@ std::string Entry(const X509_NAME* name, int nid) {
     const ASN1_STRING* value = X509_NAME_ENTRY_get_data(X509_NAME_get_entry(name, at));
     unsigned char* utf8 = nullptr;
     const int n = ASN1_STRING_to_UTF8(&utf8, value);
-    std::string text;
-    for (int i = 0; i < n; ++i)
-        text += (utf8[i] >= 0x20 && utf8[i] < 0x7f) ? static_cast<char>(utf8[i]) : '?';
+    std::string text = Printable(utf8, n);
     OPENSSL_free(utf8);
     return text;
 }
@@ -51,9 +57,7 @@ std::string FirstDnsName(X509* cert) {
         if (name->type != GEN_DNS)
             continue;
         const ASN1_STRING* dns = name->d.dNSName;
-        const unsigned char* p = ASN1_STRING_get0_data(dns);
-        for (int k = 0; k < ASN1_STRING_length(dns); ++k)
-            text += (p[k] >= 0x20 && p[k] < 0x7f) ? static_cast<char>(p[k]) : '?';
+        text = Printable(ASN1_STRING_get0_data(dns), ASN1_STRING_length(dns));
     }
     GENERAL_NAMES_free(names);
     return text;
