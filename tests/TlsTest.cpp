@@ -19,7 +19,7 @@
 #include "ui/Modal.h"
 #include "ui/TrustStore.h"
 
-using testsupport::CertificateSpec;
+using testsupport::CertificateShape;
 using testsupport::MakeCertificate;
 using testsupport::Pem;
 
@@ -50,7 +50,7 @@ class TlsTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        CertificateSpec authority;
+        CertificateShape authority;
         authority.commonName = "Quenlith test authority";
         authority.altNames = {};
         authority.authority = true;
@@ -67,7 +67,7 @@ protected:
         DialogTest::TearDown();
     }
 
-    Pem Signed(CertificateSpec spec = {}) const { return MakeCertificate(spec, &m_authority); }
+    Pem Signed(CertificateShape shape = {}) const { return MakeCertificate(shape, &m_authority); }
 
     // The demo server speaking TLS with `pem`, for `connections` connections.
     std::unique_ptr<DemoServer> Serve(const Pem& pem, int connections = 1) {
@@ -167,19 +167,19 @@ TEST_F(TlsTest, AChangedCertificateIsRefusedNamingBothFingerprints) {
 TEST_F(TlsTest, ExpiredAndWrongNameCertificatesAreRefusedWithTheirReasons) {
     struct Case {
         const char* what;
-        CertificateSpec spec;
+        CertificateShape shape;
         const char* reason;
     };
-    CertificateSpec expired;
+    CertificateShape expired;
     expired.validFromDays = -30;
     expired.validToDays = -1;
-    CertificateSpec otherName;
+    CertificateShape otherName;
     otherName.commonName = "other.example";
     otherName.altNames = {"DNS:other.example"};
     for (const Case& c : {Case{"expired", expired, "it has expired"},
                           Case{"wrong name", otherName, "it is for another name"}}) {
         SCOPED_TRACE(c.what);
-        auto server = Serve(Signed(c.spec));
+        auto server = Serve(Signed(c.shape));
         ui::AnswerDialogs(IDCANCEL);
         Connect(server->Port());
         EXPECT_EQ(ui::TakeDialogs(), std::vector<unsigned>{IDD_CERTIFICATE});

@@ -43,7 +43,7 @@ bool AddExtension(X509* cert, X509* issuer, int nid, const std::string& value) {
 
 }  // namespace
 
-Pem MakeCertificate(const CertificateSpec& spec, const Pem* issuer) {
+Pem MakeCertificate(const CertificateShape& shape, const Pem* issuer) {
     Key key(EVP_EC_gen("P-256"));
     Cert cert(X509_new());
     if (!key || !cert)
@@ -68,23 +68,23 @@ Pem MakeCertificate(const CertificateSpec& spec, const Pem* issuer) {
     BIGNUM* number = BN_bin2bn(serial, sizeof serial, nullptr);
     BN_to_ASN1_INTEGER(number, X509_get_serialNumber(cert.get()));
     BN_free(number);
-    X509_gmtime_adj(X509_getm_notBefore(cert.get()), spec.validFromDays * 86400L);
-    X509_gmtime_adj(X509_getm_notAfter(cert.get()), spec.validToDays * 86400L);
+    X509_gmtime_adj(X509_getm_notBefore(cert.get()), shape.validFromDays * 86400L);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), shape.validToDays * 86400L);
     X509_set_pubkey(cert.get(), key.get());
     X509_NAME* name = X509_get_subject_name(cert.get());
     X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
                                reinterpret_cast<const unsigned char*>("Quenlith tests"), -1, -1, 0);
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>(spec.commonName.c_str()), -1, -1, 0);
+                               reinterpret_cast<const unsigned char*>(shape.commonName.c_str()), -1, -1, 0);
     X509* signer = issuer ? issuerCert.get() : cert.get();
     X509_set_issuer_name(cert.get(), X509_get_subject_name(signer));
     std::string altNames;
-    for (const std::string& alt : spec.altNames)
+    for (const std::string& alt : shape.altNames)
         altNames += (altNames.empty() ? "" : ",") + alt;
     if (!AddExtension(cert.get(), signer, NID_basic_constraints,
-                      spec.authority ? "critical,CA:TRUE" : "CA:FALSE") ||
+                      shape.authority ? "critical,CA:TRUE" : "CA:FALSE") ||
         !AddExtension(cert.get(), signer, NID_key_usage,
-                      spec.authority ? "critical,keyCertSign,cRLSign" : "critical,digitalSignature") ||
+                      shape.authority ? "critical,keyCertSign,cRLSign" : "critical,digitalSignature") ||
         !AddExtension(cert.get(), signer, NID_subject_key_identifier, "hash") ||
         (!altNames.empty() && !AddExtension(cert.get(), signer, NID_subject_alt_name, altNames)))
         return {};

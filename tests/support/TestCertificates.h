@@ -12,7 +12,7 @@ struct Pem {
     std::string key;
 };
 
-struct CertificateSpec {
+struct CertificateShape {
     std::string commonName = "localhost";
     // Subject alternative names, as OpenSSL writes them: "DNS:localhost", "IP:127.0.0.1".
     std::vector<std::string> altNames = {"DNS:localhost", "IP:127.0.0.1"};
@@ -22,6 +22,6 @@ struct CertificateSpec {
 };
 
 // Signed by `issuer`, or self-signed when it is null. An empty result when OpenSSL fails.
-Pem MakeCertificate(const CertificateSpec& spec, const Pem* issuer = nullptr);
+Pem MakeCertificate(const CertificateShape& shape, const Pem* issuer = nullptr);
 
 }  // namespace testsupport
