@@ -61,6 +61,12 @@ void MendLineEnds(std::string& text, char& pending) {
     text = std::move(out);
 }
 
+// Whether the player holds a place in the log that new text must leave alone: a selection, or the caret
+// of the focused log away from its end (as a screen reader's user walks the lines one by one).
+bool HoldsPlace(const LogView& log, long long selStart, long long selEnd) {
+    return selStart != selEnd || (log.hasFocus() && selEnd != log.Length());
+}
+
 // A zero byte shows nothing (servers pad with them); the text after it is kept.
 void DropZeros(std::string& text) {
     const size_t zero = text.find('\0');
@@ -96,11 +102,9 @@ void CQuenlithDlg::ReplaceRollBlock() {
     const int last = log.LineCount() - 1;
     long long selStart = 0, selEnd = 0;
     log.Selection(selStart, selEnd);
-    // A reader's selection in the block keeps the block: it is left where it is. So does the caret of a
-    // player walking the focused log line by line (as a screen reader's user does), or each roll would
-    // take the caret's line away and put the caret back at the end before the next line is reached.
-    const bool caretInLog = m_editOutput->hasFocus() && selEnd != log.Length();
-    if (m_rollBlock && !((selStart != selEnd || caretInLog) && std::max(selStart, selEnd) > BlockStart())) {
+    // A place the player holds in the block keeps the block: it is left where it is. Else a caret walking
+    // the focused log would lose its line to each roll and go back to the end before the next is reached.
+    if (m_rollBlock && !(HoldsPlace(log, selStart, selEnd) && std::max(selStart, selEnd) > BlockStart())) {
         m_logLineEnd = 0;  // a CR that ended the block goes with it
         WriteAtLogEnd({}, OutputFrom::kServer, true);
         return;
@@ -122,8 +126,7 @@ void CQuenlithDlg::WriteAtLogEnd(const std::string& text, OutputFrom from, bool 
     long long selStart = 0, selEnd = 0;
     log.Selection(selStart, selEnd);
     const QScrollBar* bar = log.verticalScrollBar();
-    const bool reading =
-        selStart != selEnd || bar->value() < bar->maximum() || (log.hasFocus() && selEnd != log.Length());
+    const bool reading = HoldsPlace(log, selStart, selEnd) || bar->value() < bar->maximum();
     const int linesBefore = log.LineCount();
     const int startLine = log.LineAt(selStart);
     const int endLine = log.LineAt(selEnd);
