@@ -73,13 +73,15 @@ bool CRollerSock::IsReadable() {
     return m_pSource->Readable();
 }
 
-void CRollerSock::Poll() {
+bool CRollerSock::Poll() {
     if (Handshaking() && std::chrono::steady_clock::now() >= m_handshakeUntil) {
         GiveUpHandshake();
-        return;
+        return false;
     }
-    if (m_socket.IsOpen() && IsReadable())
-        m_socket.RequestReceive();
+    if (!m_socket.IsOpen() || !IsReadable())
+        return false;
+    m_socket.RequestReceive();
+    return true;
 }
 
 char CRollerSock::PeekChar() {

@@ -63,8 +63,8 @@ public:
     // True when reading would not block right now.
     bool IsReadable();
     // For a periodic look: when something is waiting that no notification has told of yet, asks for one,
-    // so that every line is read by a notification. Takes nothing.
-    void Poll();
+    // so that every line is read by a notification. Takes nothing. False when nothing was waiting.
+    bool Poll();
     // The next waiting byte without taking it, or 0 when nothing is waiting.
     char PeekChar();
     // Fills `line` with the next line as far as it has arrived, its one or two line-end characters

@@ -440,10 +440,15 @@ TEST_F(LinkTest, LinesThatComeAtATickAreAllReadByTheNotification) {
     ASSERT_TRUE(WaitForBytes(15));
     dlg->OnTimer(CQuenlithDlg::kPollTimer);
     EXPECT_EQ(Log(), connected) << "the tick read a line";
+    EXPECT_TRUE(dlg->Polling()) << "a look that found something waiting looks again";
     const std::string all = connected + "one\r\ntwo\r\nthree\r\n";
     for (int i = 0; i < 20 && Log() != all; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(Log(), all) << "lines waited for a later tick";
+    dlg->OnTimer(CQuenlithDlg::kPollTimer);
+    EXPECT_FALSE(dlg->Polling()) << "with nothing waiting, the poll stops waking the window";
+    peer.Write("four\n\r");
+    EXPECT_TRUE(SpinUntil([&] { return Log() == all + "four\r\n"; })) << "an arrival needs no poll";
 }
 
 // While a blocking call or a modal box holds notifications, the poll timer's ticks are dropped, not kept

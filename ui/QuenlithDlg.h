@@ -129,9 +129,10 @@ public:
     void OnSelectFile();
     void OnSendFileCheck();
     void OnHelpButton();
-    // Timer 1 polls the socket every 250 ms; kHeldLineTimer, kReminderTimer and kSilenceTimer
-    // are the session's.
+    // Timer 1 polls the socket every 250 ms, from the connection's start for as long as a look finds
+    // something waiting; kHeldLineTimer, kReminderTimer and kSilenceTimer are the session's.
     void OnTimer(int id);
+    bool Polling() const { return m_pollTimer.isActive(); }
     // Close: the form is pulled, and the window closes unless a box is bad or the player, asked while
     // connected, keeps the connection. OnCancel ends the window at once (Escape, when not connected; the
     // close box, once the player has agreed).

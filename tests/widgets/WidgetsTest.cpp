@@ -9,12 +9,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleHints>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,62 @@ TEST_F(WidgetsTest, ARollPaintsTheLogOnce) {
         QCoreApplication::processEvents();
     EXPECT_EQ(view.paints, 1);
     EXPECT_EQ(bar.paints, 0) << "in a long log the thumb stays where it was";
+}
+
+// What a log repaints after each change (only the rows that changed, where it can) leaves on screen what
+// painting the whole view afresh shows: no stale row, caret or selection.
+TEST_F(WidgetsTest, RepaintingOnlyTheChangedRowsLeavesWhatAWholePaintShows) {
+    QWidget shown;
+    LogView* log = LogAtItsEnd(shown, 30);
+    log->setFocus();
+    const auto onScreen = [&] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        const QPoint at = log->viewport()->mapTo(&shown, QPoint());
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(shown.winId(), at.x(), at.y(), log->viewport()->width(), log->viewport()->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto afresh = [&] { return log->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto atEnd = [&](const char* text) {
+        log->SetSelection(log->Length(), log->Length());
+        log->ShowCaret();
+        log->ReplaceSelection(text);
+    };
+    const auto lastLine = [&] { return log->LineStart(log->LineCount() - 1); };
+    const auto key = [&](Qt::Key k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(log, &press);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"a roll at the end", [&] { atEnd("Str: 13 Int: 9 Wis: 11\r\nKeep these stats? (y/n) "); }},
+        {"the roll replaced in place",
+         [&] {
+             log->SetSelection(lastLine() - 24, log->Length());
+             log->ReplaceSelection("Str: 8 Int: 17 Wis: 5\r\nKeep? ");
+         }},
+        {"a shorter line in place", [&] {
+             log->SetSelection(lastLine(), log->Length());
+             log->ReplaceSelection("?");
+         }},
+        {"the caret up", [&] { key(Qt::Key_Up); }},
+        {"and up again", [&] { key(Qt::Key_Up); }},
+        {"the caret down", [&] { key(Qt::Key_Down); }},
+        {"a selection", [&] { log->SetSelection(lastLine() - 20, lastLine() - 2); }},
+        {"the selection gone", [&] { log->SetSelection(lastLine() - 2, lastLine() - 2); }},
+        {"text that scrolls", [&] { atEnd("one\r\ntwo\r\nthree\r\nfour\r\n"); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        const QImage screen = onScreen();
+        ASSERT_FALSE(screen.isNull()) << step.name;
+        EXPECT_TRUE(screen == afresh()) << step.name;
+    }
 }
 
 // A log shown `columns` cells wide.

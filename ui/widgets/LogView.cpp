@@ -1,6 +1,7 @@
 // The log view: the scroll bars kept in step with its text, scrolling to the caret, painting what is in view.
 #include "ui/widgets/LogView.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
@@ -57,9 +58,17 @@ void LogView::SetSelection(long long start, long long end) {
     long long a2 = 0, b2 = 0;
     m_model.Selection(a2, b2);
     // The program puts the caret at the end before each append, where it mostly is already.
-    if (a2 != a || b2 != b ||
-        m_model.LineStart(CaretLine()) + static_cast<long long>(m_model.CaretColumn()) != caret)
-        Changed();
+    const long long caret2 = m_model.LineStart(CaretLine()) + static_cast<long long>(m_model.CaretColumn());
+    if (a2 != a || b2 != b || caret2 != caret) {
+        // What shows differently starts at the first of the old and new selections' starts and carets.
+        Changed(RowAt(std::min({a2 != a || b2 != b ? std::min(a, a2) : caret2, caret, caret2})));
+    }
+}
+
+long long LogView::RowAt(long long pos) const {
+    const int line = LineAt(pos);
+    const auto column = static_cast<size_t>(std::clamp<long long>(pos - LineStart(line), 0, LineLength(line)));
+    return m_model.FirstRow(line) + m_model.RowOf(line, column);
 }
 
 void LogView::ReplaceSelection(std::string_view text) {
@@ -98,13 +107,22 @@ void LogView::Changed(long long row) {
         v->setValue(static_cast<int>(std::max(0LL, v->value() - dropped)));
         row = 0;
     }
+    const int top = v->value();
     UpdateScrollBar();
     if (m_caretPending)
         ScrollToCaret();
     m_scrolling = false;
-    // Text added below the view shows nothing new until the view moves, which repaints it.
-    if (row < v->value() + VisibleRows() + 1)
-        viewport()->update();
+    if (v->value() != top || row < top) {
+        viewport()->update();  // the view moved, or rows above it changed how many there are
+        return;
+    }
+    // The caret drawn last is wiped where it was. Text added below the view shows nothing new until the
+    // view moves, which repaints it.
+    if (m_caretPainted >= top)
+        row = std::min(row, m_caretPainted);
+    if (row < top + VisibleRows() + 1)
+        viewport()->update(0, static_cast<int>(row - top) * m_lineHeight, viewport()->width(),
+                           viewport()->height());
 }
 
 int LogView::Columns() const {
@@ -198,11 +216,14 @@ void LogView::MeasureFont() {
     m_ascent = metrics.ascent();
 }
 
-void LogView::paintEvent(QPaintEvent*) {
+void LogView::paintEvent(QPaintEvent* e) {
     // Appends from here on go where the view is, unless asked again.
     m_caretPending = false;
     QPainter p(viewport());
-    p.fillRect(viewport()->rect(), palette().base());
+    const QRect area = e->rect();
+    p.fillRect(area, palette().base());
+    // Only the rows the paint asks for are laid out and drawn: a roll changes the last few.
+    const int skipped = std::max(0, area.top() / m_lineHeight);
     const long long first = verticalScrollBar()->value();
     const long long rightCell = static_cast<long long>(viewport()->width() / m_cell) + 1;
     long long selA = 0, selB = 0;
@@ -218,9 +239,9 @@ void LogView::paintEvent(QPaintEvent*) {
         text::Style style;
     };
     std::vector<Glyph> glyphs;
-    int line = m_model.LineOfRow(first);
-    int row = static_cast<int>(first - m_model.FirstRow(line));
-    for (int y = 0; y < viewport()->height() && line < LineCount(); y += m_lineHeight) {
+    int line = m_model.LineOfRow(first + skipped);
+    int row = static_cast<int>(first + skipped - m_model.FirstRow(line));
+    for (int y = skipped * m_lineHeight; y <= area.bottom() && line < LineCount(); y += m_lineHeight) {
         glyphs.clear();
         m_model.ForEachInRow(
             line, row,
@@ -291,11 +312,17 @@ void LogView::paintEvent(QPaintEvent*) {
             ++row;
         }
     }
+    // A caret drawn before stays on screen until a paint covers its row.
+    const auto painted = [&](long long r) { return r >= first + skipped && (r - first) * m_lineHeight <= area.bottom(); };
+    if (painted(m_caretPainted))
+        m_caretPainted = -1;
     if (hasFocus()) {
         const long long caret = CaretRow() - first;
-        if (caret >= 0 && caret * m_lineHeight < viewport()->height())
+        if (caret >= 0 && caret * m_lineHeight < viewport()->height() && painted(first + caret)) {
             p.fillRect(static_cast<int>(std::floor(left(CaretX()))), static_cast<int>(caret) * m_lineHeight,
                        1, m_lineHeight, palette().text());
+            m_caretPainted = first + caret;
+        }
     }
 }
 

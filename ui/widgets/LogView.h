@@ -89,9 +89,11 @@ private:
     // Pixels between the view's edge and the text.
     static constexpr int kMargin = 3;
 
-    // Brings the scroll bar up to the text, scrolls to the caret if asked, and repaints if the text from
-    // `row` on is in view.
+    // Brings the scroll bar up to the text, scrolls to the caret if asked, and repaints the rows in view
+    // from `row` on (and the caret's last place), or the whole view when it moved.
     void Changed(long long row = 0);
+    // The row of the text a position is on.
+    long long RowAt(long long pos) const;
     void UpdateScrollBar();
     void ScrollToCaret();
     // Wraps the lines again when the width in cells has changed, keeping the top line in view.
@@ -125,6 +127,7 @@ private:
     int m_lineHeight = 1;
     int m_ascent = 0;
     bool m_caretPending = false;  // the caret is kept in view through edits
+    long long m_caretPainted = -1;  // the row the caret was last drawn on, or -1
     bool m_scrolling = false;     // the log moves its own scroll bar
     double m_goalX = -1;          // the cells Up and Down keep the caret at, or -1 to take the caret's
     unsigned m_edits = 0;
