@@ -178,6 +178,42 @@ TEST_F(WidgetsTest, RepaintingOnlyTheChangedRowsLeavesWhatAWholePaintShows) {
     }
 }
 
+// The log draws a run of ASCII from glyphs it looked up once: in its fixed-pitch face, plain and bold,
+// the picture is the one the face gives drawing the run's text.
+TEST_F(WidgetsTest, AsciiRunsLookAsTheFaceDrawsTheirText) {
+    for (const bool bold : {false, true}) {
+        QWidget shown;
+        shown.resize(400, 100);
+        auto* log = new LogView(&shown);
+        QFont face(QStringLiteral("Liberation Mono"));
+        face.setPointSize(10);
+        log->setFont(face);
+        log->setGeometry(0, 0, 400, 100);
+        shown.show();
+        QCoreApplication::processEvents();
+        text::TextStyle style;
+        style.bold = bold;
+        style.foreground = text::TextStyle::Rgb(0x5F, 0xD7, 0xFF);
+        const QString line = QStringLiteral("Str: 13 Int:  9 Wis: 18 {ok} ~_|");
+        log->SetInsertStyle(style);
+        log->ReplaceSelection(line.toStdString());
+        log->clearFocus();  // no caret
+        const QImage drawn = log->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        QImage expected(drawn.size(), QImage::Format_RGB32);
+        expected.setDevicePixelRatio(drawn.devicePixelRatio());
+        expected.fill(log->palette().base().color());
+        QPainter p(&expected);
+        QFont want = log->font();
+        want.setBold(bold);
+        p.setFont(want);
+        p.setPen(QColor(0x5F, 0xD7, 0xFF));
+        p.drawText(QPointF(3, QFontMetrics(log->font()).ascent()), line);
+        p.end();
+        EXPECT_TRUE(drawn == expected) << (bold ? "bold" : "plain");
+    }
+}
+
 // A log shown `columns` cells wide.
 LogView* ShownLog(QWidget& window, int columns) {
     window.resize(400, 200);

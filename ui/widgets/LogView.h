@@ -11,6 +11,7 @@
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QRawFont>
 #include <QKeyEvent>
 #include <functional>
 #include <string>
@@ -122,6 +123,15 @@ private:
     text::LogModel m_model;
     text::Style m_insertStyle;
     QFont m_boldFont;
+    // The faces' glyphs of the printable ASCII characters, looked up once, so that a run of them is drawn
+    // without shaping it again at every paint; empty where the face lacks one of them.
+    struct AsciiGlyphs {
+        QRawFont face;
+        std::vector<quint32> glyphs;  // from ' ' to '~'
+    };
+    AsciiGlyphs m_plainGlyphs, m_boldGlyphs;
+    // Draws a run of printable ASCII characters, one a cell, with its left end at `at` on the baseline.
+    void DrawAscii(QPainter& p, QPointF at, const QString& run, bool bold) const;
     double m_cell = 1;         // pixels
     bool m_fixedPitch = true;  // runs of ASCII can be drawn as one string
     int m_lineHeight = 1;
