@@ -445,6 +445,7 @@ TEST_F(WidgetsTest, ValueLabelPaintsAsTheStyleDrawsALabel) {
         QImage image(value->size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(value->palette().color(QPalette::Window));
         QPainter painter(&image);
+        painter.setFont(value->font());
         value->style()->drawItemText(&painter, value->rect().adjusted(2, 0, 0, 0),
                                      Qt::AlignLeft | Qt::AlignVCenter, value->palette(), value->isEnabled(),
                                      text, value->foregroundRole());
@@ -455,13 +456,19 @@ TEST_F(WidgetsTest, ValueLabelPaintsAsTheStyleDrawsALabel) {
         QString text;
         bool enabled;
     };
-    for (const Case& c :
-         {Case{"a stat", "17", true}, Case{"another", "5", true}, Case{"shown again", "17", true},
-          Case{"wider than the label", "4294967295 rolls and more", true},
-          Case{"two lines", "one\ntwo", true}, Case{"nothing", "", true}, Case{"disabled", "12", false}}) {
-        value->setEnabled(c.enabled);
-        value->SetText(c.text);
-        EXPECT_EQ(painted(), expected(c.text)) << c.name;
+    QFont bold = value->font();
+    bold.setBold(true);  // as the window shows its values
+    for (const QFont& font : {value->font(), bold}) {
+        value->setFont(font);
+        for (const Case& c :
+             {Case{"a stat", "17", true}, Case{"another", "5", true}, Case{"shown again", "17", true},
+              Case{"a count", "1234567890", true}, Case{"a number wider than the label", "4294967295", true},
+              Case{"wider than the label", "4294967295 rolls and more", true},
+              Case{"two lines", "one\ntwo", true}, Case{"nothing", "", true}, Case{"disabled", "12", false}}) {
+            value->setEnabled(c.enabled);
+            value->SetText(c.text);
+            EXPECT_EQ(painted(), expected(c.text)) << c.name << (font.bold() ? ", bold" : "");
+        }
     }
 }
 

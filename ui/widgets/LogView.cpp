@@ -1,7 +1,6 @@
 // The log view: the scroll bars kept in step with its text, scrolling to the caret, painting what is in view.
 #include "ui/widgets/LogView.h"
 
-#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -215,38 +214,8 @@ void LogView::MeasureFont() {
     const QFontMetrics metrics(font());
     m_lineHeight = std::max(1, metrics.lineSpacing());
     m_ascent = metrics.ascent();
-    QString ascii;
-    for (char c = ' '; c <= '~'; ++c)
-        ascii += QLatin1Char(c);
-    const std::pair<AsciiGlyphs*, const QFont*> faces[] = {{&m_plainGlyphs, &font()}, {&m_boldGlyphs, &m_boldFont}};
-    for (auto [glyphs, face] : faces) {
-        glyphs->face = QRawFont::fromFont(*face);
-        const QList<quint32> found = glyphs->face.isValid() ? glyphs->face.glyphIndexesForString(ascii)
-                                                            : QList<quint32>{};
-        glyphs->glyphs.assign(found.begin(), found.end());
-        if (std::find(glyphs->glyphs.begin(), glyphs->glyphs.end(), 0u) != glyphs->glyphs.end() ||
-            glyphs->glyphs.size() != static_cast<size_t>(ascii.size()))
-            glyphs->glyphs.clear();
-    }
-}
-
-void LogView::DrawAscii(QPainter& p, QPointF at, const QString& run, bool bold) const {
-    const AsciiGlyphs& ascii = bold ? m_boldGlyphs : m_plainGlyphs;
-    if (ascii.glyphs.empty()) {
-        p.drawText(at, run);
-        return;
-    }
-    QList<quint32> glyphs(run.size());
-    QList<QPointF> places(run.size());
-    for (qsizetype i = 0; i < run.size(); ++i) {
-        glyphs[i] = ascii.glyphs[static_cast<size_t>(run[i].unicode() - ' ')];
-        places[i] = QPointF(static_cast<double>(i) * m_cell, 0);
-    }
-    QGlyphRun glyphRun;
-    glyphRun.setRawFont(ascii.face);
-    glyphRun.setGlyphIndexes(glyphs);
-    glyphRun.setPositions(places);
-    p.drawGlyphRun(at, glyphRun);
+    m_plainGlyphs.Load(font(), u' ', u'~');
+    m_boldGlyphs.Load(m_boldFont, u' ', u'~');
 }
 
 void LogView::paintEvent(QPaintEvent* e) {
@@ -335,7 +304,11 @@ void LogView::paintEvent(QPaintEvent* e) {
                 plain += QLatin1Char(static_cast<char>(glyphs[e].c.code));
                 ++e;
             }
-            DrawAscii(p, QPointF(left(g.x), y + m_ascent), plain, style.bold);
+            const widgets::GlyphTable& ascii = style.bold ? m_boldGlyphs : m_plainGlyphs;
+            if (ascii.Covers(plain))
+                ascii.Draw(p, QPointF(left(g.x), y + m_ascent), plain, m_cell);
+            else
+                p.drawText(QPointF(left(g.x), y + m_ascent), plain);
             k = e;
         }
         if (lastRow) {

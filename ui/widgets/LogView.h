@@ -11,7 +11,6 @@
 
 #include <QAbstractScrollArea>
 #include <QFont>
-#include <QRawFont>
 #include <QKeyEvent>
 #include <functional>
 #include <string>
@@ -21,6 +20,7 @@
 
 #include "text/LogModel.h"
 #include "text/TextStyle.h"
+#include "ui/widgets/GlyphTable.h"
 
 class LogView : public QAbstractScrollArea {
 public:
@@ -123,15 +123,9 @@ private:
     text::LogModel m_model;
     text::Style m_insertStyle;
     QFont m_boldFont;
-    // The faces' glyphs of the printable ASCII characters, looked up once, so that a run of them is drawn
-    // without shaping it again at every paint; empty where the face lacks one of them.
-    struct AsciiGlyphs {
-        QRawFont face;
-        std::vector<quint32> glyphs;  // from ' ' to '~'
-    };
-    AsciiGlyphs m_plainGlyphs, m_boldGlyphs;
-    // Draws a run of printable ASCII characters, one a cell, with its left end at `at` on the baseline.
-    void DrawAscii(QPainter& p, QPointF at, const QString& run, bool bold) const;
+    // The faces' glyphs of the printable ASCII characters, so that a run of them is not shaped again at
+    // every paint.
+    widgets::GlyphTable m_plainGlyphs, m_boldGlyphs;
     double m_cell = 1;         // pixels
     bool m_fixedPitch = true;  // runs of ASCII can be drawn as one string
     int m_lineHeight = 1;

@@ -1,6 +1,7 @@
 #include "ui/widgets/ValueLabel.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
 
@@ -62,8 +63,10 @@ void ValueLabel::Changed() {
 }
 
 void ValueLabel::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         m_layouts.clear();
+        m_digitsLoaded = false;
+    }
     QWidget::changeEvent(event);
 }
 
@@ -81,6 +84,20 @@ void ValueLabel::paintEvent(QPaintEvent*) {
                               foregroundRole());
         return;
     }
+    painter.setPen(palette().color(foregroundRole()));
+    if (!m_digitsLoaded) {
+        m_digits.Load(font(), u'0', u'9');
+        m_digitsLoaded = true;
+    }
+    if (m_digits.Covers(text)) {
+        const QFontMetricsF metrics(font());
+        if (m_digits.Width(text) > area.width())
+            painter.setClipRect(area);
+        m_digits.Draw(painter,
+                      QPointF(area.left(), area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent()),
+                      text);
+        return;
+    }
     // Laying a text out (finding its glyphs and their places) costs more than drawing it, and the
     // values come round again: each one's layout is kept.
     auto kept = m_layouts.find(text);
@@ -94,7 +111,6 @@ void ValueLabel::paintEvent(QPaintEvent*) {
         kept = m_layouts.insert(text, layout);
     }
     const QSizeF size = kept->size();
-    painter.setPen(palette().color(foregroundRole()));
     if (size.width() > area.width())
         painter.setClipRect(area);
     painter.drawStaticText(QPointF(area.left(), area.top() + (area.height() - size.height()) / 2), *kept);

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "ui/widgets/GlyphTable.h"
+
 class ValueLabel : public QWidget {
 public:
     explicit ValueLabel(QWidget* parent);
@@ -37,4 +39,7 @@ private:
     unsigned m_changes = 0;
     bool m_paintAsked = false;              // a paint is asked for and has not come yet
     QHash<QString, QStaticText> m_layouts;  // the texts shown lately, laid out in the label's font
+    // A count or a total is a new text at almost every roll: digits are drawn from their glyphs.
+    widgets::GlyphTable m_digits;
+    bool m_digitsLoaded = false;
 };
