@@ -8,6 +8,7 @@
 #include "net/Socket.h"
 #include "res/Version.h"
 #include "sys/MessageBox.h"
+#include "ui/Display.h"
 #include "ui/QuenlithDlg.h"
 
 namespace {
@@ -46,6 +47,7 @@ bool CQuenlithApp::InitInstance() {
 
 int QuenlithMain(int argc, char** argv) {
     QuietToolkitMessages();
+    ui::SendWindowImagesOverTheConnection();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quenlith"));
     QApplication::setOrganizationName(QStringLiteral("Quenlith"));

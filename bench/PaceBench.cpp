@@ -26,6 +26,7 @@
 #include "sys/Seams.h"
 #include "tests/support/DemoServer.h"
 #include "tests/support/Window.h"
+#include "ui/Display.h"
 #include "ui/QuenlithDlg.h"
 #include "ui/widgets/LogView.h"
 #include "ui/widgets/ValueLabel.h"
@@ -260,6 +261,7 @@ int main(int argc, char** argv) {
     WhoPaints whoPaints;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    ui::SendWindowImagesOverTheConnection();  // as the program does
     QApplication app(argc, argv);
     sys::seams::RecordSounds(true);
     sys::seams::RecordNotifications(true);

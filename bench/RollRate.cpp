@@ -21,6 +21,7 @@
 #include "tests/support/DemoServer.h"
 #include "tests/support/Memory.h"
 #include "tests/support/Window.h"
+#include "ui/Display.h"
 #include "ui/QuenlithDlg.h"
 
 using testsupport::StatusKb;
@@ -206,6 +207,7 @@ int main(int argc, char** argv) {
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    ui::SendWindowImagesOverTheConnection();  // as the program does
     QApplication app(argc, argv);
     sys::seams::RecordSounds(true);
     sys::seams::RecordNotifications(true);
