@@ -137,7 +137,9 @@ TEST_F(WidgetsTest, RepaintingOnlyTheChangedRowsLeavesWhatAWholePaintShows) {
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     };
-    const auto afresh = [&] { return log->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto afresh = [&] {
+        return log->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
     const auto atEnd = [&](const char* text) {
         log->SetSelection(log->Length(), log->Length());
         log->ShowCaret();
@@ -159,7 +161,8 @@ TEST_F(WidgetsTest, RepaintingOnlyTheChangedRowsLeavesWhatAWholePaintShows) {
              log->SetSelection(lastLine() - 24, log->Length());
              log->ReplaceSelection("Str: 8 Int: 17 Wis: 5\r\nKeep? ");
          }},
-        {"a shorter line in place", [&] {
+        {"a shorter line in place",
+         [&] {
              log->SetSelection(lastLine(), log->Length());
              log->ReplaceSelection("?");
          }},
@@ -464,7 +467,8 @@ TEST_F(WidgetsTest, ValueLabelPaintsAsTheStyleDrawsALabel) {
              {Case{"a stat", "17", true}, Case{"another", "5", true}, Case{"shown again", "17", true},
               Case{"a count", "1234567890", true}, Case{"a number wider than the label", "4294967295", true},
               Case{"wider than the label", "4294967295 rolls and more", true},
-              Case{"two lines", "one\ntwo", true}, Case{"nothing", "", true}, Case{"disabled", "12", false}}) {
+              Case{"two lines", "one\ntwo", true}, Case{"nothing", "", true},
+              Case{"disabled", "12", false}}) {
             value->setEnabled(c.enabled);
             value->SetText(c.text);
             EXPECT_EQ(painted(), expected(c.text)) << c.name << (font.bold() ? ", bold" : "");

@@ -67,7 +67,8 @@ void LogView::SetSelection(long long start, long long end) {
 
 long long LogView::RowAt(long long pos) const {
     const int line = LineAt(pos);
-    const auto column = static_cast<size_t>(std::clamp<long long>(pos - LineStart(line), 0, LineLength(line)));
+    const auto column =
+        static_cast<size_t>(std::clamp<long long>(pos - LineStart(line), 0, LineLength(line)));
     return m_model.FirstRow(line) + m_model.RowOf(line, column);
 }
 
@@ -319,7 +320,9 @@ void LogView::paintEvent(QPaintEvent* e) {
         }
     }
     // A caret drawn before stays on screen until a paint covers its row.
-    const auto painted = [&](long long r) { return r >= first + skipped && (r - first) * m_lineHeight <= area.bottom(); };
+    const auto painted = [&](long long r) {
+        return r >= first + skipped && (r - first) * m_lineHeight <= area.bottom();
+    };
     if (painted(m_caretPainted))
         m_caretPainted = -1;
     if (hasFocus()) {

@@ -130,10 +130,10 @@ private:
     bool m_fixedPitch = true;  // runs of ASCII can be drawn as one string
     int m_lineHeight = 1;
     int m_ascent = 0;
-    bool m_caretPending = false;  // the caret is kept in view through edits
+    bool m_caretPending = false;    // the caret is kept in view through edits
     long long m_caretPainted = -1;  // the row the caret was last drawn on, or -1
-    bool m_scrolling = false;     // the log moves its own scroll bar
-    double m_goalX = -1;          // the cells Up and Down keep the caret at, or -1 to take the caret's
+    bool m_scrolling = false;       // the log moves its own scroll bar
+    double m_goalX = -1;            // the cells Up and Down keep the caret at, or -1 to take the caret's
     unsigned m_edits = 0;
     bool m_quietRepeats = false;
     bool m_announceInserts = false;

@@ -93,9 +93,10 @@ void ValueLabel::paintEvent(QPaintEvent*) {
         const QFontMetricsF metrics(font());
         if (m_digits.Width(text) > area.width())
             painter.setClipRect(area);
-        m_digits.Draw(painter,
-                      QPointF(area.left(), area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent()),
-                      text);
+        m_digits.Draw(
+            painter,
+            QPointF(area.left(), area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent()),
+            text);
         return;
     }
     // Laying a text out (finding its glyphs and their places) costs more than drawing it, and the
