@@ -12,7 +12,13 @@
 namespace serverlink {
 namespace {
 
-std::string FromBio(BIO* bio) {
+// What `print` writes to a memory buffer, as text.
+template <typename Print>
+std::string Printed(Print print) {
+    BIO* bio = BIO_new(BIO_s_mem());
+    if (!bio)
+        return {};
+    print(bio);
     char* data = nullptr;
     const long n = BIO_get_mem_data(bio, &data);
     std::string text = n > 0 ? std::string(data, static_cast<std::size_t>(n)) : std::string();
@@ -21,12 +27,10 @@ std::string FromBio(BIO* bio) {
 }
 
 std::string NameText(const X509_NAME* name) {
-    BIO* bio = BIO_new(BIO_s_mem());
-    if (!bio || !name)
+    if (!name)
         return {};
     // One line, and every byte outside printable ASCII escaped: a name is the server's text.
-    X509_NAME_print_ex(bio, name, 0, XN_FLAG_RFC2253);
-    return FromBio(bio);
+    return Printed([&](BIO* bio) { X509_NAME_print_ex(bio, name, 0, XN_FLAG_RFC2253); });
 }
 
 // The server's bytes as one line of printable ASCII, each other byte shown as '?'.
@@ -64,11 +68,9 @@ std::string FirstDnsName(X509* cert) {
 }
 
 std::string TimeText(const ASN1_TIME* time) {
-    BIO* bio = BIO_new(BIO_s_mem());
-    if (!bio || !time)
+    if (!time)
         return {};
-    ASN1_TIME_print(bio, time);
-    return FromBio(bio);
+    return Printed([&](BIO* bio) { ASN1_TIME_print(bio, time); });
 }
 
 }  // namespace

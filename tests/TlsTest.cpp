@@ -79,13 +79,17 @@ protected:
                                      std::to_string(connections), "--sequence", kSequence});
     }
 
-    // Connects as the player does, to tls://127.0.0.1 at `port`, and waits for the handshake to end.
-    void Connect(int port) {
-        if (!dlg)
-            Open();
+    // Names tls://127.0.0.1 at `port` and clicks Connect, as the player does.
+    void StartConnecting(int port) {
         SetText(IDC_SERVER, "tls://127.0.0.1");
         SetText(IDC_PORT, std::to_string(port).c_str());
         Click(IDC_CONNECT);
+    }
+    // Connects as the player does and waits for the handshake to end.
+    void Connect(int port) {
+        if (!dlg)
+            Open();
+        StartConnecting(port);
         // A question is asked once the socket's notification is over, and answered at once.
         ASSERT_TRUE(SpinUntil([&] { return Text(IDC_STATUS) != kSecuring; }));
     }
@@ -214,9 +218,7 @@ TEST_F(TlsTest, AServerThatBreaksTheHandshakeIsToldWhy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Peer peer;
-        SetText(IDC_SERVER, "tls://127.0.0.1");
-        SetText(IDC_PORT, std::to_string(peer.Port()).c_str());
-        Click(IDC_CONNECT);
+        StartConnecting(peer.Port());
         ASSERT_TRUE(peer.Accept());
         EXPECT_EQ(Text(IDC_STATUS), kSecuring);
         // The program's first flight, read whole, so that the peer's close is no reset.
@@ -247,9 +249,7 @@ TEST_F(TlsTest, AServerThatBreaksTheHandshakeIsToldWhy) {
 TEST_F(TlsTest, DisconnectEndsAStalledHandshakeAtOnceAndTheLimitEndsItAlone) {
     Open();
     Peer peer;
-    SetText(IDC_SERVER, "tls://127.0.0.1");
-    SetText(IDC_PORT, std::to_string(peer.Port()).c_str());
-    Click(IDC_CONNECT);
+    StartConnecting(peer.Port());
     ASSERT_TRUE(peer.Accept());
     EXPECT_EQ(Text(IDC_STATUS), kSecuring);
     EXPECT_TRUE(Enabled(IDC_DISCONNECT)) << "the handshake does not hold the window";

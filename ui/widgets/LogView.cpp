@@ -78,10 +78,8 @@ void LogView::ReplaceSelection(std::string_view text) {
     long long start = 0, end = 0;
     Selection(start, end);
     const long long before = tell ? Length() : 0;
-    const int line = LineAt(start);
     // The rows shown change from the row the edit starts on.
-    const long long row =
-        m_model.FirstRow(line) + m_model.RowOf(line, static_cast<size_t>(start - LineStart(line)));
+    const long long row = RowAt(start);
     m_model.ReplaceSelection(text, m_insertStyle);
     ++m_edits;
     Changed(row);

@@ -26,6 +26,7 @@ ValueLabel::ValueLabel(QWidget* parent) : QWidget(parent) {
     // It paints its background itself, so that a new value repaints the label alone and not the
     // window beneath it.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_digits.Load(font(), u'0', u'9');
 }
 
 const QString& ValueLabel::Text() const {
@@ -65,7 +66,7 @@ void ValueLabel::Changed() {
 void ValueLabel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         m_layouts.clear();
-        m_digitsLoaded = false;
+        m_digits.Load(font(), u'0', u'9');
     }
     QWidget::changeEvent(event);
 }
@@ -85,10 +86,6 @@ void ValueLabel::paintEvent(QPaintEvent*) {
         return;
     }
     painter.setPen(palette().color(foregroundRole()));
-    if (!m_digitsLoaded) {
-        m_digits.Load(font(), u'0', u'9');
-        m_digitsLoaded = true;
-    }
     if (m_digits.Covers(text)) {
         const QFontMetricsF metrics(font());
         if (m_digits.Width(text) > area.width())

@@ -41,5 +41,4 @@ private:
     QHash<QString, QStaticText> m_layouts;  // the texts shown lately, laid out in the label's font
     // A count or a total is a new text at almost every roll: digits are drawn from their glyphs.
     widgets::GlyphTable m_digits;
-    bool m_digitsLoaded = false;
 };
